@@ -1,0 +1,16 @@
+# framework_add_tests(<name> FOLDER <dir> LABEL <label> LIBS <libs...>)
+# One GoogleTest executable per library folder, built from <dir>/*.cpp, each
+# test discovered as its own ctest entry so every test runs in a fresh process
+# with a fresh sandbox.
+function(framework_add_tests name)
+  cmake_parse_arguments(T "" "FOLDER;LABEL" "LIBS" ${ARGN})
+  file(GLOB _sources CONFIGURE_DEPENDS ${T_FOLDER}/*.cpp)
+  if(NOT _sources)
+    return()
+  endif()
+  add_executable(${name} ${_sources})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} FrameworkTestMain GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS ${T_LABEL} TIMEOUT 300)
+endfunction()
