@@ -33,6 +33,7 @@ typedef char CHAR;
 typedef char16_t WCHAR;
 typedef WCHAR TCHAR;
 typedef void* LPVOID;
+typedef void* PVOID;
 typedef const void* LPCVOID;
 typedef CHAR* LPSTR;
 typedef const CHAR* LPCSTR;
