@@ -3,3 +3,6 @@
 #include "wintypes.h"
 #include "winerror.h"
 #include "winbase_core.h"
+#include "winnls.h"
+#include "sysinfoapi.h"
+#include "libloaderapi.h"
