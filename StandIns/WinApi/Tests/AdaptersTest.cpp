@@ -39,8 +39,16 @@ std::string HexAddress(const IP_ADAPTER_INFO& adapter)
     return text;
 }
 
+struct Adapter {
+    std::string name;
+    DWORD index;
+    UINT type;
+    std::string address;
+    std::string ipAddresses;  // " ip/mask" for each
+};
+
 // The adapter list, read the way callers do: ask for the size, then read.
-std::vector<IP_ADAPTER_INFO> ReadAdapters(DWORD& result)
+std::vector<Adapter> ReadAdapters(DWORD& result)
 {
     ULONG size = 0;
     result = GetAdaptersInfo(nullptr, &size);
@@ -49,24 +57,23 @@ std::vector<IP_ADAPTER_INFO> ReadAdapters(DWORD& result)
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[size]);
     auto* list = reinterpret_cast<PIP_ADAPTER_INFO>(buffer.get());
     result = GetAdaptersInfo(list, &size);
-    std::vector<IP_ADAPTER_INFO> adapters;
-    for (const IP_ADAPTER_INFO* adapter = list; result == ERROR_SUCCESS && adapter;
-         adapter = adapter->Next)
-        adapters.push_back(*adapter);
+    std::vector<Adapter> adapters;
+    for (const IP_ADAPTER_INFO* info = list; result == ERROR_SUCCESS && info; info = info->Next) {
+        Adapter adapter{info->AdapterName, info->Index, info->Type, HexAddress(*info), ""};
+        for (const IP_ADDR_STRING* ip = &info->IpAddressList; ip; ip = ip->Next)
+            adapter.ipAddresses += std::string(" ") + ip->IpAddress.String + "/" + ip->IpMask.String;
+        adapters.push_back(adapter);
+    }
     return adapters;
 }
 
 // "name type address ip/mask ip/mask...", one line per adapter.
-std::string Describe(const std::vector<IP_ADAPTER_INFO>& adapters)
+std::string Describe(const std::vector<Adapter>& adapters)
 {
     std::string text;
-    for (const IP_ADAPTER_INFO& adapter : adapters) {
-        text += std::string(adapter.AdapterName) + " " + std::to_string(adapter.Type) + " " +
-                HexAddress(adapter);
-        for (const IP_ADDR_STRING* ip = &adapter.IpAddressList; ip; ip = ip->Next)
-            text += std::string(" ") + ip->IpAddress.String + "/" + ip->IpMask.String;
-        text += "\n";
-    }
+    for (const Adapter& adapter : adapters)
+        text += adapter.name + " " + std::to_string(adapter.type) + " " + adapter.address +
+                adapter.ipAddresses + "\n";
     return text;
 }
 
@@ -104,7 +111,7 @@ TEST(Adapters, ListTheMachinesInterfacesButLoopback)
 {
     const std::vector<KernelInterface> expected = KernelInterfaces();
     DWORD result = 0;
-    const std::vector<IP_ADAPTER_INFO> adapters = ReadAdapters(result);
+    const std::vector<Adapter> adapters = ReadAdapters(result);
     if (expected.empty()) {
         EXPECT_EQ(result, DWORD(ERROR_NO_DATA));
         return;
@@ -112,13 +119,13 @@ TEST(Adapters, ListTheMachinesInterfacesButLoopback)
     ASSERT_EQ(result, DWORD(ERROR_SUCCESS));
     ASSERT_EQ(adapters.size(), expected.size()) << Describe(adapters);
     for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(adapters[i].AdapterName, expected[i].name);
-        EXPECT_EQ(int(adapters[i].Index), expected[i].index);
+        EXPECT_EQ(adapters[i].name, expected[i].name);
+        EXPECT_EQ(int(adapters[i].index), expected[i].index);
         if (expected[i].type == 1) {  // Ethernet, or wireless where the kernel says so
-            EXPECT_EQ(HexAddress(adapters[i]), expected[i].address);
+            EXPECT_EQ(adapters[i].address, expected[i].address);
             const bool wireless = !ReadLine("/sys/class/net/" + expected[i].name + "/phy80211/name").empty();
             if (!wireless) {
-                EXPECT_EQ(adapters[i].Type, UINT(MIB_IF_TYPE_ETHERNET)) << expected[i].name;
+                EXPECT_EQ(adapters[i].type, UINT(MIB_IF_TYPE_ETHERNET)) << expected[i].name;
             }
         }
     }
