@@ -196,8 +196,10 @@ void CodePageTable::BuildDoubleBytes(UConverter* converter)
         if (unit >= 0xD800 && unit <= 0xDFFF)
             continue;
         const uint16_t bytes = EncodeOne(converter, char16_t(unit));
+        if (bytes == kUnmapped)
+            continue;
         const char16_t back = bytes <= 0xFF ? mSingle[bytes] : ToUnicode(bytes >> 8, bytes & 0xFF);
-        if (bytes != kUnmapped && back == unit)
+        if (back == unit)
             mFromUnicode[unit] = bytes;
     }
 }
