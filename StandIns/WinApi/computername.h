@@ -1,8 +1,7 @@
 #pragma once
 // This computer's name, as UNC paths and administrative shares use it.
+#include "sysinfoapi.h"
 #include "wintypes.h"
-
-#define MAX_COMPUTERNAME_LENGTH 15
 
 // The NetBIOS name: STANDIN_HOST (or the host name) up to its first dot, at
 // most 15 units, upper case. A buffer too small fails with

@@ -34,3 +34,7 @@
 HRESULT SHGetFolderPathW(HWND owner, int folder, HANDLE token, DWORD flags, LPWSTR path);
 
 #define SHGetFolderPath SHGetFolderPathW
+
+// Whether the user has administrator rights: the stand-in's administrator is
+// the superuser (effective user id 0).
+BOOL IsUserAnAdmin();

@@ -57,6 +57,7 @@ typedef uintptr_t UINT_PTR;
 typedef intptr_t INT_PTR;
 typedef size_t SIZE_T;
 typedef ULONG_PTR* PULONG_PTR;
+typedef ULONG* PULONG;
 typedef DWORD LCID;
 typedef WORD LANGID;
 typedef LONG HRESULT;
