@@ -388,6 +388,71 @@ TEST_F(FileSystem, VolumePathIsTheDriveRoot)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_FILENAME_EXCED_RANGE));
 }
 
+TEST_F(FileSystem, AFolderOpenedWithBackupSemanticsTakesNewTimes)
+{
+    std::filesystem::create_directories(CPosix("fs/dated"));
+    const HANDLE folder = Open(CPath("fs/dated"), GENERIC_WRITE, 0, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS);
+    ASSERT_NE(folder, INVALID_HANDLE_VALUE);
+    const FILETIME created = Ft(129119988307770000ull);  // 2010-03-02 10:20:30.777
+    const FILETIME written = Ft(129868128000000000ull);  // 2012-07-15 08:00:00
+    ASSERT_TRUE(SetFileTime(folder, &created, nullptr, &written));
+    CloseHandle(folder);
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(CPath("fs/dated").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    FindClose(search);
+    EXPECT_EQ(found.dwFileAttributes, DWORD(FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_EQ(Ticks(found.ftCreationTime), Ticks(created));
+    EXPECT_EQ(Ticks(found.ftLastWriteTime), Ticks(written));
+}
+
+TEST_F(FileSystem, HardLinksShareTheirFileIndex)
+{
+    WriteText(CPosix("fs/one"), "same");
+    WriteText(CPosix("fs/other"), "same");
+    ASSERT_EQ(link(CPosix("fs/one").c_str(), CPosix("fs/two").c_str()), 0);
+    auto information = [](const char* below, BY_HANDLE_FILE_INFORMATION& info) {
+        // No access at all, sharing everything: what a sameness test opens with.
+        const HANDLE file = Open(CPath(below), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        ASSERT_TRUE(GetFileInformationByHandle(file, &info));
+        CloseHandle(file);
+    };
+    BY_HANDLE_FILE_INFORMATION one, two, other;
+    information("fs/one", one);
+    information("fs/two", two);
+    information("fs/other", other);
+    EXPECT_EQ(one.nNumberOfLinks, 2u);
+    EXPECT_EQ(one.dwVolumeSerialNumber, two.dwVolumeSerialNumber);
+    EXPECT_EQ(one.nFileIndexLow, two.nFileIndexLow);
+    EXPECT_EQ(one.nFileIndexHigh, two.nFileIndexHigh);
+    EXPECT_EQ(one.nFileSizeLow, 4u);
+    EXPECT_NE(one.nFileIndexLow, other.nFileIndexLow);
+}
+
+TEST(CrtWide, CompareIgnoringCaseOfAsciiLettersOnly)
+{
+    const struct {
+        const char16_t *a, *b;
+        int sign;
+    } cases[] = {
+        {u"C:\\", u"c:\\", 0},
+        {u"\\\\Server\\Share\\", u"\\\\server\\SHARE\\", 0},
+        {u"a", u"B", -1},
+        {u"b", u"A", 1},
+        {u"abc", u"ab", 1},
+        {u"", u"", 0},
+        {u"\u00C4", u"\u00E4", -1},  // only A to Z fold
+        {u"[", u"a", -1},             // '[' (0x5B) against 'a' (0x61), not 'A'
+    };
+    for (const auto& c : cases) {
+        const int result = _wcsicmp(c.a, c.b);
+        EXPECT_EQ((result > 0) - (result < 0), c.sign) << StandIn::ToUtf8(c.a) << " " << StandIn::ToUtf8(c.b);
+    }
+}
+
 // --- temporary and current folders -------------------------------------------------
 
 TEST_F(FileSystem, TheTemporaryFolderIsTheUsersAndPrivate)
