@@ -1,6 +1,7 @@
 #include "GBuffer.h"
 
 #include <cstring>
+#include <utility>
 
 #include "GAllocator.h"
 
