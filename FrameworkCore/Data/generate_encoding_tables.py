@@ -181,6 +181,7 @@ def read_unicode_data():
     check(len(compat) == 363, "%d single-character compatibility mappings" % len(compat))
     check(all(r < 0x10000 for _, r in compat), "replacement outside the BMP")
     compat += [(0x00AD, 0x002D), (0x00A0, 0x0020), (0, 0)]
+    check(len(compat) == 366, "compatibility table size")
     return names, compat
 
 

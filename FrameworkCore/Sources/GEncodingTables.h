@@ -29,7 +29,7 @@ struct GCompatCharPair {
 constexpr int cLatinCharacterRowCount = 231;
 constexpr int cMacExpertRowCount = 165;
 constexpr int cGlyphListCount = 4574;
-constexpr int cUnicodeCompatCharCount = 365;  // the last pair is 0, 0
+constexpr int cUnicodeCompatCharCount = 366;  // 365 pairs, then the closing 0, 0
 
 extern const GLatinCharacterRow cLatinCharacterTable[cLatinCharacterRowCount];
 extern const GMacExpertRow cMacExpertTable[cMacExpertRowCount];
