@@ -15,11 +15,11 @@ public:
     static const int32_t cMaxInternalCharCodeLength = 7;
 
     GCharCode();
-    GCharCode(unsigned char byte);
-    GCharCode(char16_t unit);
+    explicit GCharCode(unsigned char byte);
+    explicit GCharCode(char16_t unit);
     GCharCode(const unsigned char* bytes, int32_t count);
     GCharCode(uint32_t value, int32_t length);
-    GCharCode(const GBuffer& bytes);
+    explicit GCharCode(const GBuffer& bytes);
     GCharCode(const GCharCode& other);
     GCharCode& operator=(const GCharCode& other);
     ~GCharCode();

@@ -2,7 +2,6 @@
 
 class GPlatformEncoding;
 
-// TODO(platform encodings): stand-in declaring only what the Unicode encoding needs; completed by the platform code-page encodings.
 // Hands out the shared encodings of the platform's code pages. The platform
 // layer installs one at start-up; the installed factory is owned here.
 class GPlatformEncodingFactory {
