@@ -1,6 +1,9 @@
 #include "EncodingTestSupport.h"
 #include "GSharedObject.h"
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 std::vector<const GEncoding*> AllEncodings()
@@ -76,6 +79,34 @@ TEST_F(EncodingsTest, ConversionsThroughUnicodeWorkWithoutTheUnicodeSingleton)
     GBuffer out;
     EXPECT_EQ(ascii->ConvertFrom(Bytes({'a', 0xE9}), win.Get(), out), 3);
     EXPECT_EQ(Text(out), "a@");
+}
+
+TEST_F(EncodingsTest, SharedEncodingsConvertInSeveralThreadsAtOnce)
+{
+    std::atomic<int> wrong{0};
+    auto work = [&wrong] {
+        for (int i = 0; i < 300; ++i) {
+            GBuffer utf16, win, utf8, pdf;
+            if (GUnicodeEncoding::GetInstance()->ConvertFrom(Bytes({'a', 0x80, 0xE9}), GWinAnsiEncoding::GetInstance(), utf16) != 1 ||
+                UnitsOf(utf16) != u"a\u20AC\u00E9")
+                ++wrong;
+            if (GWinAnsiEncoding::GetInstance()->ConvertFrom(utf16, GUnicodeEncoding::GetInstance(), win) != 1 ||
+                BytesOf(win) != std::vector<unsigned char>{'a', 0x80, 0xE9})
+                ++wrong;
+            if (GUTF8Encoding::GetInstance()->ConvertFrom(win, GWinAnsiEncoding::GetInstance(), utf8) != 1 ||
+                utf8.GetLength() != 6)
+                ++wrong;
+            if (GPDFDocEncoding::GetInstance()->ConvertFrom(Units(u"\u2212"), GUnicodeEncoding::GetInstance(), pdf) != 1 ||
+                BytesOf(pdf) != std::vector<unsigned char>{0x8A})
+                ++wrong;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(work);
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(EncodingLifetimeTest, SetInstanceHoldsOneReference)
