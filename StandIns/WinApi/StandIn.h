@@ -2,6 +2,7 @@
 // The stand-in's own configuration and helpers, shared by its sources and
 // tests. Not part of the Windows API.
 #include <string>
+#include <vector>
 
 #include "wintypes.h"
 
@@ -16,9 +17,39 @@ std::string Root();
 // The folder that drive C: stands for: <root>/drive_c.
 std::string DriveCFolder();
 
-// Windows paths <-> POSIX paths. C: is <root>/drive_c, Z: is /; the longest
-// mapped prefix wins, so a POSIX path under <root>/drive_c maps to C:. The
-// "\\?\" prefix is accepted. An unmapped drive gives false.
+// A network share of STANDIN_NETDRIVES ("N:=\\server\share=>/posix/folder;..."),
+// with or without a drive letter of its own (drive 0).
+struct NetworkShare {
+    char16_t drive = 0;
+    std::u16string server;
+    std::u16string share;
+    std::string folder;
+    std::u16string UncRoot() const { return u"\\\\" + server + u"\\" + share; }
+};
+std::vector<NetworkShare> NetworkShares();
+
+// This computer's name as NetBIOS gives it: STANDIN_HOST (or the host name) up
+// to its first dot, at most 15 units, upper case.
+std::u16string ComputerName();
+
+// The volume a Windows path lies on: its Windows root ("C:", "N:",
+// "\\server\share"), the POSIX folder that root stands for, and whether it is
+// a network volume. Administrative shares (\\<this host>\C$) are drive C:.
+struct VolumeRoot {
+    std::u16string windowsRoot;
+    std::string folder;
+    bool remote = false;
+};
+
+// Splits an absolute Windows path (separators '\' or '/', "\\?\" and
+// "\\?\UNC\" prefixes accepted) into its volume and the rest after the root.
+// Returns 0, or the Windows error for an unknown drive (3) or share (53).
+DWORD SplitVolumeRoot(const std::u16string& windowsPath, VolumeRoot& root, std::u16string& rest);
+
+// Windows paths <-> POSIX paths. C: is <root>/drive_c, Z: is /, network drives
+// and shares are the folders STANDIN_NETDRIVES names; the longest mapped prefix
+// wins, so a POSIX path under <root>/drive_c maps to C:. The "\\?\" prefixes
+// are accepted. An unmapped drive or share gives false.
 bool ToPosixPath(const std::u16string& windowsPath, std::string& posixPath);
 std::u16string ToWindowsPath(const std::string& posixPath);
 

@@ -1,6 +1,9 @@
 // Settings, path mapping between the stand-in's drives and POSIX, and UTF-16.
 #include "StandIn.h"
 
+#include "winerror.h"
+
+#include <algorithm>
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
@@ -56,54 +59,227 @@ std::string DriveCFolder()
     return Root() + "/drive_c";
 }
 
-bool ToPosixPath(const std::u16string& windowsPath, std::string& posixPath)
+namespace {
+
+char16_t FoldAscii(char16_t c)
 {
-    std::u16string path = windowsPath;
-    if (path.compare(0, 4, u"\\\\?\\") == 0)
-        path.erase(0, 4);
-    if (path.size() >= 2 && path[1] == u':') {
-        const char16_t drive = path[0] | 0x20;
-        std::string base;
-        if (drive == u'c')
-            base = DriveCFolder();
-        else if (drive == u'z')
-            base.clear();
-        else
+    return c >= u'a' && c <= u'z' ? char16_t(c - 0x20) : c;
+}
+
+bool EqualIgnoringAsciiCase(const std::u16string& a, const std::u16string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (FoldAscii(a[i]) != FoldAscii(b[i]))
             return false;
-        std::string rest = ToUtf8(path.substr(2));
-        for (char& c : rest)
-            if (c == '\\')
-                c = '/';
-        if (rest.empty() || rest[0] != '/')
-            rest.insert(rest.begin(), '/');
-        posixPath = WithoutTrailingSlashes(base + rest);
+    return true;
+}
+
+std::string Trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return std::string();
+    const size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+// One entry of STANDIN_NETDRIVES: "[X:=]\\server\share=>/posix/folder".
+bool ParseNetworkShare(const std::string& entry, NetworkShare& share)
+{
+    std::string text = Trimmed(entry);
+    const size_t arrow = text.find("=>");
+    if (arrow == std::string::npos)
+        return false;
+    std::string unc = Trimmed(text.substr(0, arrow));
+    share.folder = WithoutTrailingSlashes(Trimmed(text.substr(arrow + 2)));
+    share.drive = 0;
+    if (unc.size() >= 3 && unc[1] == ':' && unc[2] == '=') {
+        const char letter = char(unc[0] & ~0x20);
+        if (letter < 'A' || letter > 'Z')
+            return false;
+        share.drive = char16_t(letter);
+        unc = Trimmed(unc.substr(3));
+    }
+    for (char& c : unc)
+        if (c == '/')
+            c = '\\';
+    if (unc.compare(0, 2, "\\\\") != 0 || share.folder.empty() || share.folder[0] != '/')
+        return false;
+    const size_t slash = unc.find('\\', 2);
+    if (slash == std::string::npos || slash == 2)
+        return false;
+    share.server = ToUtf16(unc.substr(2, slash - 2));
+    std::string name = unc.substr(slash + 1);
+    while (!name.empty() && name.back() == '\\')
+        name.pop_back();
+    if (name.empty() || name.find('\\') != std::string::npos)
+        return false;
+    share.share = ToUtf16(name);
+    return true;
+}
+
+// Whether a UNC server name is this computer: its NetBIOS name or STANDIN_HOST.
+bool IsThisHost(const std::u16string& server)
+{
+    return EqualIgnoringAsciiCase(server, ComputerName()) ||
+           EqualIgnoringAsciiCase(server, ToUtf16(Setting("STANDIN_HOST", std::string())));
+}
+
+std::string LocalHostName()
+{
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0 || !*name)
+        return "localhost";
+    return name;
+}
+
+// The local fixed drives: C: and Z:.
+bool LocalDriveFolder(char16_t letter, std::string& folder)
+{
+    if (FoldAscii(letter) == u'C') {
+        folder = DriveCFolder();
         return true;
     }
-    if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]))
-        return false;  // UNC paths need a mapped share
-    std::string rest = ToUtf8(path);
-    for (char& c : rest)
+    if (FoldAscii(letter) == u'Z') {
+        folder = "/";
+        return true;
+    }
+    return false;
+}
+
+DWORD SplitUncRoot(const std::u16string& path, VolumeRoot& root, std::u16string& rest)
+{
+    const size_t serverEnd = path.find(u'\\', 2);
+    if (serverEnd == std::u16string::npos || serverEnd == 2)
+        return ERROR_BAD_NETPATH;
+    const size_t shareEnd = std::min(path.find(u'\\', serverEnd + 1), path.size());
+    const std::u16string server = path.substr(2, serverEnd - 2);
+    const std::u16string share = path.substr(serverEnd + 1, shareEnd - serverEnd - 1);
+    if (share.empty())
+        return ERROR_BAD_NETPATH;
+    rest = path.substr(shareEnd);
+    root.windowsRoot = path.substr(0, shareEnd);
+    root.remote = true;
+    if (share.size() == 2 && share[1] == u'$' && IsThisHost(server) &&
+        LocalDriveFolder(share[0], root.folder))
+        return ERROR_SUCCESS;
+    for (const NetworkShare& candidate : NetworkShares()) {
+        if (EqualIgnoringAsciiCase(candidate.server, server) &&
+            EqualIgnoringAsciiCase(candidate.share, share)) {
+            root.folder = candidate.folder;
+            return ERROR_SUCCESS;
+        }
+    }
+    return ERROR_BAD_NETPATH;
+}
+
+}  // namespace
+
+std::vector<NetworkShare> NetworkShares()
+{
+    std::vector<NetworkShare> shares;
+    const std::string setting = Setting("STANDIN_NETDRIVES", std::string());
+    size_t start = 0;
+    while (start <= setting.size()) {
+        const size_t end = std::min(setting.find(';', start), setting.size());
+        NetworkShare share;
+        if (ParseNetworkShare(setting.substr(start, end - start), share))
+            shares.push_back(share);
+        start = end + 1;
+    }
+    return shares;
+}
+
+std::u16string ComputerName()
+{
+    std::string name = Setting("STANDIN_HOST", std::string());
+    if (name.empty())
+        name = LocalHostName();
+    name = name.substr(0, name.find('.'));
+    if (name.size() > 15)
+        name.resize(15);
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 0x20);
+    return ToUtf16(name);
+}
+
+DWORD SplitVolumeRoot(const std::u16string& windowsPath, VolumeRoot& root, std::u16string& rest)
+{
+    std::u16string path = windowsPath;
+    for (char16_t& c : path)
+        if (c == u'/')
+            c = u'\\';
+    if (path.compare(0, 8, u"\\\\?\\UNC\\") == 0)
+        path.replace(0, 8, u"\\\\");
+    else if (path.compare(0, 4, u"\\\\?\\") == 0)
+        path.erase(0, 4);
+    if (path.size() >= 2 && path[0] == u'\\' && path[1] == u'\\')
+        return SplitUncRoot(path, root, rest);
+    if (path.size() < 2 || path[1] != u':')
+        return ERROR_PATH_NOT_FOUND;
+    const char16_t letter = FoldAscii(path[0]);
+    rest = path.substr(2);
+    root.windowsRoot = std::u16string(1, letter) + u":";
+    root.remote = false;
+    if (LocalDriveFolder(letter, root.folder))
+        return ERROR_SUCCESS;
+    for (const NetworkShare& share : NetworkShares()) {
+        if (share.drive == letter) {
+            root.folder = share.folder;
+            root.remote = true;
+            return ERROR_SUCCESS;
+        }
+    }
+    return ERROR_PATH_NOT_FOUND;
+}
+
+bool ToPosixPath(const std::u16string& windowsPath, std::string& posixPath)
+{
+    VolumeRoot root;
+    std::u16string rest;
+    const bool relative = !windowsPath.empty() && !IsSeparator(windowsPath[0]) &&
+                          (windowsPath.size() < 2 || windowsPath[1] != u':');
+    if (relative) {
+        std::string text = ToUtf8(windowsPath);
+        for (char& c : text)
+            if (c == '\\')
+                c = '/';
+        posixPath = text;
+        return true;
+    }
+    if (SplitVolumeRoot(windowsPath, root, rest) != ERROR_SUCCESS)
+        return false;
+    std::string tail = ToUtf8(rest);
+    for (char& c : tail)
         if (c == '\\')
             c = '/';
-    posixPath = rest;
+    if (tail.empty() || tail[0] != '/')
+        tail.insert(tail.begin(), '/');
+    posixPath = WithoutTrailingSlashes((root.folder == "/" ? std::string() : root.folder) + tail);
     return true;
 }
 
 std::u16string ToWindowsPath(const std::string& posixPath)
 {
-    const std::string driveC = DriveCFolder();
-    std::string rest;
-    std::u16string drive;
-    if (IsUnder(posixPath, driveC)) {
-        drive = u"C:";
-        rest = posixPath.substr(driveC.size());
-    } else {
-        drive = u"Z:";
-        rest = posixPath;
-    }
+    // The longest mapped folder that holds the path gives its root.
+    std::string bestFolder = "/";
+    std::u16string bestRoot = u"Z:";
+    auto consider = [&](const std::string& folder, const std::u16string& root) {
+        if (folder.size() > bestFolder.size() && IsUnder(posixPath, folder)) {
+            bestFolder = folder;
+            bestRoot = root;
+        }
+    };
+    consider(DriveCFolder(), u"C:");
+    for (const NetworkShare& share : NetworkShares())
+        consider(share.folder, share.drive ? std::u16string(1, share.drive) + u":" : share.UncRoot());
+    std::string rest = bestFolder == "/" ? posixPath : posixPath.substr(bestFolder.size());
     if (rest.empty() || rest[0] != '/')
         rest.insert(rest.begin(), '/');
-    std::u16string result = drive + ToUtf16(rest);
+    std::u16string result = bestRoot + ToUtf16(rest);
     for (char16_t& c : result)
         if (c == u'/')
             c = u'\\';

@@ -1,0 +1,499 @@
+// CreateFileW and the calls on its handles: reading, writing, the file
+// pointer, the size, times, information and byte-range locks.
+#include <windows.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "StandInFiles.h"
+
+namespace {
+
+using StandIn::Fail;
+using StandIn::FileObject;
+using StandIn::FileStatus;
+
+// The attributes a new or overwritten file takes from CreateFileW's flags.
+constexpr DWORD kCreationAttributes =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_OFFLINE |
+    FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// What an access mask allows, with the generic rights mapped as for files.
+struct Rights {
+    bool readData = false;
+    bool writeData = false;
+    bool appendData = false;
+    bool execute = false;
+    bool remove = false;
+    bool writeAttributes = false;
+
+    explicit Rights(DWORD access)
+    {
+        if (access & GENERIC_ALL)
+            access |= FILE_READ_DATA | FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_EXECUTE | DELETE |
+                      FILE_WRITE_ATTRIBUTES;
+        if (access & GENERIC_READ)
+            access |= FILE_READ_DATA;
+        if (access & GENERIC_WRITE)
+            access |= FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_ATTRIBUTES;
+        if (access & GENERIC_EXECUTE)
+            access |= FILE_EXECUTE;
+        readData = access & FILE_READ_DATA;
+        writeData = access & FILE_WRITE_DATA;
+        appendData = access & FILE_APPEND_DATA;
+        execute = access & FILE_EXECUTE;
+        remove = access & DELETE;
+        writeAttributes = access & FILE_WRITE_ATTRIBUTES;
+    }
+
+    bool Writes() const { return writeData || appendData; }
+
+    // The kinds that share modes are checked against.
+    DWORD ShareKinds() const
+    {
+        return (readData || execute ? StandIn::kShareRead : 0) |
+               (Writes() ? StandIn::kShareWrite : 0) | (remove ? StandIn::kShareDelete : 0);
+    }
+};
+
+int OpenFlags(DWORD flagsAndAttributes)
+{
+    int flags = O_CLOEXEC | O_NOCTTY;
+    if (flagsAndAttributes & FILE_FLAG_WRITE_THROUGH)
+        flags |= O_DSYNC;
+    return flags;
+}
+
+// Opens an existing file for reading and writing where POSIX allows it, so
+// that every handle can take its share locks; access is checked by the
+// stand-in. Falls back to reading only (a read-only file system, or not root).
+int OpenExisting(const std::string& posix, int flags, bool needWrite)
+{
+    int fd = open(posix.c_str(), O_RDWR | flags);
+    if (fd < 0 && !needWrite && (errno == EACCES || errno == EROFS || errno == ETXTBSY))
+        fd = open(posix.c_str(), O_RDONLY | flags);
+    return fd;
+}
+
+struct OpenRequest {
+    const StandIn::ResolvedPath* path;
+    Rights rights;
+    DWORD share;
+    DWORD disposition;
+    DWORD flags;
+};
+
+// The checks Windows makes before it opens an existing file or folder.
+DWORD RefusalForExisting(const OpenRequest& request, const FileStatus& status, DWORD attributes)
+{
+    const bool overwrites =
+        request.disposition == CREATE_ALWAYS || request.disposition == TRUNCATE_EXISTING;
+    if (request.disposition == CREATE_NEW)
+        return ERROR_FILE_EXISTS;
+    if (status.IsDirectory()) {
+        if (!(request.flags & FILE_FLAG_BACKUP_SEMANTICS) || overwrites)
+            return ERROR_ACCESS_DENIED;
+        return ERROR_SUCCESS;
+    }
+    if (request.path->trailingSeparator)
+        return ERROR_INVALID_NAME;
+    if ((attributes & FILE_ATTRIBUTE_READONLY) && (request.rights.Writes() || overwrites))
+        return ERROR_ACCESS_DENIED;
+    // Overwriting a hidden or system file must name those attributes again.
+    const DWORD mustRepeat = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    if (overwrites && (mustRepeat & ~request.flags))
+        return ERROR_ACCESS_DENIED;
+    return ERROR_SUCCESS;
+}
+
+HANDLE Refuse(DWORD code)
+{
+    Fail(code);
+    return INVALID_HANDLE_VALUE;
+}
+
+HANDLE OpenOrCreate(const OpenRequest& request)
+{
+    const std::string& posix = request.path->posix;
+    const int flags = OpenFlags(request.flags);
+    // A file that appears or vanishes between the test and the open is
+    // looked at again.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        FileStatus status;
+        const bool exists = StandIn::StatPath(posix, status);
+        if (!exists && errno != ENOENT)
+            return Refuse(StandIn::ErrorForPath(errno, posix));
+        int fd = -1;
+        bool created = false;
+        if (exists) {
+            const StandIn::KeptMetadata kept = StandIn::ReadKeptMetadata(status);
+            if (const DWORD refusal =
+                    RefusalForExisting(request, status, StandIn::AttributesOf(status, kept)))
+                return Refuse(refusal);
+            fd = status.IsDirectory() ? open(posix.c_str(), O_RDONLY | O_DIRECTORY | flags)
+                                      : OpenExisting(posix, flags, request.rights.Writes());
+        } else {
+            if (request.disposition == OPEN_EXISTING || request.disposition == TRUNCATE_EXISTING)
+                return Refuse(StandIn::ErrorForPath(ENOENT, posix));
+            if (request.path->trailingSeparator)
+                return Refuse(ERROR_INVALID_NAME);
+            fd = open(posix.c_str(), O_RDWR | O_CREAT | O_EXCL | flags, 0666);
+            created = fd >= 0;
+        }
+        if (fd < 0) {
+            // Gone since the test, or made since the test: look again.
+            if ((exists && errno == ENOENT) || (!exists && errno == EEXIST))
+                continue;
+            return Refuse(StandIn::ErrorForPath(errno, posix));
+        }
+        // An open without data access (attributes, times) neither meets nor
+        // denies share modes.
+        const DWORD kinds = request.rights.ShareKinds();
+        if (kinds && !StandIn::TakeShareLocks(fd, kinds, request.share)) {
+            close(fd);
+            return Refuse(ERROR_SHARING_VIOLATION);
+        }
+        FileStatus opened;
+        StandIn::StatDescriptor(fd, opened);
+        const DWORD attributes = (request.flags & kCreationAttributes) | FILE_ATTRIBUTE_ARCHIVE;
+        if (created) {
+            StandIn::NoteCreated(opened, attributes);
+        } else if (request.disposition == CREATE_ALWAYS ||
+                   request.disposition == TRUNCATE_EXISTING) {
+            if (ftruncate(fd, 0) != 0) {
+                const int error = errno;
+                close(fd);
+                return Refuse(StandIn::ErrorForPath(error, posix));
+            }
+            StandIn::SetKeptAttributes(opened, attributes);
+        }
+        auto* object = new FileObject(fd, posix);
+        object->canRead = request.rights.readData || request.rights.execute;
+        object->canWrite = request.rights.Writes();
+        object->appendOnly = request.rights.appendData && !request.rights.writeData;
+        object->canWriteAttributes = request.rights.writeAttributes;
+        object->isDirectory = opened.IsDirectory();
+        object->deleteOnClose = (request.flags & FILE_FLAG_DELETE_ON_CLOSE) != 0;
+        const bool reportsExisting =
+            !created && (request.disposition == CREATE_ALWAYS || request.disposition == OPEN_ALWAYS);
+        SetLastError(reportsExisting ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+        return StandIn::RegisterHandle(object);
+    }
+    return Refuse(ERROR_SHARING_VIOLATION);
+}
+
+bool CurrentPosition(int fd, uint64_t& position)
+{
+    const off_t at = lseek(fd, 0, SEEK_CUR);
+    if (at < 0)
+        return false;
+    position = uint64_t(at);
+    return true;
+}
+
+uint64_t Combine(DWORD low, DWORD high)
+{
+    return (uint64_t(high) << 32) | low;
+}
+
+bool Overlap(const FileObject::Range& a, uint64_t offset, uint64_t length)
+{
+    if (a.length == 0 || length == 0)
+        return false;
+    return offset < a.offset + a.length && a.offset < offset + length;
+}
+
+// A FILETIME argument of SetFileTime that asks for a change.
+bool ChangesTime(const FILETIME* time)
+{
+    if (!time)
+        return false;
+    const uint64_t value = StandIn::FromFileTimeStruct(*time);
+    return value != 0 && value != ~uint64_t(0);
+}
+
+}  // namespace
+
+namespace StandIn {
+
+FileObject::~FileObject()
+{
+    if (deleteOnClose) {
+        FileStatus byHandle, byName;
+        if (StatDescriptor(fd_, byHandle) && StatPath(posix_, byName) &&
+            byHandle.device == byName.device && byHandle.inode == byName.inode &&
+            unlink(posix_.c_str()) == 0 && byHandle.links <= 1)
+            ForgetKeptMetadata(byHandle);
+    }
+    close(fd_);
+}
+
+FileObject* LookupFile(HANDLE handle)
+{
+    HandleObject* object = LookupHandle(handle);
+    if (!object)
+        return nullptr;
+    auto* file = dynamic_cast<FileObject*>(object);
+    if (!file)
+        Fail(ERROR_INVALID_HANDLE);
+    return file;
+}
+
+}  // namespace StandIn
+
+HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES,
+                   DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE)
+{
+    if (creationDisposition < CREATE_NEW || creationDisposition > TRUNCATE_EXISTING)
+        return Refuse(ERROR_INVALID_PARAMETER);
+    const Rights rights(desiredAccess);
+    if (creationDisposition == TRUNCATE_EXISTING && !rights.writeData)
+        return Refuse(ERROR_INVALID_PARAMETER);
+    if (flagsAndAttributes & FILE_FLAG_OVERLAPPED)
+        return Refuse(ERROR_CALL_NOT_IMPLEMENTED);
+    StandIn::ResolvedPath path;
+    if (!StandIn::ResolvePath(fileName, path))
+        return INVALID_HANDLE_VALUE;
+    if (path.isVolumeRoot && !(flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS))
+        return Refuse(ERROR_ACCESS_DENIED);
+    const OpenRequest request{&path, rights, shareMode & StandIn::kShareAll, creationDisposition,
+                              flagsAndAttributes};
+    return OpenOrCreate(request);
+}
+
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
+              LPOVERLAPPED overlapped)
+{
+    if (bytesRead)
+        *bytesRead = 0;
+    FileObject* object = StandIn::LookupFile(file);
+    if (!object)
+        return FALSE;
+    if (overlapped)
+        return Fail(ERROR_INVALID_PARAMETER), FALSE;
+    if (object->isDirectory)
+        return Fail(ERROR_INVALID_FUNCTION), FALSE;
+    if (!object->canRead)
+        return Fail(ERROR_ACCESS_DENIED), FALSE;
+    const int fd = object->Descriptor();
+    uint64_t position = 0;
+    if (CurrentPosition(fd, position) && StandIn::ByteRangeBlocked(fd, position, bytesToRead, false))
+        return Fail(ERROR_LOCK_VIOLATION), FALSE;
+    DWORD total = 0;
+    while (total < bytesToRead) {
+        const ssize_t got = read(fd, static_cast<char*>(buffer) + total, bytesToRead - total);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return StandIn::FailWithErrno(errno), FALSE;
+        if (got == 0)
+            break;
+        total += DWORD(got);
+    }
+    if (bytesRead)
+        *bytesRead = total;
+    return TRUE;
+}
+
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
+               LPOVERLAPPED overlapped)
+{
+    if (bytesWritten)
+        *bytesWritten = 0;
+    FileObject* object = StandIn::LookupFile(file);
+    if (!object)
+        return FALSE;
+    if (overlapped)
+        return Fail(ERROR_INVALID_PARAMETER), FALSE;
+    if (object->isDirectory)
+        return Fail(ERROR_INVALID_FUNCTION), FALSE;
+    if (!object->canWrite)
+        return Fail(ERROR_ACCESS_DENIED), FALSE;
+    const int fd = object->Descriptor();
+    if (object->appendOnly)
+        lseek(fd, 0, SEEK_END);
+    uint64_t position = 0;
+    if (CurrentPosition(fd, position) && StandIn::ByteRangeBlocked(fd, position, bytesToWrite, true))
+        return Fail(ERROR_LOCK_VIOLATION), FALSE;
+    DWORD total = 0;
+    while (total < bytesToWrite) {
+        const ssize_t put = write(fd, static_cast<const char*>(buffer) + total, bytesToWrite - total);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            if (bytesWritten)
+                *bytesWritten = total;
+            return StandIn::FailWithErrno(put < 0 ? errno : ENOSPC), FALSE;
+        }
+        total += DWORD(put);
+    }
+    if (bytesWritten)
+        *bytesWritten = total;
+    return TRUE;
+}
+
+BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER newPointer,
+                      DWORD moveMethod)
+{
+    FileObject* object = StandIn::LookupFile(file);
+    if (!object)
+        return FALSE;
+    const int fd = object->Descriptor();
+    int64_t base = 0;
+    if (moveMethod == FILE_CURRENT) {
+        base = lseek(fd, 0, SEEK_CUR);
+    } else if (moveMethod == FILE_END) {
+        struct stat info;
+        base = fstat(fd, &info) == 0 ? info.st_size : -1;
+    } else if (moveMethod != FILE_BEGIN) {
+        return Fail(ERROR_INVALID_PARAMETER), FALSE;
+    }
+    if (base < 0)
+        return StandIn::FailWithErrno(errno), FALSE;
+    const int64_t target = base + distance.QuadPart;
+    if (target < 0)
+        return Fail(ERROR_NEGATIVE_SEEK), FALSE;
+    if (lseek(fd, off_t(target), SEEK_SET) < 0)
+        return StandIn::FailWithErrno(errno), FALSE;
+    if (newPointer)
+        newPointer->QuadPart = target;
+    return TRUE;
+}
+
+BOOL GetFileSizeEx(HANDLE file, PLARGE_INTEGER size)
+{
+    FileObject* object = StandIn::LookupFile(file);
+    if (!object)
+        return FALSE;
+    if (!size)
+        return Fail(ERROR_INVALID_PARAMETER), FALSE;
+    FileStatus status;
+    if (!StandIn::StatDescriptor(object->Descriptor(), status))
+        return StandIn::FailWithErrno(errno), FALSE;
+    size->QuadPart = status.IsDirectory() ? 0 : int64_t(status.size);
+    return TRUE;
+}
+
+BOOL GetFileTime(HANDLE file, LPFILETIME creationTime, LPFILETIME lastAccessTime,
+                 LPFILETIME lastWriteTime)
+{
+    FileObject* object = StandIn::LookupFile(file);
+    if (!object)
+        return FALSE;
+    FileStatus status;
+    if (!StandIn::StatDescriptor(object->Descriptor(), status))
+        return StandIn::FailWithErrno(errno), FALSE;
+    if (creationTime)
+        *creationTime = StandIn::ToFileTimeStruct(StandIn::CreationTimeOf(status));
+    if (lastAccessTime)
+        *lastAccessTime = StandIn::ToFileTimeStruct(
+            StandIn::FileTimeFromUnix(status.accessSeconds, status.accessNanoseconds));
+    if (lastWriteTime)
+        *lastWriteTime = StandIn::ToFileTimeStruct(
+            StandIn::FileTimeFromUnix(status.writeSeconds, status.writeNanoseconds));
+    return TRUE;
+}
+
+BOOL SetFileTime(HANDLE file, const FILETIME* creationTime, const FILETIME* lastAccessTime,
+                 const FILETIME* lastWriteTime)
+{
+    FileObject* object = StandIn::LookupFile(file);
+    if (!object)
+        return FALSE;
+    if (!object->canWriteAttributes)
+        return Fail(ERROR_ACCESS_DENIED), FALSE;
+    for (const FILETIME* time : {creationTime, lastAccessTime, lastWriteTime})
+        if (ChangesTime(time) && (StandIn::FromFileTimeStruct(*time) >> 63))
+            return Fail(ERROR_INVALID_PARAMETER), FALSE;
+    timespec times[2];
+    const FILETIME* given[2] = {lastAccessTime, lastWriteTime};
+    for (int i = 0; i < 2; ++i) {
+        if (!ChangesTime(given[i])) {
+            times[i].tv_sec = 0;
+            times[i].tv_nsec = UTIME_OMIT;
+            continue;
+        }
+        int64_t seconds, nanoseconds;
+        StandIn::UnixFromFileTime(StandIn::FromFileTimeStruct(*given[i]), seconds, nanoseconds);
+        times[i].tv_sec = time_t(seconds);
+        times[i].tv_nsec = long(nanoseconds);
+    }
+    const int fd = object->Descriptor();
+    if (futimens(fd, times) != 0)
+        return StandIn::FailWithErrno(errno), FALSE;
+    if (ChangesTime(creationTime)) {
+        FileStatus status;
+        if (!StandIn::StatDescriptor(fd, status) ||
+            !StandIn::SetKeptCreationTime(status, StandIn::FromFileTimeStruct(*creationTime)))
+            return Fail(ERROR_ACCESS_DENIED), FALSE;
+    }
+    return TRUE;
+}
+
+BOOL GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information)
+{
+    FileObject* object = StandIn::LookupFile(file);
+    if (!object)
+        return FALSE;
+    if (!information)
+        return Fail(ERROR_INVALID_PARAMETER), FALSE;
+    FileStatus status;
+    if (!StandIn::StatDescriptor(object->Descriptor(), status))
+        return StandIn::FailWithErrno(errno), FALSE;
+    const StandIn::KeptMetadata kept = StandIn::ReadKeptMetadata(status);
+    const uint64_t size = status.IsDirectory() ? 0 : status.size;
+    information->dwFileAttributes = StandIn::AttributesOf(status, kept);
+    information->ftCreationTime = StandIn::ToFileTimeStruct(StandIn::CreationTimeOf(status, kept));
+    information->ftLastAccessTime = StandIn::ToFileTimeStruct(
+        StandIn::FileTimeFromUnix(status.accessSeconds, status.accessNanoseconds));
+    information->ftLastWriteTime = StandIn::ToFileTimeStruct(
+        StandIn::FileTimeFromUnix(status.writeSeconds, status.writeNanoseconds));
+    information->dwVolumeSerialNumber = DWORD(status.device ^ (status.device >> 32));
+    information->nFileSizeHigh = DWORD(size >> 32);
+    information->nFileSizeLow = DWORD(size);
+    information->nNumberOfLinks = status.links;
+    information->nFileIndexHigh = DWORD(status.inode >> 32);
+    information->nFileIndexLow = DWORD(status.inode);
+    return TRUE;
+}
+
+BOOL LockFile(HANDLE file, DWORD offsetLow, DWORD offsetHigh, DWORD lengthLow, DWORD lengthHigh)
+{
+    FileObject* object = StandIn::LookupFile(file);
+    if (!object)
+        return FALSE;
+    const uint64_t offset = Combine(offsetLow, offsetHigh);
+    const uint64_t length = Combine(lengthLow, lengthHigh);
+    std::lock_guard<std::mutex> lock(object->rangesMutex);
+    for (const FileObject::Range& held : object->ranges)
+        if (Overlap(held, offset, length))
+            return Fail(ERROR_LOCK_VIOLATION), FALSE;
+    if (!StandIn::LockByteRange(object->Descriptor(), offset, length)) {
+        const bool heldElsewhere = errno == EAGAIN || errno == EACCES;
+        return Fail(heldElsewhere ? ERROR_LOCK_VIOLATION : StandIn::ErrorFromErrno(errno)), FALSE;
+    }
+    object->ranges.push_back({offset, length});
+    return TRUE;
+}
+
+BOOL UnlockFile(HANDLE file, DWORD offsetLow, DWORD offsetHigh, DWORD lengthLow, DWORD lengthHigh)
+{
+    FileObject* object = StandIn::LookupFile(file);
+    if (!object)
+        return FALSE;
+    const uint64_t offset = Combine(offsetLow, offsetHigh);
+    const uint64_t length = Combine(lengthLow, lengthHigh);
+    std::lock_guard<std::mutex> lock(object->rangesMutex);
+    for (auto held = object->ranges.begin(); held != object->ranges.end(); ++held) {
+        if (held->offset == offset && held->length == length) {
+            StandIn::UnlockByteRange(object->Descriptor(), offset, length);
+            object->ranges.erase(held);
+            return TRUE;
+        }
+    }
+    return Fail(ERROR_NOT_LOCKED), FALSE;
+}

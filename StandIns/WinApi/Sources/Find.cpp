@@ -1,0 +1,209 @@
+// Folder searches. The names of a folder are read once when the search
+// starts and looked at one by one as it goes on; an entry deleted meanwhile
+// is skipped. Names match patterns ignoring case, with '*' and '?' as
+// wildcards and "*.*" matching every name.
+#include <windows.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "StandInFiles.h"
+
+namespace {
+
+using StandIn::Fail;
+
+char16_t Fold(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? char16_t(c - 0x20) : c;
+}
+
+bool MatchFrom(const std::u16string& pattern, size_t p, const std::u16string& name, size_t n)
+{
+    while (p < pattern.size()) {
+        if (pattern[p] == u'*') {
+            for (size_t rest = n; rest <= name.size(); ++rest)
+                if (MatchFrom(pattern, p + 1, name, rest))
+                    return true;
+            return false;
+        }
+        if (n >= name.size() || (pattern[p] != u'?' && Fold(pattern[p]) != Fold(name[n])))
+            return false;
+        ++p;
+        ++n;
+    }
+    return n == name.size();
+}
+
+bool Matches(const std::u16string& pattern, const std::u16string& name)
+{
+    if (pattern == u"*" || pattern == u"*.*")
+        return true;
+    if (MatchFrom(pattern, 0, name, 0))
+        return true;
+    // "name.*" also finds "name" without an extension.
+    return pattern.size() > 2 && pattern.compare(pattern.size() - 2, 2, u".*") == 0 &&
+           name.find(u'.') == std::u16string::npos &&
+           MatchFrom(pattern.substr(0, pattern.size() - 2), 0, name, 0);
+}
+
+std::string FoldedKey(const std::string& name)
+{
+    std::string key = name;
+    for (char& c : key)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 0x20);
+    return key;
+}
+
+std::string ParentOf(const std::string& posix)
+{
+    const size_t slash = posix.find_last_of('/');
+    return slash == 0 || slash == std::string::npos ? std::string("/") : posix.substr(0, slash);
+}
+
+void Fill(WIN32_FIND_DATAW& data, const std::u16string& name, const StandIn::FileStatus& status)
+{
+    std::memset(&data, 0, sizeof data);
+    const StandIn::KeptMetadata kept = StandIn::ReadKeptMetadata(status);
+    const uint64_t size = status.IsDirectory() ? 0 : status.size;
+    data.dwFileAttributes = StandIn::AttributesOf(status, kept);
+    data.ftCreationTime = StandIn::ToFileTimeStruct(StandIn::CreationTimeOf(status, kept));
+    data.ftLastAccessTime = StandIn::ToFileTimeStruct(
+        StandIn::FileTimeFromUnix(status.accessSeconds, status.accessNanoseconds));
+    data.ftLastWriteTime = StandIn::ToFileTimeStruct(
+        StandIn::FileTimeFromUnix(status.writeSeconds, status.writeNanoseconds));
+    data.nFileSizeHigh = DWORD(size >> 32);
+    data.nFileSizeLow = DWORD(size);
+    const size_t units = std::min<size_t>(name.size(), MAX_PATH - 1);
+    std::memcpy(data.cFileName, name.data(), units * sizeof(WCHAR));
+}
+
+class FindObject : public StandIn::HandleObject {
+public:
+    FindObject(std::string folder, std::u16string pattern, std::vector<std::string> names)
+        : folder_(std::move(folder)), pattern_(std::move(pattern)), names_(std::move(names))
+    {
+    }
+
+    // The next entry that matches and still exists.
+    bool Next(WIN32_FIND_DATAW& data)
+    {
+        while (next_ < names_.size()) {
+            const std::string& name = names_[next_++];
+            const std::u16string wide = StandIn::ToUtf16(name);
+            if (!Matches(pattern_, wide))
+                continue;
+            const std::string path = name == "."    ? folder_
+                                     : name == ".." ? ParentOf(folder_)
+                                                    : (folder_ == "/" ? "" : folder_) + "/" + name;
+            StandIn::FileStatus status;
+            if (!StandIn::StatPath(path, status))
+                continue;
+            Fill(data, wide, status);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::string folder_;
+    std::u16string pattern_;
+    std::vector<std::string> names_;
+    size_t next_ = 0;
+};
+
+bool HasWildcards(const std::u16string& name)
+{
+    return name.find_first_of(u"*?") != std::u16string::npos;
+}
+
+// The names of a folder in the order of their upper-case forms, after "."
+// and ".." unless the folder is a volume's root.
+bool ListFolder(const std::string& folder, bool withDots, std::vector<std::string>& names)
+{
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+    if (!dir)
+        return false;
+    std::vector<std::string> found;
+    while (const dirent* entry = readdir(dir.get())) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            found.push_back(name);
+    }
+    std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
+        const std::string ka = FoldedKey(a), kb = FoldedKey(b);
+        return ka != kb ? ka < kb : a < b;
+    });
+    names.clear();
+    if (withDots) {
+        names.push_back(".");
+        names.push_back("..");
+    }
+    names.insert(names.end(), found.begin(), found.end());
+    return true;
+}
+
+HANDLE Refuse(DWORD code)
+{
+    Fail(code);
+    return INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
+HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData)
+{
+    if (!findData)
+        return Refuse(ERROR_INVALID_PARAMETER);
+    StandIn::ResolvedPath path;
+    if (!StandIn::ResolvePath(fileName, path, StandIn::PathUse::kPattern))
+        return INVALID_HANDLE_VALUE;
+    if (path.isVolumeRoot || path.trailingSeparator)
+        return Refuse(ERROR_FILE_NOT_FOUND);
+    std::unique_ptr<FindObject> search;
+    if (HasWildcards(path.leaf)) {
+        const std::string folder = ParentOf(path.posix);
+        StandIn::FileStatus status;
+        if (!StandIn::StatPath(folder, status) || !status.IsDirectory())
+            return Refuse(ERROR_PATH_NOT_FOUND);
+        const bool isRoot = folder == path.volume.folder;
+        std::vector<std::string> names;
+        if (!ListFolder(folder, !isRoot, names))
+            return Refuse(StandIn::ErrorForPath(errno, folder));
+        search.reset(new FindObject(folder, path.leaf, std::move(names)));
+    } else {
+        // One entry: the file or folder itself, under the name it has on disk.
+        StandIn::FileStatus status;
+        if (!StandIn::StatPath(path.posix, status))
+            return Refuse(StandIn::ErrorForPath(errno, path.posix));
+        const std::string name = path.posix.substr(path.posix.find_last_of('/') + 1);
+        search.reset(new FindObject(ParentOf(path.posix), u"*", {name}));
+    }
+    if (!search->Next(*findData))
+        return Refuse(ERROR_FILE_NOT_FOUND);
+    return StandIn::RegisterHandle(search.release());
+}
+
+BOOL FindNextFileW(HANDLE findFile, LPWIN32_FIND_DATAW findData)
+{
+    auto* search = StandIn::LookupHandleAs<FindObject>(findFile);
+    if (!search)
+        return Fail(ERROR_INVALID_HANDLE), FALSE;
+    if (!findData)
+        return Fail(ERROR_INVALID_PARAMETER), FALSE;
+    if (!search->Next(*findData))
+        return Fail(ERROR_NO_MORE_FILES), FALSE;
+    return TRUE;
+}
+
+BOOL FindClose(HANDLE findFile)
+{
+    if (!StandIn::LookupHandleAs<FindObject>(findFile))
+        return Fail(ERROR_INVALID_HANDLE), FALSE;
+    return CloseHandle(findFile);
+}

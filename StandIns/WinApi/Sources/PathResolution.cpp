@@ -1,0 +1,258 @@
+// Windows path rules over POSIX: absolute paths from relative ones, "." and
+// ".." removed, the MAX_PATH limit of unprefixed paths, invalid characters,
+// and names that ignore case.
+#include <windows.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <memory>
+
+#include "StandInFiles.h"
+
+namespace StandIn {
+
+namespace {
+
+// CreateDirectoryW keeps room for an 8.3 name below the new folder.
+constexpr size_t kFolderPathLimit = MAX_PATH - 12;
+
+bool IsSeparator(char16_t c)
+{
+    return c == u'\\' || c == u'/';
+}
+
+bool StartsWith(const std::u16string& text, const char16_t* prefix)
+{
+    return text.compare(0, Length(prefix), prefix) == 0;
+}
+
+bool IsBadNameUnit(char16_t c, bool wildcardsAllowed)
+{
+    if (c < 32)
+        return true;
+    switch (c) {
+    case u'<':
+    case u'>':
+    case u':':
+    case u'"':
+    case u'|':
+        return true;
+    case u'*':
+    case u'?':
+        return !wildcardsAllowed;
+    default:
+        return false;
+    }
+}
+
+char FoldAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? char(c - 0x20) : c;
+}
+
+// A relative Windows path made absolute against the current folder: "name",
+// "\name" (the current volume's root) and "C:name" (drive-relative; the
+// stand-in keeps one current folder, not one per drive).
+std::u16string MakeAbsolute(const std::u16string& path)
+{
+    if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]))
+        return path;
+    const std::u16string current = CurrentFolder();
+    if (path.size() >= 2 && path[1] == u':') {
+        if (path.size() >= 3 && IsSeparator(path[2]))
+            return path;
+        const bool sameDrive = current.size() >= 2 && current[1] == u':' &&
+                               (current[0] | 0x20) == (path[0] | 0x20);
+        return (sameDrive ? current : path.substr(0, 2)) + u"\\" + path.substr(2);
+    }
+    if (!path.empty() && IsSeparator(path[0])) {
+        VolumeRoot root;
+        std::u16string rest;
+        SplitVolumeRoot(current, root, rest);
+        return root.windowsRoot + path;
+    }
+    return current + u"\\" + path;
+}
+
+// Splits the part after the root into names, applying the Windows
+// normalisation unless the path came with "\\?\".
+std::vector<std::u16string> SplitNames(const std::u16string& rest, bool literal)
+{
+    std::vector<std::u16string> names;
+    size_t start = 0;
+    while (start <= rest.size()) {
+        size_t end = start;
+        while (end < rest.size() && !IsSeparator(rest[end]))
+            ++end;
+        std::u16string name = rest.substr(start, end - start);
+        start = end + 1;
+        if (name.empty())
+            continue;
+        if (!literal) {
+            if (name == u".")
+                continue;
+            if (name == u"..") {
+                if (!names.empty())
+                    names.pop_back();
+                continue;
+            }
+            while (!name.empty() && (name.back() == u'.' || name.back() == u' '))
+                name.pop_back();
+            if (name.empty())
+                continue;
+        }
+        names.push_back(name);
+    }
+    return names;
+}
+
+// The entry of `folder` whose name equals `name` ignoring case; the first in
+// byte order when several do.
+bool FindNameIgnoringCase(const std::string& folder, const std::string& name, std::string& found)
+{
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "/" : folder.c_str()),
+                                            closedir);
+    if (!dir)
+        return false;
+    bool any = false;
+    while (const dirent* entry = readdir(dir.get())) {
+        const std::string candidate = entry->d_name;
+        if (SameNameIgnoringCase(candidate, name) && (!any || candidate < found)) {
+            found = candidate;
+            any = true;
+        }
+    }
+    return any;
+}
+
+// Walks the names below the volume's folder, taking each existing name in
+// the case it has on disk; names from the first missing one on stay as given.
+std::string MatchNamesOnDisk(const std::string& base, const std::vector<std::string>& names)
+{
+    std::string current = base;
+    size_t i = 0;
+    for (; i < names.size(); ++i) {
+        const std::string exact = current + "/" + names[i];
+        struct stat info;
+        if (lstat(exact.c_str(), &info) == 0) {
+            current = exact;
+            continue;
+        }
+        std::string found;
+        if (errno != ENOENT || !FindNameIgnoringCase(current, names[i], found))
+            break;
+        current += "/" + found;
+    }
+    for (; i < names.size(); ++i)
+        current += "/" + names[i];
+    return current;
+}
+
+void EnsureDriveCExists()
+{
+    const std::string root = Root();
+    mkdir(root.c_str(), 0700);
+    mkdir(DriveCFolder().c_str(), 0755);
+}
+
+}  // namespace
+
+bool SameNameIgnoringCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (FoldAscii(a[i]) != FoldAscii(b[i]))
+            return false;
+    return true;
+}
+
+std::u16string CurrentFolder()
+{
+    char buffer[PATH_MAX];
+    if (!getcwd(buffer, sizeof buffer))
+        return u"C:\\";
+    return ToWindowsPath(buffer);
+}
+
+bool ResolvePath(const WCHAR* path, ResolvedPath& resolved, PathUse use)
+{
+    resolved = ResolvedPath();
+    if (!path || !*path)
+        return Fail(ERROR_PATH_NOT_FOUND), false;
+    std::u16string text(path);
+    bool literal = false;
+    if (StartsWith(text, u"\\\\?\\UNC\\")) {
+        text = u"\\\\" + text.substr(8);
+        literal = true;
+    } else if (StartsWith(text, u"\\\\?\\") || StartsWith(text, u"\\\\.\\")) {
+        text.erase(0, 4);
+        literal = true;
+    }
+    for (char16_t& c : text)
+        if (c == u'/')
+            c = u'\\';
+    if (!literal)
+        text = MakeAbsolute(text);
+    else if (text.size() < 2 || (text[1] != u':' && !StartsWith(text, u"\\\\")))
+        return Fail(ERROR_INVALID_NAME), false;
+
+    std::u16string rest;
+    if (const DWORD error = SplitVolumeRoot(text, resolved.volume, rest))
+        return Fail(error), false;
+    const std::vector<std::u16string> names = SplitNames(rest, literal);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const bool wildcards = use == PathUse::kPattern && i + 1 == names.size();
+        for (char16_t c : names[i])
+            if (IsBadNameUnit(c, wildcards))
+                return Fail(ERROR_INVALID_NAME), false;
+    }
+
+    resolved.windows = resolved.volume.windowsRoot;
+    for (const std::u16string& name : names)
+        resolved.windows += u"\\" + name;
+    if (names.empty())
+        resolved.windows += u"\\";
+    if (!literal) {
+        const size_t limit = use == PathUse::kFolderToMake ? kFolderPathLimit : MAX_PATH;
+        if (resolved.windows.size() >= limit)
+            return Fail(use == PathUse::kFolderToMake ? ERROR_FILENAME_EXCED_RANGE
+                                                      : ERROR_PATH_NOT_FOUND),
+                   false;
+    }
+    resolved.isVolumeRoot = names.empty();
+    resolved.leaf = names.empty() ? std::u16string() : names.back();
+    resolved.trailingSeparator = !names.empty() && !rest.empty() && IsSeparator(rest.back());
+
+    const std::string base = resolved.volume.folder == "/" ? std::string() : resolved.volume.folder;
+    std::vector<std::string> posixNames;
+    std::string exact = base;
+    for (const std::u16string& name : names) {
+        posixNames.push_back(ToUtf8(name));
+        exact += "/" + posixNames.back();
+    }
+    struct stat info;
+    if (lstat(exact.empty() ? "/" : exact.c_str(), &info) == 0) {
+        resolved.posix = exact.empty() ? "/" : exact;
+        return true;
+    }
+    if (resolved.volume.folder == DriveCFolder())
+        EnsureDriveCExists();
+    std::string pattern;
+    if (use == PathUse::kPattern && !posixNames.empty()) {
+        pattern = posixNames.back();
+        posixNames.pop_back();
+    }
+    resolved.posix = MatchNamesOnDisk(base, posixNames);
+    if (!pattern.empty())
+        resolved.posix += "/" + pattern;
+    if (resolved.posix.empty())
+        resolved.posix = "/";
+    return true;
+}
+
+}  // namespace StandIn

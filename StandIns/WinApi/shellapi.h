@@ -1,0 +1,72 @@
+#pragma once
+// Shell file operations and shell file information.
+#include "wintypes.h"
+
+typedef void* HICON;
+typedef WORD FILEOP_FLAGS;
+
+#define FO_MOVE 0x0001
+#define FO_COPY 0x0002
+#define FO_DELETE 0x0003
+#define FO_RENAME 0x0004
+
+#define FOF_MULTIDESTFILES 0x0001
+#define FOF_CONFIRMMOUSE 0x0002
+#define FOF_SILENT 0x0004
+#define FOF_RENAMEONCOLLISION 0x0008
+#define FOF_NOCONFIRMATION 0x0010
+#define FOF_WANTMAPPINGHANDLE 0x0020
+#define FOF_ALLOWUNDO 0x0040
+#define FOF_FILESONLY 0x0080
+#define FOF_SIMPLEPROGRESS 0x0100
+#define FOF_NOCONFIRMMKDIR 0x0200
+#define FOF_NOERRORUI 0x0400
+#define FOF_NOCOPYSECURITYATTRIBS 0x0800
+#define FOF_NORECURSION 0x1000
+#define FOF_NO_CONNECTED_ELEMENTS 0x2000
+#define FOF_WANTNUKEWARNING 0x4000
+#define FOF_NO_UI (FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_NOCONFIRMMKDIR)
+
+typedef struct _SHFILEOPSTRUCTW {
+    HWND hwnd;
+    UINT wFunc;
+    LPCWSTR pFrom;  // names, each ending in a zero unit, then one more zero
+    LPCWSTR pTo;
+    FILEOP_FLAGS fFlags;
+    BOOL fAnyOperationsAborted;
+    LPVOID hNameMappings;
+    LPCWSTR lpszProgressTitle;
+} SHFILEOPSTRUCTW, *LPSHFILEOPSTRUCTW;
+
+// Only FO_DELETE: with FOF_ALLOWUNDO the files and folders go to the recycle
+// bin (<root>/recycle_bin; items on network volumes are deleted, as Windows
+// has no recycle bin there), otherwise they are deleted with their content.
+// Nothing is ever shown. Returns 0, or a Windows error code (2 for a missing
+// item, 32 for a file in use; 120 for other operations).
+int SHFileOperationW(LPSHFILEOPSTRUCTW operation);
+
+#define SHGFI_USEFILEATTRIBUTES 0x000000010
+#define SHGFI_ICON 0x000000100
+#define SHGFI_DISPLAYNAME 0x000000200
+#define SHGFI_TYPENAME 0x000000400
+#define SHGFI_ATTRIBUTES 0x000000800
+
+typedef struct _SHFILEINFOW {
+    HICON hIcon;
+    int iIcon;
+    DWORD dwAttributes;
+    WCHAR szDisplayName[MAX_PATH];
+    WCHAR szTypeName[80];
+} SHFILEINFOW;
+
+// Only SHGFI_ATTRIBUTES: the SFGAO_* bits of an existing file or folder
+// (SFGAO_LINK for a ".lnk" file, of any case). Returns non-zero on success,
+// 0 for a missing path or other information asked for.
+DWORD_PTR SHGetFileInfoW(LPCWSTR path, DWORD fileAttributes, SHFILEINFOW* info, UINT infoSize,
+                         UINT flags);
+
+#define SHFileOperation SHFileOperationW
+#define SHFILEOPSTRUCT SHFILEOPSTRUCTW
+#define LPSHFILEOPSTRUCT LPSHFILEOPSTRUCTW
+#define SHGetFileInfo SHGetFileInfoW
+#define SHFILEINFO SHFILEINFOW

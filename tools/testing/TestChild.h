@@ -1,0 +1,19 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+// Runs `body` in a forked child process and returns the text it returned, so
+// that a test can try process-wide state (caches filled once, settings read
+// once, a network namespace of its own) afresh. Assertions belong in the
+// parent: a child that dies or exits without finishing gives a text starting
+// with "child failed".
+std::string RunInChild(const std::function<std::string()>& body);
+
+// Runs `body` in a child that has a network namespace of its own (only a
+// loopback interface) after running each command there (argument vectors,
+// e.g. {"ip", "tuntap", "add", ...}; /usr/sbin and /sbin are searched too).
+// Gives a text starting with "skip:" when this process may not make a
+// namespace, and "child failed" when a command fails.
+std::string RunInOwnNetwork(const std::vector<std::vector<std::string>>& commands,
+                            const std::function<std::string()>& body);
