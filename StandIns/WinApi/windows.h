@@ -14,3 +14,4 @@
 #include "winuser.h"
 #include "shellapi.h"
 #include "objbase.h"
+#include "crtwide.h"

@@ -243,7 +243,8 @@ bool ResolvePath(const WCHAR* path, ResolvedPath& resolved, PathUse use)
     if (resolved.volume.folder == DriveCFolder())
         EnsureDriveCExists();
     std::string pattern;
-    if (use == PathUse::kPattern && !posixNames.empty()) {
+    if (use == PathUse::kPattern && !posixNames.empty() &&
+        posixNames.back().find_first_of("*?") != std::string::npos) {
         pattern = posixNames.back();
         posixNames.pop_back();
     }

@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <new>
+
+#include "GMutexBase.h"
+#include "PWin32MutexImp.h"
+
+class GFixedSizeAllocator;
+
+// The process-wide sized allocator behind buffers, strings, tables,
+// dictionaries and GFastAllocatable objects. The caller gives the size back on
+// Free, so blocks carry no header. Up to 128 bytes: cells of fixed-size pools;
+// 129 to 1,024 bytes: per-size free lists that keep freed blocks for reuse;
+// above: the heap. Blocks of up to 128 bytes are only 4-byte aligned unless
+// their size is a multiple of 8.
+//
+// It also installs the process's new handler: on exhaustion it gives up a
+// 10 MiB reserve, sends signal 102 so that others may free memory, returns its
+// cached memory and throws GMemoryException when nothing helped.
+//
+// Built with GALLOCATOR_PASSTHROUGH=1, every block goes straight to the heap
+// so that sanitizers and valgrind see each one; the new handler stays.
+class GAllocator {
+public:
+    enum : unsigned { cMaxPoolSize = 128, cMaxListSize = 1024 };
+    enum : uint32_t { cReserveSize = 10485760 };
+    enum : int32_t { cReleaseEveryFrees = 10000000 };
+
+    static GAllocator& GetInstance();
+
+    // size 0 is served as size 1.
+    void* Alloc(unsigned size);
+    // size must be the size given to Alloc (any size of the same class works
+    // up to 1,024 bytes). A null p does nothing.
+    void Free(void* p, unsigned size);
+
+    // Returns cached memory to the heap: cached blocks, largest sizes first,
+    // at most n of them when n >= 1 (then the pools stay untouched), else all
+    // of them followed by every wholly free pool chunk. Gives the bytes.
+    unsigned ReleaseFreeLists(int32_t n);
+    void DoIdleTime();
+
+    bool GetMoreMemoryFree() const { return mMoreMemoryFreed; }
+    void SetMoreMemoryFree(bool freed);
+
+protected:
+    GAllocator();
+    virtual ~GAllocator();
+    GAllocator(const GAllocator&) = delete;
+    GAllocator& operator=(const GAllocator&) = delete;
+
+    static int32_t GetIndex(unsigned size) { return int32_t((size + 3) & ~3u); }
+    static void NewHandler();
+
+    GMutexBase<PWin32MutexImp> mLock;
+    GFixedSizeAllocator* mPools[cMaxPoolSize + 1];
+    void* mFreeLists[cMaxListSize + 1];  // a cached block starts with the link to the next
+    bool mMoreMemoryFreed;
+    int32_t mFreeCounter;
+
+    static GAllocator* sInstance;
+    static std::new_handler sOldNewHandler;
+    static char* sReservedBuffer;
+};

@@ -1,0 +1,311 @@
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+#include "GContainerMemory.h"
+#include "GDictHash.h"
+#include "GDictUtil.h"
+#include "GRelocatable.h"
+
+template <class K, class V>
+class GDictIterator;
+
+// The framework's hash dictionary: open addressing with linear probing over a
+// prime number of slots. Each slot's status word holds the occupied bit (31)
+// and, in bits 0 to 30, the number of keys anywhere in the table whose home is
+// this slot. That count ends every search after the entries of one home, so a
+// removal needs neither tombstones nor moves. The table grows when it reaches
+// three quarters full and never shrinks. Keys and values are moved as bytes and
+// must be relocatable (GRelocatable.h). A dictionary is relocatable itself
+// while no iterator walks it.
+template <class K, class V>
+class GDict {
+    static_assert(GIsRelocatable<K>::value && GIsRelocatable<V>::value,
+                  "GDict moves keys and values as bytes: declare the types relocatable "
+                  "(G_DECLARE_RELOCATABLE) only if they hold no pointer into themselves");
+
+protected:
+    struct Slot {
+        union {
+            K key;
+        };
+        union {
+            V value;
+        };
+        uint32_t status;
+        Slot() = delete;
+        ~Slot() = delete;
+    };
+    static_assert(alignof(Slot) <= 8, "pool blocks are at most 8-byte aligned");
+
+public:
+    enum : uint32_t { cOccupied = 0x80000000u, cHomeCountMask = 0x7FFFFFFFu };
+
+    GDict() : mSlots(nullptr), mCapacity(GDictUtil::GetAllocation(7)), mCount(0), mIterations(0)
+    {
+        mSlots = NewSlots(mCapacity);
+    }
+    GDict(const GDict& other) : mSlots(nullptr), mCapacity(0), mCount(0), mIterations(0)
+    {
+        CopyFrom(other);
+    }
+    GDict& operator=(const GDict& other)
+    {
+        if (this != &other) {
+            RemoveAll();
+            FreeSlots(mSlots, mCapacity);
+            mSlots = nullptr;
+            mCapacity = 0;
+            CopyFrom(other);
+        }
+        return *this;
+    }
+    ~GDict()
+    {
+        RemoveAll();
+        FreeSlots(mSlots, mCapacity);
+    }
+
+    int32_t GetCount() const { return mCount; }
+    int32_t GetCapacity() const { return mCapacity; }
+
+    // Assigns the value when the key is present, else inserts the pair.
+    void Set(const K& key, const V& value);
+    // When the key is present: its slot goes to slot and the result is its
+    // home (>= 0). Otherwise -1.
+    int32_t Find(const K& key, int32_t& slot) const;
+    V* Lookup(const K& key);
+    const V* Lookup(const K& key) const;
+    void Remove(const K& key)
+    {
+        int32_t slot;
+        const int32_t home = Find(key, slot);
+        if (home >= 0)
+            RemoveAt(slot, home);
+    }
+    // Removes the pair in a known occupied slot whose key's home is home.
+    void RemoveAt(int32_t slot, int32_t home);
+    // Destroys every pair and clears every status word; the capacity stays.
+    void RemoveAll();
+    // For dictionaries whose values own what they point to: deletes the object
+    // of every occupied slot, then clears every status word and the count.
+    void DeleteAll();
+
+protected:
+    friend class GDictIterator<K, V>;
+
+    static Slot* NewSlots(int32_t capacity)
+    {
+        Slot* slots = static_cast<Slot*>(GContainerMemory::Alloc(capacity, sizeof(Slot)));
+        for (int32_t i = 0; i < capacity; ++i)
+            slots[i].status = 0;
+        return slots;
+    }
+    static void FreeSlots(Slot* slots, int32_t capacity)
+    {
+        GContainerMemory::Free(slots, capacity, sizeof(Slot));
+    }
+    static bool IsOccupied(const Slot& slot) { return (slot.status & cOccupied) != 0; }
+    static uint32_t HomeCount(const Slot& slot) { return slot.status & cHomeCountMask; }
+    int32_t HomeOf(const K& key) const { return int32_t(GDictHashOf(key) % uint64_t(mCapacity)); }
+
+    // The search: a present key gives its home and slot; an absent one the
+    // complement of its home (negative) and, when wanted, a free slot for it.
+    int32_t Search(const K& key, int32_t& slot, bool wantFree) const;
+    void Grow();
+    void CopyFrom(const GDict& other);
+
+    Slot* mSlots;
+    int32_t mCapacity;
+    int32_t mCount;
+    mutable int32_t mIterations;
+};
+
+template <class K, class V>
+int32_t GDict<K, V>::Search(const K& key, int32_t& slot, bool wantFree) const
+{
+    const int32_t home = HomeOf(key);
+    const uint32_t homeCount = HomeCount(mSlots[home]);
+    int32_t freeSlot = -1;
+    uint32_t seen = 0;
+    int32_t s = home;
+    for (;;) {
+        const Slot& current = mSlots[s];
+        if (IsOccupied(current)) {
+            // Equal keys share a home, so equality alone identifies the key.
+            if (current.key == key) {
+                slot = s;
+                return home;
+            }
+            if (HomeOf(current.key) == home)
+                ++seen;
+        } else if (freeSlot < 0) {
+            freeSlot = s;
+        }
+        if (seen >= homeCount)
+            break;
+        if (++s == mCapacity)
+            s = 0;
+    }
+    if (wantFree) {
+        // The table is never full, so a free slot exists further on.
+        while (freeSlot < 0) {
+            if (++s == mCapacity)
+                s = 0;
+            if (!IsOccupied(mSlots[s]))
+                freeSlot = s;
+        }
+    }
+    slot = freeSlot;
+    return ~home;
+}
+
+template <class K, class V>
+int32_t GDict<K, V>::Find(const K& key, int32_t& slot) const
+{
+    int32_t found;
+    const int32_t home = Search(key, found, false);
+    if (home < 0)
+        return -1;
+    slot = found;
+    return home;
+}
+
+template <class K, class V>
+V* GDict<K, V>::Lookup(const K& key)
+{
+    int32_t slot;
+    return Find(key, slot) >= 0 ? &mSlots[slot].value : nullptr;
+}
+
+template <class K, class V>
+const V* GDict<K, V>::Lookup(const K& key) const
+{
+    int32_t slot;
+    return Find(key, slot) >= 0 ? &mSlots[slot].value : nullptr;
+}
+
+template <class K, class V>
+void GDict<K, V>::Set(const K& key, const V& value)
+{
+    int32_t slot;
+    const int32_t result = Search(key, slot, true);
+    if (result >= 0) {
+        mSlots[slot].value = value;
+        return;
+    }
+    const int32_t home = ~result;
+    Slot& target = mSlots[slot];
+    new (&target.key) K(key);
+    try {
+        new (&target.value) V(value);
+    } catch (...) {
+        target.key.~K();
+        throw;
+    }
+    mSlots[home].status += 1;
+    target.status |= cOccupied;
+    ++mCount;
+    if (mCount >= mCapacity * 3 / 4)
+        Grow();
+}
+
+template <class K, class V>
+void GDict<K, V>::Grow()
+{
+    Slot* old = mSlots;
+    const int32_t oldCapacity = mCapacity;
+    mCapacity = GDictUtil::GetAllocation(2 * oldCapacity);
+    try {
+        mSlots = NewSlots(mCapacity);
+    } catch (...) {
+        mSlots = old;
+        mCapacity = oldCapacity;
+        throw;
+    }
+    mCount = 0;
+    for (int32_t i = 0; i < oldCapacity; ++i) {
+        if (!IsOccupied(old[i]))
+            continue;
+        int32_t slot;
+        const int32_t home = ~Search(old[i].key, slot, true);
+        std::memcpy(static_cast<void*>(&mSlots[slot].key), &old[i].key, sizeof(K));
+        std::memcpy(static_cast<void*>(&mSlots[slot].value), &old[i].value, sizeof(V));
+        mSlots[home].status += 1;
+        mSlots[slot].status |= cOccupied;
+        ++mCount;
+    }
+    FreeSlots(old, oldCapacity);
+}
+
+template <class K, class V>
+void GDict<K, V>::RemoveAt(int32_t slot, int32_t home)
+{
+    Slot& target = mSlots[slot];
+    target.key.~K();
+    target.value.~V();
+    target.status &= ~cOccupied;
+    mSlots[home].status -= 1;
+    --mCount;
+}
+
+template <class K, class V>
+void GDict<K, V>::RemoveAll()
+{
+    for (int32_t i = 0; i < mCapacity; ++i) {
+        Slot& slot = mSlots[i];
+        if (IsOccupied(slot)) {
+            slot.key.~K();
+            slot.value.~V();
+        }
+        slot.status = 0;
+    }
+    mCount = 0;
+}
+
+template <class K, class V>
+void GDict<K, V>::DeleteAll()
+{
+    static_assert(std::is_pointer<V>::value, "DeleteAll is for dictionaries of owning pointers");
+    for (int32_t i = 0; i < mCapacity; ++i)
+        if (IsOccupied(mSlots[i]))
+            delete mSlots[i].value;
+    RemoveAll();
+}
+
+template <class K, class V>
+void GDict<K, V>::CopyFrom(const GDict& other)
+{
+    mSlots = NewSlots(other.mCapacity);
+    mCapacity = other.mCapacity;
+    int32_t i = 0;
+    try {
+        for (; i < mCapacity; ++i) {
+            const Slot& source = other.mSlots[i];
+            Slot& target = mSlots[i];
+            if (IsOccupied(source)) {
+                new (&target.key) K(source.key);
+                try {
+                    new (&target.value) V(source.value);
+                } catch (...) {
+                    target.key.~K();
+                    throw;
+                }
+                ++mCount;
+            }
+            target.status = source.status;
+        }
+    } catch (...) {
+        // Slots from i on hold nothing yet: clear them before emptying.
+        for (int32_t j = i; j < mCapacity; ++j)
+            mSlots[j].status = 0;
+        RemoveAll();
+        throw;
+    }
+}
+
+template <class K, class V>
+struct GIsRelocatable<GDict<K, V>> : std::true_type {};

@@ -1,0 +1,27 @@
+#pragma once
+#include "GAllocatorChunk.h"
+
+// The pool of one cell size: a list of chunks, newest first, with the chunks
+// last used for allocating and for freeing remembered so that the common case
+// needs no walk. Used only under the allocator's lock.
+class GFixedSizeAllocator {
+public:
+    explicit GFixedSizeAllocator(unsigned cellSize)
+        : mCellSize(cellSize), mFirst(nullptr), mAllocChunk(nullptr), mFreeChunk(nullptr)
+    {
+    }
+    GFixedSizeAllocator(const GFixedSizeAllocator&) = default;
+    GFixedSizeAllocator& operator=(const GFixedSizeAllocator&) = default;
+
+    void* AllocBlock();
+    // p must lie in one of this pool's chunks.
+    void FreeBlock(void* p);
+    // Frees every chunk whose cells are all free; gives the bytes released.
+    unsigned ReleaseFreeChunks();
+
+protected:
+    unsigned mCellSize;
+    GAllocatorChunk* mFirst;
+    GAllocatorChunk* mAllocChunk;
+    GAllocatorChunk* mFreeChunk;
+};

@@ -1,0 +1,56 @@
+#include "GFixedSizeAllocator.h"
+
+void* GFixedSizeAllocator::AllocBlock()
+{
+    if (!mAllocChunk || mAllocChunk->GetNumAvailable() == 0) {
+        mAllocChunk = nullptr;
+        for (GAllocatorChunk* c = mFirst; c; c = c->GetNext())
+            if (c->GetNumAvailable() > 0) {
+                mAllocChunk = c;
+                break;
+            }
+        if (!mAllocChunk) {
+            GAllocatorChunk* chunk = new GAllocatorChunk(mCellSize);
+            chunk->SetNext(mFirst);
+            mFirst = chunk;
+            mAllocChunk = chunk;
+        }
+    }
+    return mAllocChunk->AllocBlock();
+}
+
+void GFixedSizeAllocator::FreeBlock(void* p)
+{
+    if (!mFreeChunk || !mFreeChunk->Contains(p)) {
+        mFreeChunk = mFirst;
+        while (mFreeChunk && !mFreeChunk->Contains(p))
+            mFreeChunk = mFreeChunk->GetNext();
+        if (!mFreeChunk)
+            return;  // not ours: a caller error that must not write anywhere
+    }
+    mFreeChunk->FreeBlock(p);
+}
+
+unsigned GFixedSizeAllocator::ReleaseFreeChunks()
+{
+    unsigned released = 0;
+    GAllocatorChunk* previous = nullptr;
+    GAllocatorChunk* chunk = mFirst;
+    while (chunk) {
+        GAllocatorChunk* next = chunk->GetNext();
+        if (chunk->IsFree()) {
+            if (previous)
+                previous->SetNext(next);
+            else
+                mFirst = next;
+            delete chunk;
+            mAllocChunk = nullptr;
+            mFreeChunk = nullptr;
+            released += GAllocatorChunk::cAreaSize;
+        } else {
+            previous = chunk;
+        }
+        chunk = next;
+    }
+    return released;
+}

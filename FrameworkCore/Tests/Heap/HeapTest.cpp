@@ -1,0 +1,305 @@
+// Tests that watch the heap under the allocator: this executable replaces the
+// global operator new and delete with ones that count requests and can be made
+// to fail for large sizes, calling the installed new handler as the standard
+// operator new does.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "../AllocatorProbe.h"
+#include "GEmptyMessage.h"
+#include "GMemoryException.h"
+#include "GReceiver.h"
+#include "GSignal.h"
+
+namespace {
+
+std::atomic<size_t> gFailAtOrAbove{0};  // 0: nothing fails
+std::atomic<size_t> gLastRequest{0};
+std::atomic<int> gRequests{0};
+std::atomic<void*> gLastDeleted{nullptr};
+
+void* Allocate(size_t size)
+{
+    gLastRequest = size;
+    ++gRequests;
+    for (;;) {
+        const size_t limit = gFailAtOrAbove;
+        if (limit == 0 || size < limit)
+            if (void* p = std::malloc(size ? size : 1))
+                return p;
+        std::new_handler handler = std::get_new_handler();
+        if (!handler)
+            throw std::bad_alloc();
+        handler();
+    }
+}
+
+void Release(void* p) noexcept
+{
+    if (p)
+        gLastDeleted = p;
+    std::free(p);
+}
+
+}  // namespace
+
+void* operator new(size_t size)
+{
+    return Allocate(size);
+}
+void* operator new[](size_t size)
+{
+    return Allocate(size);
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return Allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return Allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void operator delete(void* p) noexcept
+{
+    Release(p);
+}
+void operator delete[](void* p) noexcept
+{
+    Release(p);
+}
+void operator delete(void* p, size_t) noexcept
+{
+    Release(p);
+}
+void operator delete[](void* p, size_t) noexcept
+{
+    Release(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    Release(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    Release(p);
+}
+
+namespace {
+
+const unsigned cHuge = 1u << 28;  // fails once failing is armed
+
+// Arms the failure of large requests for a scope.
+struct FailLargeRequests {
+    FailLargeRequests() { gFailAtOrAbove = cHuge; }
+    ~FailLargeRequests() { gFailAtOrAbove = 0; }
+};
+
+// A receiver of the out-of-memory signal whose reaction a test chooses.
+class OutOfMemoryReceiver : public GReceiver<GEmptyMessage> {
+public:
+    enum Reaction { cNothing, cFreeMemory, cAllocateAgain };
+
+    explicit OutOfMemoryReceiver(Reaction reaction) : mReaction(reaction) { Subscribe(102); }
+
+    int mCalls = 0;
+    bool mReentryFailedAtOnce = false;
+    bool mReserveWasGone = false;
+
+private:
+    void Receive(int32_t, const GEmptyMessage&) override
+    {
+        ++mCalls;
+        mReserveWasGone = AllocatorProbe::Reserve() == nullptr;
+        if (mReaction == cFreeMemory) {
+            gFailAtOrAbove = 0;  // as if a cache was dropped
+            GAllocator::GetInstance().SetMoreMemoryFree(true);
+        } else if (mReaction == cAllocateAgain) {
+            const int callsBefore = mCalls;
+            try {
+                GAllocator::GetInstance().Alloc(cHuge);
+            } catch (const GMemoryException&) {
+                // The nested run of the handler must throw before it sends
+                // the signal again.
+                mReentryFailedAtOnce = mCalls == callsBefore;
+            }
+        }
+    }
+
+    Reaction mReaction;
+};
+
+TEST(NewHandler, FirstExhaustionGivesUpTheReserveAndThrowsAStdBadAlloc)
+{
+    GAllocator& allocator = GAllocator::GetInstance();
+    ASSERT_NE(AllocatorProbe::Reserve(), nullptr);
+    ASSERT_EQ(std::get_new_handler(), AllocatorProbe::Handler());
+    ASSERT_EQ(AllocatorProbe::OldNewHandler(), nullptr);
+
+    bool caught = false;
+    {
+        FailLargeRequests failing;
+        try {
+            allocator.Alloc(cHuge);
+        } catch (const std::bad_alloc& e) {
+            caught = true;
+            const auto* memory = dynamic_cast<const GMemoryException*>(&e);
+            ASSERT_NE(memory, nullptr);
+            EXPECT_EQ(memory->GetExceptionID(), 2451);
+            EXPECT_STREQ(e.what(), "bad allocation");
+            const GException& asFramework = *memory;
+            EXPECT_EQ(asFramework.GetExceptionID(), 2451);
+        }
+    }
+    EXPECT_TRUE(caught);
+    EXPECT_EQ(AllocatorProbe::Reserve(), nullptr) << "the reserve stays given up";
+
+    // A later exhaustion, still with nothing to give, fails the same way.
+    FailLargeRequests failing;
+    EXPECT_THROW(allocator.Alloc(cHuge), GMemoryException);
+    EXPECT_EQ(AllocatorProbe::Reserve(), nullptr);
+
+    // The allocator's lock was released on the way out.
+    void* p = allocator.Alloc(300);
+    allocator.Free(p, 300);
+}
+
+TEST(NewHandler, AReceiverThatFreesMemoryLetsTheAllocationSucceedAndTheReserveReturn)
+{
+    GAllocator& allocator = GAllocator::GetInstance();
+    OutOfMemoryReceiver receiver(OutOfMemoryReceiver::cFreeMemory);
+    void* block = nullptr;
+    {
+        FailLargeRequests failing;
+        block = allocator.Alloc(cHuge);
+    }
+    EXPECT_NE(block, nullptr);
+    EXPECT_EQ(receiver.mCalls, 1);
+    EXPECT_TRUE(receiver.mReserveWasGone) << "the reserve goes before the signal";
+    EXPECT_NE(AllocatorProbe::Reserve(), nullptr) << "success takes a new reserve";
+    allocator.Free(block, cHuge);
+}
+
+TEST(NewHandler, ReentryFromWithinTheHandlerFailsAtOnce)
+{
+    GAllocator& allocator = GAllocator::GetInstance();
+    OutOfMemoryReceiver receiver(OutOfMemoryReceiver::cAllocateAgain);
+    FailLargeRequests failing;
+    EXPECT_THROW(allocator.Alloc(cHuge), GMemoryException);
+    EXPECT_EQ(receiver.mCalls, 1);
+    EXPECT_TRUE(receiver.mReentryFailedAtOnce);
+
+    // The entry counter is restored: the next exhaustion runs the handler
+    // (and the receiver) again.
+    EXPECT_THROW(allocator.Alloc(cHuge), GMemoryException);
+    EXPECT_EQ(receiver.mCalls, 2);
+}
+
+std::atomic<int> gPreviousHandlerCalls{0};
+
+void PreviousHandlerThatFrees()
+{
+    ++gPreviousHandlerCalls;
+    gFailAtOrAbove = 0;
+}
+
+void PreviousHandlerThatFails()
+{
+    ++gPreviousHandlerCalls;
+    throw std::bad_alloc();
+}
+
+TEST(NewHandler, APreviousHandlerThatReturnsCountsAsSuccess)
+{
+    GAllocator& allocator = GAllocator::GetInstance();
+    AllocatorProbe::OldNewHandler() = &PreviousHandlerThatFrees;
+    void* block;
+    {
+        FailLargeRequests failing;
+        block = allocator.Alloc(cHuge);
+    }
+    EXPECT_EQ(gPreviousHandlerCalls.load(), 1);
+    EXPECT_NE(AllocatorProbe::Reserve(), nullptr);
+    allocator.Free(block, cHuge);
+    AllocatorProbe::OldNewHandler() = nullptr;
+}
+
+TEST(NewHandler, APreviousHandlerThatThrowsBadAllocCountsAsFailure)
+{
+    GAllocator& allocator = GAllocator::GetInstance();
+    AllocatorProbe::OldNewHandler() = &PreviousHandlerThatFails;
+    FailLargeRequests failing;
+    EXPECT_THROW(allocator.Alloc(cHuge), GMemoryException);
+    EXPECT_EQ(gPreviousHandlerCalls.load(), 1);
+    AllocatorProbe::OldNewHandler() = nullptr;
+}
+
+TEST(NewHandler, PlainNewExpressionsFailWithTheFrameworkException)
+{
+    GAllocator::GetInstance();
+    FailLargeRequests failing;
+    EXPECT_THROW((void)new char[cHuge], GMemoryException);
+}
+
+#if !GALLOCATOR_PASSTHROUGH
+
+TEST(AllocatorHeap, MiddleSizesAskTheHeapForTheirSizeClass)
+{
+    GAllocator& allocator = GAllocator::GetInstance();
+    allocator.ReleaseFreeLists(-1);
+    void* block = allocator.Alloc(129);
+    EXPECT_EQ(gLastRequest.load(), 132u);
+    allocator.Free(block, 129);
+    const int requests = gRequests;
+    EXPECT_EQ(allocator.Alloc(130), block);
+    EXPECT_EQ(gRequests.load(), requests) << "served from the cache";
+    allocator.Free(block, 130);
+    EXPECT_EQ(allocator.ReleaseFreeLists(-1), 132u);
+    EXPECT_EQ(gLastDeleted.load(), block);
+}
+
+TEST(AllocatorHeap, LargeBlocksGoToTheHeapExactlyAndBackAtOnce)
+{
+    GAllocator& allocator = GAllocator::GetInstance();
+    void* block = allocator.Alloc(1025);
+    EXPECT_EQ(gLastRequest.load(), 1025u);
+    allocator.Free(block, 1025);
+    EXPECT_EQ(gLastDeleted.load(), block);
+
+    void* list = allocator.Alloc(1024);
+    EXPECT_EQ(gLastRequest.load(), 1024u);
+    gLastDeleted = nullptr;
+    allocator.Free(list, 1024);
+    EXPECT_NE(gLastDeleted.load(), list) << "1,024 bytes stay cached";
+    EXPECT_EQ(allocator.ReleaseFreeLists(-1), 1024u);
+}
+
+TEST(AllocatorHeap, SmallBlocksNeedOneChunkAreaPerCellSize)
+{
+    GAllocator& allocator = GAllocator::GetInstance();
+    allocator.ReleaseFreeLists(-1);
+    const int before = gRequests;
+    void* first = allocator.Alloc(24);
+    EXPECT_EQ(gRequests.load() - before, 2) << "a chunk object and its 32 KB area";
+    EXPECT_EQ(gLastRequest.load(), 32768u);
+    void* second = allocator.Alloc(24);
+    EXPECT_EQ(gRequests.load() - before, 2);
+    EXPECT_EQ(static_cast<char*>(second) - static_cast<char*>(first), 24);
+    allocator.Free(first, 24);
+    allocator.Free(second, 24);
+    EXPECT_EQ(allocator.ReleaseFreeLists(-1), 32768u);
+}
+
+#endif
+
+}  // namespace
