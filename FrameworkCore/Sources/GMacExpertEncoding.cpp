@@ -1,9 +1,10 @@
 #include "GMacExpertEncoding.h"
 
 #include "GEncodingTables.h"
+#include "GStaticText.h"
 #include "GUnicodeEncoding.h"
 
-const GBuffer GMacExpertEncoding::sMacExpertDescription("MacExpertEncoding");
+const GBuffer GMacExpertEncoding::sMacExpertDescription = GStaticText("MacExpertEncoding");
 GSharedObject<GMacExpertEncoding> GMacExpertEncoding::sMacExpertEncoding;
 
 // The values come from the glyph list (most of them private-use characters),

@@ -1,8 +1,9 @@
 #include "GMacRomanEncoding.h"
 
 #include "GEncodingTables.h"
+#include "GStaticText.h"
 
-const GBuffer GMacRomanEncoding::sMacRomanDescription("MacRomanEncoding");
+const GBuffer GMacRomanEncoding::sMacRomanDescription = GStaticText("MacRomanEncoding");
 GSharedObject<GMacRomanEncoding> GMacRomanEncoding::sMacRomanEncoding;
 
 GMacRomanEncoding::GMacRomanEncoding() : GSimpleEncoding(sMacRomanDescription)

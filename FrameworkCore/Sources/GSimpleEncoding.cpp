@@ -1,8 +1,9 @@
 #include "GSimpleEncoding.h"
 
 #include "GByteOrder.h"
+#include "GStaticText.h"
 
-const GBuffer GSimpleEncoding::sSimpleDescription("SimpleEncoding");
+const GBuffer GSimpleEncoding::sSimpleDescription = GStaticText("SimpleEncoding");
 
 GSimpleEncoding::GSimpleEncoding(const GBuffer& description) : mDescription(description)
 {

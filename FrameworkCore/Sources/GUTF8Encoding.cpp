@@ -2,9 +2,10 @@
 
 #include "GBuffer.h"
 #include "GCharCode.h"
+#include "GStaticText.h"
 #include "GUnicodeEncoding.h"
 
-const GBuffer GUTF8Encoding::sASCIIDescription("UTF-8Encoding");
+const GBuffer GUTF8Encoding::sASCIIDescription = GStaticText("UTF-8Encoding");
 GSharedObject<GUTF8Encoding> GUTF8Encoding::sUTF8Encoding;
 
 namespace {

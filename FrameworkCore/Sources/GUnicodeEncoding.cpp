@@ -13,9 +13,10 @@
 #include "GPlatformEncoding.h"
 #include "GPlatformEncodingFactory.h"
 #include "GSharedObject.h"
+#include "GStaticText.h"
 #include "GTable.h"
 
-const GBuffer GUnicodeEncoding::sUnicodeDescription("UnicodeEncoding");
+const GBuffer GUnicodeEncoding::sUnicodeDescription = GStaticText("UnicodeEncoding");
 GSharedObject<GUnicodeEncoding> GUnicodeEncoding::sTheUnicodeEncoding;
 GDict<char16_t, GBuffer>* GUnicodeEncoding::sGlyphNames = nullptr;
 GDict<char16_t, GTable<GBuffer>>* GUnicodeEncoding::sGlyphNameTables = nullptr;

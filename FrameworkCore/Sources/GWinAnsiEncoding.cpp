@@ -1,8 +1,9 @@
 #include "GWinAnsiEncoding.h"
 
 #include "GEncodingTables.h"
+#include "GStaticText.h"
 
-const GBuffer GWinAnsiEncoding::sWinAnsiDescription("WinAnsiEncoding");
+const GBuffer GWinAnsiEncoding::sWinAnsiDescription = GStaticText("WinAnsiEncoding");
 GSharedObject<GWinAnsiEncoding> GWinAnsiEncoding::sWinAnsiEncoding;
 
 namespace {
