@@ -1,0 +1,12 @@
+#include "PWinShiftJISEncoding.h"
+
+const GBuffer PWinShiftJISEncoding::sShiftJISDescription("ShiftJISEncoding");
+
+PWinShiftJISEncoding::PWinShiftJISEncoding() : PWinPlatformEncoding(932) {}
+
+PWinShiftJISEncoding::~PWinShiftJISEncoding() = default;
+
+const GBuffer& PWinShiftJISEncoding::GetASCIIDescription() const
+{
+    return sShiftJISDescription;
+}
