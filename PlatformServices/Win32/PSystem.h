@@ -6,6 +6,10 @@
 
 #include <windows.h>
 
+class GBuffer;
+template <class T>
+class GTable;
+
 // The static services the portable framework asks of Windows: which Windows
 // this is (the OS code that kernel-object naming depends on), line-ending and
 // path conventions, sleeping, module paths, the user interface language, the
@@ -70,13 +74,19 @@ public:
     static bool IsWow64();
     static int32_t GetNumberOfProcessors();
 
+    // The 6-byte hardware addresses of the Ethernet and wireless adapters in
+    // the system's order, read once and kept. False, out unchanged, when the
+    // adapter list cannot be read (nothing is kept then; a later call asks
+    // again); otherwise out holds a copy of the list (empty when no adapter
+    // qualifies).
+    static bool GetEtherAddress(GTable<GBuffer>& out);
+
     // Members that take or return framework text, byte strings or tables join
-    // when GString, GBuffer and GTable exist: CreateModulePathUnicode,
-    // CreateDLLPathUnicode and the private CreateHInstancePathUnicode (GBuffer),
-    // GetNetworkName and GetLogonName (GString), GetPreferredLanguage
-    // (GTable<GBuffer>, GBuffer; over UserLanguageCode below) and both
-    // GetEtherAddress forms (GTable<GBuffer>, GTable<GString>; over
-    // GatherEtherAddresses and FormatEtherAddress below).
+    // when GString exists: CreateModulePathUnicode, CreateDLLPathUnicode and
+    // the private CreateHInstancePathUnicode (GBuffer), GetNetworkName and
+    // GetLogonName (GString), GetPreferredLanguage (GTable<GBuffer>, GBuffer;
+    // over UserLanguageCode below) and the GetEtherAddress form with
+    // GTable<GString> (over GatherEtherAddresses and FormatEtherAddress below).
 
 private:
     using EtherAddress = std::array<uint8_t, 6>;
