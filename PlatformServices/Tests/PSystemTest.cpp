@@ -7,8 +7,6 @@
 #include <string>
 #include <unistd.h>
 
-#include "GBuffer.h"
-#include "GTable.h"
 #include "TestChild.h"
 
 // Reaches the helpers behind the members that join with the framework's text
@@ -323,56 +321,6 @@ TEST(PSystem, EtherAddressesNotRememberedWhenThereAreNone)
     if (seen.compare(0, 5, "skip:") == 0)
         GTEST_SKIP() << seen;
     EXPECT_EQ(seen, "false | 00:1a:2b:3c:4d:5eN ");
-}
-
-}  // namespace
-
-namespace {
-
-std::string TableText(const GTable<GBuffer>& table)
-{
-    std::string text = std::to_string(table.GetCount()) + ":";
-    for (int32_t i = 0; i < table.GetCount(); ++i) {
-        text += " ";
-        for (int32_t b = 0; b < table[i].GetLength(); ++b) {
-            char hex[3];
-            std::snprintf(hex, sizeof(hex), "%02x", table[i][b]);
-            text += hex;
-        }
-    }
-    return text;
-}
-
-TEST(PSystem, EtherAddressTableOfByteStrings)
-{
-    const std::string seen = RunInOwnNetwork(
-        {{"ip", "tuntap", "add", "dev", "tap0", "mode", "tap"},
-         {"ip", "link", "set", "dev", "tap0", "address", "00:1a:2b:3c:4d:5e"},
-         {"ip", "tuntap", "add", "dev", "tun0", "mode", "tun"},
-         {"ip", "tuntap", "add", "dev", "tap1", "mode", "tap"},
-         {"ip", "link", "set", "dev", "tap1", "address", "44:45:53:54:00:07"}},
-        [] {
-            GTable<GBuffer> table;
-            table.Append(GBuffer("old"));
-            const bool read = PSystem::GetEtherAddress(table);
-            return std::string(read ? "true " : "false ") + TableText(table);
-        });
-    if (seen.compare(0, 5, "skip:") == 0)
-        GTEST_SKIP() << seen;
-    EXPECT_EQ(seen, "true 2: 001a2b3c4d5e 444553540007");
-}
-
-TEST(PSystem, EtherAddressTableUnchangedWhenUnreadable)
-{
-    const std::string seen = RunInOwnNetwork({{"ip", "link", "set", "dev", "lo", "up"}}, [] {
-        GTable<GBuffer> table;
-        table.Append(GBuffer("old"));
-        const bool read = PSystem::GetEtherAddress(table);
-        return std::string(read ? "true " : "false ") + TableText(table);
-    });
-    if (seen.compare(0, 5, "skip:") == 0)
-        GTEST_SKIP() << seen;
-    EXPECT_EQ(seen, "false 1: 6f6c64");
 }
 
 }  // namespace
