@@ -17,8 +17,9 @@ class GDelayedMessageBase;
 // Threads
 // - Any thread may send (GSignal<Msg>::Send), look signals up, subscribe and
 //   unsubscribe receivers, and run SendDelayedSignals. Receivers are called on
-//   the sending thread; signal 102 (out of memory) comes from whichever thread
-//   ran out of memory, with the allocator's lock held.
+//   the sending thread. Signal 102 (out of memory) comes from whichever thread
+//   ran out of memory, often with the allocator's lock held: its receivers
+//   must not wait for other threads.
 // - Initialize and Finalize belong to the core layer's start and shut-down,
 //   while no other thread uses signals and no delivery is under way.
 // - A receiver is destroyed only while no other thread can deliver to it (its
