@@ -1,13 +1,16 @@
 #include "GString.h"
 
+#include <cstring>
+
 #include "GASCIIEncoding.h"
+#include "GStaticText.h"
 #include "GUnicodeEncoding.h"
 
 const GString GString::cEmptyString;
 
 namespace {
 
-const GBuffer cNullEncodingName("NULL");
+const GBuffer cNullEncodingName = GStaticText("NULL");
 
 GUnicodeEncoding* Unicode()
 {
@@ -23,7 +26,8 @@ const char* const cCheckedEncodings[] = {
 bool IsChecked(const GBuffer& name)
 {
     for (const char* checked : cCheckedEncodings)
-        if (name == GBuffer(checked))
+        if (size_t(name.GetLength()) == std::strlen(checked) &&
+            std::memcmp(name.GetPtr(), checked, std::strlen(checked)) == 0)
             return true;
     return false;
 }

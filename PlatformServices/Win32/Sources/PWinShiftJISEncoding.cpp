@@ -1,6 +1,18 @@
 #include "PWinShiftJISEncoding.h"
 
-const GBuffer PWinShiftJISEncoding::sShiftJISDescription("ShiftJISEncoding");
+namespace {
+
+// Borrowed: the name built at load takes nothing from the allocator.
+GBuffer StaticName(const char* text)
+{
+    GBuffer name;
+    name.SetFromStatic(text);
+    return name;
+}
+
+}  // namespace
+
+const GBuffer PWinShiftJISEncoding::sShiftJISDescription = StaticName("ShiftJISEncoding");
 
 PWinShiftJISEncoding::PWinShiftJISEncoding() : PWinPlatformEncoding(932) {}
 
