@@ -2,7 +2,6 @@
 #include <cstdint>
 
 #include "GString.h"
-#include "GTable.h"
 
 // The pieces the text forms of the geometry values and screen colours are
 // made of. Numbers are ASCII whatever the process locale: the C formats
@@ -13,8 +12,6 @@ public:
     // "%lf %lf ..." would; returns how many were read. Values not read keep
     // what the caller put there.
     static int32_t ReadReals(const GString& text, double* values, int32_t count);
-    // The non-empty blank-separated parts of the text.
-    static void SplitAtBlanks(const GString& text, GTable<GString>& parts);
     // The parts (ASCII strings) joined by one blank, as an ASCII string.
     static GString Join(const GString* parts, int32_t count);
     // The values written with the C format (one conversion per value, for

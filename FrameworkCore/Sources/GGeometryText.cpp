@@ -52,24 +52,6 @@ int32_t GGeometryText::ReadReals(const GString& text, double* values, int32_t co
     return read;
 }
 
-void GGeometryText::SplitAtBlanks(const GString& text, GTable<GString>& parts)
-{
-    // The string utilities' SeparatedStringToStringTable (separator " ", no
-    // empty parts) replaces this.
-    parts.RemoveAll();
-    const GBuffer ascii = ToASCII(text);
-    const char* bytes = ascii;
-    const int32_t length = ascii.GetLength();
-    int32_t start = 0;
-    for (int32_t i = 0; i <= length; ++i) {
-        if (i < length && bytes[i] != ' ')
-            continue;
-        if (i > start)
-            parts.Append(GString(std::string(bytes + start, size_t(i - start)).c_str()));
-        start = i + 1;
-    }
-}
-
 GString GGeometryText::Join(const GString* parts, int32_t count)
 {
     std::string text;

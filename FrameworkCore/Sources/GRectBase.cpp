@@ -2,6 +2,8 @@
 
 #include "GGeometryText.h"
 #include "GString.h"
+#include "GStringSupport.h"
+#include "GTable.h"
 
 namespace {
 
@@ -14,7 +16,7 @@ template <class T>
 GRectBase<T>::GRectBase(const GString& text) : mMinX(0), mMinY(0), mMaxX(0), mMaxY(0)
 {
     GTable<GString> parts;
-    GGeometryText::SplitAtBlanks(text, parts);
+    GStringSupport::SeparatedStringToStringTable(text, GString(" "), parts, false);
     if (parts.GetCount() != 4)
         return;
     T* const edges[] = {&mMinX, &mMinY, &mMaxX, &mMaxY};
