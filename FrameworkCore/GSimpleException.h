@@ -1,0 +1,11 @@
+#pragma once
+#include <cstdint>
+
+#include "GException.h"
+
+// The exception thrown almost everywhere: an id and nothing else.
+// The exception family completes this.
+class GSimpleException : public GException {
+public:
+    explicit GSimpleException(int32_t id) : GException(id) {}
+};
