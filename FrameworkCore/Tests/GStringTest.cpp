@@ -1,5 +1,6 @@
 // GString: construction, encodings, conversion, comparison, hashing and
 // concatenation.
+#include "GDictUtil.h"
 #include "StringTestSupport.h"
 
 namespace {
@@ -280,6 +281,17 @@ TEST_F(GStringTest, ConcatenationFollowsTheEncodings)
     EXPECT_EQ(Text(twice.GetEncodedBuffer()), "abab");
     EXPECT_EQ(UnitsOf(GString("x") + UnicodeString(u"y") + GString("z")), u"xyz");
     EXPECT_EQ(Name(GString("x") + GString("y")), "ASCIIEncoding");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GStringTest, DictionaryTextLineEndIsTheWindowsOne)
+{
+    const GString eol = GDictUtil::GetEOLString();
+    EXPECT_EQ(Text(eol.GetEncodingName()), "ASCIIEncoding");
+    EXPECT_EQ(Text(eol.GetEncodedBuffer()), "\r\n");
 }
 
 }  // namespace
