@@ -3,6 +3,7 @@
 #include "PWin32PathNameImp.h"
 
 #include "GString.h"
+#include "GStringSupport.h"
 #include "GUnicodeEncoding.h"
 
 namespace {
@@ -160,12 +161,7 @@ void PWin32PathNameImp::SetCrossPlatformRootPathString(const GString& rootPath)
 
 bool PWin32PathNameImp::Equals(const PWin32PathNameImp& other) const
 {
-    // TODO(paths): GStringSupport::IsEqualIgnoreCase once on main.
-    GString a = GetPortablePath();
-    GString b = other.GetPortablePath();
-    a.ToLower();
-    b.ToLower();
-    return a == b;
+    return GStringSupport::IsEqualIgnoreCase(GetPortablePath(), other.GetPortablePath());
 }
 
 uint32_t PWin32PathNameImp::GetHash() const
