@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "PWin32SystemException.h"
 #include "PathTestSupport.h"
 #include "StandIn.h"
 #include "TestSandbox.h"
@@ -228,11 +229,15 @@ TEST_F(Win32PathTest, NetworkDrivesAnswerWithTheirUniversalNames)
 
 TEST_F(Win32PathTest, DrivesWithoutAUniversalNameThrowTheSystemError)
 {
-    // TODO(paths): check the Windows error code (2250) once the Win32 system
-    // errors carry it.
     for (const char16_t* portable : {u"Q:/x", u"relative/x", u"/rooted"}) {
-        EXPECT_EQ(ThrownId([&] { Path(portable).GetUNCPathString(); }), 40073)
-            << StandIn::ToUtf8(portable);
+        SCOPED_TRACE(StandIn::ToUtf8(portable));
+        try {
+            Path(portable).GetUNCPathString();
+            ADD_FAILURE() << "no exception";
+        } catch (const PWin32SystemException& e) {
+            EXPECT_EQ(e.GetExceptionID(), 40073);
+            EXPECT_EQ(e.GetSystemErrorCode(), int32_t(ERROR_NOT_CONNECTED));
+        }
     }
 }
 

@@ -81,8 +81,8 @@ protected:
     int32_t GetLeafStartPosition() const;
 
     // The process's current folder in Windows form; the system's error is
-    // thrown. TODO(paths): the file-system facade's GetCurrentFolder takes
-    // this over when it exists.
+    // thrown. The files issue replaces this: GPathName::GetURLPathString then
+    // asks GFileSystemBase::GetCurrentFolder.
     static GString GetCurrentFolderString();
 
     // The Mac volume names of a root; Windows has none of its own.

@@ -3,18 +3,16 @@
 
 #include "GBuffer.h"
 #include "GPathName.h"
-#include "GSimpleException.h"
 #include "GString.h"
 #include "GUnicodeEncoding.h"
 #include "PWin32PathNameImp.h"
+#include "PWin32SystemException.h"
 
 namespace {
 
-// TODO(paths): PWin32SystemException with the code once the Win32 system
-// errors exist; until then the error id alone.
-[[noreturn]] void ThrowSystemError(DWORD /*code*/)
+[[noreturn]] void ThrowSystemError(DWORD code)
 {
-    throw GSimpleException(40073);
+    throw PWin32SystemException(int32_t(code));
 }
 
 GString Unicode(const WCHAR* units, int32_t count)
@@ -130,16 +128,18 @@ void PWin32PathNameImp::ConvertPortableToUNCSpec(const GString& portable, GStrin
 
 GString PWin32PathNameImp::GetCurrentFolderString()
 {
-    const DWORD size = GetCurrentDirectoryW(0, nullptr);
-    if (size == 0)
-        ThrowSystemError(GetLastError());
     GBuffer units;
-    units.SetLength(int32_t(2 * size));
-    auto* text = reinterpret_cast<WCHAR*>(units.GetWritePtr());
-    const DWORD length = GetCurrentDirectoryW(size, text);
-    if (length == 0)
-        ThrowSystemError(GetLastError());
-    if (length >= size)  // the folder changed between the two calls
-        return GetCurrentFolderString();
-    return Unicode(text, int32_t(length));
+    DWORD size = GetCurrentDirectoryW(0, nullptr);
+    for (;;) {
+        if (size == 0)
+            ThrowSystemError(GetLastError());
+        units.SetLength(int32_t(2 * size));
+        auto* text = reinterpret_cast<WCHAR*>(units.GetWritePtr());
+        const DWORD length = GetCurrentDirectoryW(size, text);
+        if (length == 0)
+            ThrowSystemError(GetLastError());
+        if (length < size)
+            return Unicode(text, int32_t(length));
+        size = length;  // the folder changed between the calls: the size it needs now
+    }
 }
