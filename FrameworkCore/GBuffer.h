@@ -93,7 +93,7 @@ public:
     GBuffer& operator+=(const GBuffer& other);
     GBuffer& operator+=(const char* text);
     // The code's bytes, as many as its byte count.
-    // The character-code issue completes this: it is defined with GCharCode.
+    // Defined with GCharCode.
     GBuffer& operator+=(const GCharCode& code);
     GBuffer& operator+=(unsigned char byte);
     GBuffer& operator+=(char16_t unit);

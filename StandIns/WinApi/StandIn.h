@@ -11,6 +11,9 @@ namespace StandIn {
 // A STANDIN_* setting from the environment, or the fallback when unset or empty.
 std::string Setting(const char* name, const std::string& fallback);
 
+// The logon name: STANDIN_LOGON, else $USER, else the account name.
+std::string LogonName();
+
 // The sandbox root: STANDIN_ROOT, or ~/.standin.
 std::string Root();
 

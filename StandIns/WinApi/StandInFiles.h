@@ -198,8 +198,6 @@ FileObject* LookupFile(HANDLE handle);
 bool SpecialFolder(int csidl, std::u16string& windowsPath);
 // The user's temporary folder, private to the user (mode 0700).
 std::u16string TemporaryFolder();
-// The logon name: STANDIN_LOGON, else $USER, else the account name.
-std::string LogonName();
 
 // ---------------------------------------------------------------------------
 // Copies and removals shared by the move, delete and recycle-bin calls

@@ -40,6 +40,16 @@ std::string Setting(const char* name, const std::string& fallback)
     return value && *value ? std::string(value) : fallback;
 }
 
+std::string LogonName()
+{
+    std::string user = Setting("USER", std::string());
+    if (user.empty()) {
+        const passwd* entry = getpwuid(geteuid());
+        user = entry && entry->pw_name ? entry->pw_name : "user";
+    }
+    return Setting("STANDIN_LOGON", user);
+}
+
 std::string Root()
 {
     std::string root = Setting("STANDIN_ROOT", std::string());

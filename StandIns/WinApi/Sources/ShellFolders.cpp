@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,16 +74,6 @@ void MakeFolders(const std::u16string& belowDriveC, const std::u16string& privat
 }  // namespace
 
 namespace StandIn {
-
-std::string LogonName()
-{
-    std::string user = Setting("USER", std::string());
-    if (user.empty()) {
-        const passwd* entry = getpwuid(geteuid());
-        user = entry && entry->pw_name ? entry->pw_name : "user";
-    }
-    return Setting("STANDIN_LOGON", user);
-}
 
 bool SpecialFolder(int csidl, std::u16string& windowsPath)
 {

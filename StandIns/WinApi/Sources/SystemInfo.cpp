@@ -9,7 +9,6 @@
 #include <fstream>
 #include <string>
 
-#include <pwd.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -65,15 +64,6 @@ DWORD_PTR ActiveProcessorMask(DWORD processors)
 {
     const unsigned bits = sizeof(DWORD_PTR) * 8;
     return processors >= bits ? ~DWORD_PTR(0) : (DWORD_PTR(1) << processors) - 1;
-}
-
-std::string DefaultLogonName()
-{
-    const char* user = std::getenv("USER");
-    if (user && *user)
-        return user;
-    const passwd* entry = getpwuid(geteuid());
-    return entry ? entry->pw_name : std::string();
 }
 
 // The DNS host name is the machine's first label, as on Windows.
@@ -176,7 +166,7 @@ BOOL GetUserNameW(LPWSTR buffer, LPDWORD size)
     if (!size)
         return StandIn::Fail(ERROR_INVALID_PARAMETER), FALSE;
     const std::u16string text =
-        StandIn::ToUtf16(StandIn::Setting("STANDIN_LOGON", DefaultLogonName()));
+        StandIn::ToUtf16(StandIn::LogonName());
     // Unlike GetComputerNameExW, the count includes the terminator.
     const DWORD needed = DWORD(text.size() + 1);
     if (!buffer || *size < needed) {

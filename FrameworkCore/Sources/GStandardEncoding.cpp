@@ -1,0 +1,27 @@
+#include "GStandardEncoding.h"
+
+#include "GEncodingTables.h"
+#include "GStaticText.h"
+#include "GUnicodeEncoding.h"
+
+const GBuffer GStandardEncoding::sStandardDescription = GStaticText("StandardEncoding");
+GSharedObject<GStandardEncoding> GStandardEncoding::sStandardEncoding;
+
+// The values come from the glyph list, so the Unicode encoding must be initialised.
+GStandardEncoding::GStandardEncoding() : GSimpleEncoding(sStandardDescription)
+{
+    const GUnicodeEncoding& unicode = GUnicodeEncoding::GetConverter();
+    GBuffer name;
+    GCharCode code;
+    for (const GLatinCharacterRow& row : cLatinCharacterTable) {
+        if (row.standard == 0)
+            continue;
+        name.SetFromStatic(row.name);
+        unicode.GetCharCode(name, code);
+        AddMapping(row.standard, name, code, false);
+    }
+}
+
+GStandardEncoding* GStandardEncoding::GetInstance() { return sStandardEncoding.Get(); }
+
+void GStandardEncoding::SetInstance(GStandardEncoding* encoding) { sStandardEncoding = encoding; }

@@ -1,0 +1,112 @@
+#include "GUTF8Encoding.h"
+
+#include "GBuffer.h"
+#include "GCharCode.h"
+#include "GStaticText.h"
+#include "GUnicodeEncoding.h"
+
+const GBuffer GUTF8Encoding::sASCIIDescription = GStaticText("UTF-8Encoding");
+GSharedObject<GUTF8Encoding> GUTF8Encoding::sUTF8Encoding;
+
+namespace {
+
+bool IsFollower(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+void AppendUTF8(char16_t unit, GBuffer& dst)
+{
+    if (unit < 0x80) {
+        dst += static_cast<unsigned char>(unit);
+    } else if (unit < 0x800) {
+        dst += static_cast<unsigned char>(0xC0 | (unit >> 6));
+        dst += static_cast<unsigned char>(0x80 | (unit & 0x3F));
+    } else {
+        dst += static_cast<unsigned char>(0xE0 | (unit >> 12));
+        dst += static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
+        dst += static_cast<unsigned char>(0x80 | (unit & 0x3F));
+    }
+}
+
+}  // namespace
+
+GUTF8Encoding::GUTF8Encoding() = default;
+
+GUTF8Encoding::~GUTF8Encoding() = default;
+
+GUTF8Encoding* GUTF8Encoding::GetInstance() { return sUTF8Encoding.Get(); }
+
+void GUTF8Encoding::SetInstance(GUTF8Encoding* encoding) { sUTF8Encoding = encoding; }
+
+int32_t GUTF8Encoding::ConvertFrom(const GBuffer& src, const GEncoding* srcEncoding,
+                                   GBuffer& dst) const
+{
+    dst.Clear();
+    GBuffer utf16;
+    const int32_t result = srcEncoding->ConvertTo(src, &GUnicodeEncoding::GetConverter(), utf16);
+    if (result != 1 && result != 2)
+        return result;
+    const int32_t units = utf16.GetLength() / 2;
+    dst.Allocate(units);
+    for (int32_t i = 0; i < units; ++i)
+        AppendUTF8(char16_t(utf16.GetWordAt(i)), dst);
+    return result;
+}
+
+int32_t GUTF8Encoding::ConvertTo(const GBuffer& src, const GUnicodeEncoding*, GBuffer& dst) const
+{
+    const unsigned char* in = static_cast<const unsigned char*>(src.GetRawData());
+    const int32_t count = src.GetLength();
+    dst.Clear();
+    dst.Allocate(2 * count);
+    int32_t result = 1;
+    for (int32_t i = 0; i < count;) {
+        const unsigned char lead = in[i];
+        if (lead == 0) {
+            dst += char16_t(0);
+            result = 2;
+            i += 1;
+        } else if (lead < 0x80) {
+            dst += char16_t(lead);
+            i += 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            if (count - i < 3 || !IsFollower(in[i + 1]) || !IsFollower(in[i + 2]))
+                return 4;
+            dst += char16_t(((lead & 0x0F) << 12) | ((in[i + 1] & 0x3F) << 6) | (in[i + 2] & 0x3F));
+            i += 3;
+        } else if (lead >= 0xC0 && lead <= 0xDF) {
+            if (count - i < 2 || !IsFollower(in[i + 1]))
+                return 4;
+            dst += char16_t(((lead & 0x1F) << 6) | (in[i + 1] & 0x3F));
+            i += 2;
+        } else {
+            // A stray follower, or the lead of a four-byte or longer form.
+            return 4;
+        }
+    }
+    return result;
+}
+
+bool GUTF8Encoding::GetGlyphName(const GCharCode& code, GBuffer& name) const
+{
+    name.Clear();
+    GBuffer bytes, utf16;
+    code.Get(bytes);
+    if (ConvertTo(bytes, &GUnicodeEncoding::GetConverter(), utf16) != 1)
+        return false;
+    GCharCode unitCode;
+    unitCode.SetUnicode(utf16);
+    return GUnicodeEncoding::GetConverter().GetGlyphName(unitCode, name);
+}
+
+void GUTF8Encoding::GetCharCode(const GBuffer& name, GCharCode& code) const
+{
+    GCharCode unitCode;
+    GUnicodeEncoding::GetConverter().GetCharCode(name, unitCode);
+    code.Clear();
+    if (unitCode.GetLength() != 2)
+        return;
+    GBuffer bytes;
+    AppendUTF8(char16_t(uint32_t(unitCode)), bytes);
+    code.Set(bytes);
+}
+
+const GBuffer& GUTF8Encoding::GetASCIIDescription() const { return sASCIIDescription; }
