@@ -10,8 +10,7 @@ public:
     // beyond the table its last entry doubled until it is >= n.
     static int32_t GetAllocation(int32_t n);
 
-    // The platform line end as an ASCII GString ("\r\n" on Windows).
-    // The encoded-text issue completes this: it is defined with GString and
-    // PSystem's line-ending queries.
+    // The platform line end as an ASCII GString ("\r\n" on Windows): CR when
+    // the platform's line end needs one, then LF when it needs one.
     static GString GetEOLString();
 };

@@ -6,6 +6,12 @@
 
 #include <windows.h>
 
+#include "GBuffer.h"
+
+class GString;
+template <class T>
+class GTable;
+
 // The static services the portable framework asks of Windows: which Windows
 // this is (the OS code that kernel-object naming depends on), line-ending and
 // path conventions, sleeping, module paths, the user interface language, the
@@ -70,18 +76,32 @@ public:
     static bool IsWow64();
     static int32_t GetNumberOfProcessors();
 
-    // Members that take or return framework text, byte strings or tables join
-    // when GString, GBuffer and GTable exist: CreateModulePathUnicode,
-    // CreateDLLPathUnicode and the private CreateHInstancePathUnicode (GBuffer),
-    // GetNetworkName and GetLogonName (GString), GetPreferredLanguage
-    // (GTable<GBuffer>, GBuffer; over UserLanguageCode below) and both
-    // GetEtherAddress forms (GTable<GBuffer>, GTable<GString>; over
-    // GatherEtherAddresses and FormatEtherAddress below).
+    // The executable's and the set module's full paths as UTF-16 text, without
+    // a terminator.
+    static GBuffer CreateModulePathUnicode();
+    static GBuffer CreateDLLPathUnicode();
+
+    // The machine's DNS host name and the name of the user the process runs
+    // as; false and an empty string when the system cannot tell.
+    static bool GetNetworkName(GString& name);
+    static bool GetLogonName(GString& name);
+
+    // The user's language code ("deDE") when `supported` holds it, else "enUS".
+    static void GetPreferredLanguage(const GTable<GBuffer>& supported, GBuffer& code);
+
+    // The 6-byte hardware addresses of the Ethernet and wireless adapters, in
+    // the order the system lists them; gathered once per process. False, and
+    // the table left as it was, when the adapter list cannot be read.
+    static bool GetEtherAddress(GTable<GBuffer>& addresses);
+    // The same as text, "00:1a:2b:3c:4d:5eN" (M for a remote-access adapter);
+    // the table is emptied first.
+    static bool GetEtherAddress(GTable<GString>& addresses);
 
 private:
     using EtherAddress = std::array<uint8_t, 6>;
 
     static char* CreateHInstancePath(HINSTANCE instance);
+    static GBuffer CreateHInstancePathUnicode(HINSTANCE instance);
     // The file name without folder and extension, as a new 8-bit text.
     static char* AppNameFromPath(const std::u16string& path);
     static int32_t ComputeOSCode();

@@ -1,0 +1,9 @@
+#include "GShiftJISEncoding.h"
+
+#include "GPlatformEncodingFactory.h"
+
+GPlatformEncoding* GShiftJISEncoding::GetInstance()
+{
+    GPlatformEncodingFactory* factory = GPlatformEncodingFactory::GetInstance();
+    return factory ? factory->GetShiftJISEncoding() : nullptr;
+}
