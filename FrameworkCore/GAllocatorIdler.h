@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "GBasicSignals.h"
 #include "GEmptyMessage.h"
 #include "GReceiver.h"
 
@@ -8,7 +9,7 @@
 // signal (100) at most 1,000 cached blocks, largest first.
 class GAllocatorIdler : public GReceiver<GEmptyMessage> {
 public:
-    enum : int32_t { cIdleSignal = 100 };
+    enum : int32_t { cIdleSignal = GBasicSignals::cIdleSignal };
 
     GAllocatorIdler();
     ~GAllocatorIdler() override = default;

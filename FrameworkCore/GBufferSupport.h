@@ -4,6 +4,8 @@
 #include "GBuffer.h"
 #include "GTable.h"
 
+class GEncoding;
+
 // Static operations on byte buffers shared by the text form of dictionaries,
 // the text streams, string files and paths: escapes, line ends, byte order,
 // trimming, separated lists, Roman numerals and a compact writer for reals.
@@ -76,4 +78,8 @@ public:
     // keep their values.
     static void CopyBitBlock_LBE_LBE(const GBuffer& src, int32_t srcBit, int32_t bitCount, GBuffer& dst,
                                      int32_t dstBit);
+
+    // The text, read in the given encoding, as UTF-16 bytes in machine order.
+    static GBuffer GetUnicodeBuffer(const char* text, const GEncoding* encoding);
+    static GBuffer GetUnicodeBuffer(const GBuffer& text, const GEncoding* encoding);
 };

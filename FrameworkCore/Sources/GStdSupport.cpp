@@ -1,5 +1,14 @@
 #include "GStdSupport.h"
 
+namespace {
+
+const unsigned char* Bytes(const std::string& text)
+{
+    return reinterpret_cast<const unsigned char*>(text.data());
+}
+
+}  // namespace
+
 std::string GStdSupport::ToStdString(const GBuffer& buffer)
 {
     return std::string(reinterpret_cast<const char*>(buffer.GetPtr()), size_t(buffer.GetLength()));
@@ -7,5 +16,20 @@ std::string GStdSupport::ToStdString(const GBuffer& buffer)
 
 GBuffer GStdSupport::ToGBuffer(const std::string& text)
 {
-    return GBuffer(reinterpret_cast<const unsigned char*>(text.data()), int32_t(text.size()));
+    return GBuffer(Bytes(text), int32_t(text.size()));
+}
+
+GString GStdSupport::ToGString(const std::string& text, const GEncoding* encoding)
+{
+    return GString(Bytes(text), int32_t(text.size()), encoding, true);
+}
+
+void GStdSupport::ToGString(const std::string& text, const GEncoding* encoding, GString& out)
+{
+    out.Set(Bytes(text), int32_t(text.size()), encoding, true);
+}
+
+std::string GStdSupport::ToStdString(const GString& text, const GEncoding* encoding)
+{
+    return ToStdString(text.GetBuffer(encoding));
 }

@@ -65,6 +65,19 @@ typedef struct _SHFILEINFOW {
 DWORD_PTR SHGetFileInfoW(LPCWSTR path, DWORD fileAttributes, SHFILEINFOW* info, UINT infoSize,
                          UINT flags);
 
+// Splits a command line by the Windows rules. The first argument is the
+// program: up to the next double quote when the text starts with one (no
+// escapes), else up to the first blank or tab; a line that starts with a
+// blank or tab gives an empty program. The other arguments are separated by
+// blanks and tabs outside double quotes; 2n backslashes before a double quote
+// give n backslashes and the quote opens or closes a quoted part, 2n + 1 give
+// n backslashes and a literal quote; other backslashes are literal; inside a
+// quoted part two double quotes give one literal quote and close the part.
+// An empty line gives the executable's path alone. The array and its texts
+// are one block that the caller frees with LocalFree. Null count: null with
+// ERROR_INVALID_PARAMETER.
+LPWSTR* CommandLineToArgvW(LPCWSTR commandLine, int* count);
+
 #define SHFileOperation SHFileOperationW
 #define SHFILEOPSTRUCT SHFILEOPSTRUCTW
 #define LPSHFILEOPSTRUCT LPSHFILEOPSTRUCTW

@@ -77,6 +77,9 @@ ULONGLONG VerSetConditionMask(ULONGLONG conditionMask, DWORD typeMask, BYTE cond
 BOOL VerifyVersionInfoW(LPOSVERSIONINFOEXW info, DWORD typeMask, ULONGLONG conditionMask);
 #define VerifyVersionInfo VerifyVersionInfoW
 
+// The system time as 100-nanosecond intervals since 1 January 1601 (UTC).
+void GetSystemTimeAsFileTime(LPFILETIME systemTime);
+
 // Processors.
 #define PROCESSOR_ARCHITECTURE_INTEL 0
 #define PROCESSOR_ARCHITECTURE_ARM 5

@@ -5,6 +5,8 @@
 #include "winbase_core.h"
 #include "winnls.h"
 #include "sysinfoapi.h"
+#include "profileapi.h"
+#include "processenv.h"
 #include "libloaderapi.h"
 #include "minwinbase.h"
 #include "fileapi.h"

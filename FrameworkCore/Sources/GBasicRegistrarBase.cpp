@@ -1,0 +1,7 @@
+#include "GBasicRegistrarBase.h"
+
+void GBasicRegistrarBase::TestInitialize(GBasicRegistrarBase& registrar)
+{
+    if (registrar.mFirstFlag)
+        registrar.mSecondFlag = true;
+}
