@@ -24,7 +24,8 @@ public:
     explicit GFileOutStream(File* file);
     // Takes the ownership the auto pointer had; the position becomes 0.
     explicit GFileOutStream(const GAutoPtr<File>& file);
-    // Copies take over the ownership, as auto pointers do.
+    // Copies take over the ownership, as auto pointers do; the source then
+    // leaves the file alone, also when it is destroyed.
     GFileOutStream(const GFileOutStream& other);
     GFileOutStream& operator=(const GFileOutStream& other);
     // Flushes a borrowed file; deletes (and so closes) an owned one.
@@ -38,4 +39,6 @@ public:
 
 private:
     GAutoPtr<File> mFile;
+    // The file went to a copy, which may delete it first.
+    mutable bool mHandedOver;
 };

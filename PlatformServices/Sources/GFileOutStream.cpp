@@ -12,7 +12,7 @@ enum : int32_t { cModeWriteCreate = 0x6, cModeWriteReplace = 0xE };
 }  // namespace
 
 GFileOutStream::GFileOutStream(const GPathName& path, bool replace)
-    : mFile(new File(path, false))
+    : mFile(new File(path, false)), mHandedOver(false)
 {
     // TODO(files): GFileSystemBase::FileExists and CreateFile once the
     // file-system facade exists.
@@ -21,30 +21,36 @@ GFileOutStream::GFileOutStream(const GPathName& path, bool replace)
     mFile->Open(replace ? cModeWriteReplace : cModeWriteCreate);
 }
 
-GFileOutStream::GFileOutStream(File* file) : mFile(file)
+GFileOutStream::GFileOutStream(File* file) : mFile(file), mHandedOver(false)
 {
     mFile.Release();
     mFile->SetPos(0);
 }
 
-GFileOutStream::GFileOutStream(const GAutoPtr<File>& file) : mFile(file)
+GFileOutStream::GFileOutStream(const GAutoPtr<File>& file) : mFile(file), mHandedOver(false)
 {
     mFile->SetPos(0);
 }
 
-GFileOutStream::GFileOutStream(const GFileOutStream& other) : GOutStream(other), mFile(other.mFile)
+GFileOutStream::GFileOutStream(const GFileOutStream& other)
+    : GOutStream(other), mFile(other.mFile), mHandedOver(false)
 {
+    other.mHandedOver = true;
 }
 
 GFileOutStream& GFileOutStream::operator=(const GFileOutStream& other)
 {
+    if (this == &other)
+        return *this;
     mFile = other.mFile;
+    mHandedOver = false;
+    other.mHandedOver = true;
     return *this;
 }
 
 GFileOutStream::~GFileOutStream()
 {
-    if (!mFile.Owns() && mFile.Get())
+    if (!mFile.Owns() && !mHandedOver && mFile.Get())
         mFile->Flush();
 }
 

@@ -3,13 +3,15 @@
 // straight over the Win32 calls, until the file-system facade exists.
 // TODO(files): GFileSystemBase (FolderExists, CreateFolder, FileExists,
 // CreateFile, RemoveFile) replaces every use of these, and this file goes.
-// Failures raise PWin32SystemException; aliases are not followed.
+// As the facade does, each refuses a relative path with GSimpleException
+// 40068; failures of the system raise PWin32SystemException; aliases are not
+// followed.
 
 class GPathName;
 
 namespace PWin32FileSystemInterim {
 
-// True for the empty path and for a folder; false when nothing is there.
+// True for a folder; false when nothing is there.
 bool FolderExists(const GPathName& folder);
 // Creates the folder and its missing parents; false when it existed.
 bool MakeFolders(const GPathName& folder);

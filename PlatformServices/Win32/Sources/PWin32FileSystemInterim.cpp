@@ -4,6 +4,7 @@
 
 #include "GBuffer.h"
 #include "GPathName.h"
+#include "GSimpleException.h"
 #include "GString.h"
 #include "GUnicodeEncoding.h"
 #include "PWin32SystemException.h"
@@ -38,20 +39,26 @@ DWORD AttributesOf(const GBuffer& win32Path)
     return attributes;
 }
 
+void RefuseRelative(const GPathName& path)
+{
+    if (path.IsRelative())
+        throw GSimpleException(40068);
+}
+
 }  // namespace
 
 namespace PWin32FileSystemInterim {
 
 bool FolderExists(const GPathName& folder)
 {
-    if (folder.IsEmpty())
-        return true;
+    RefuseRelative(folder);
     const DWORD attributes = AttributesOf(Win32Path(folder));
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool MakeFolders(const GPathName& folder)
 {
+    RefuseRelative(folder);
     if (FolderExists(folder))
         return false;
     const GPathName parent = folder.GetBranch();
@@ -67,12 +74,14 @@ bool MakeFolders(const GPathName& folder)
 
 bool FileExists(const GPathName& file)
 {
+    RefuseRelative(file);
     const DWORD attributes = AttributesOf(Win32Path(file));
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool MakeNewFile(const GPathName& file)
 {
+    RefuseRelative(file);
     const GPathName parent = file.GetBranch();
     if (!FolderExists(parent))
         MakeFolders(parent);
@@ -90,6 +99,7 @@ bool MakeNewFile(const GPathName& file)
 
 bool RemoveExistingFile(const GPathName& file)
 {
+    RefuseRelative(file);
     const GBuffer path = Win32Path(file);
     const DWORD attributes = AttributesOf(path);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
