@@ -135,6 +135,7 @@ TEST(GDateTime, WritesPDFDatesInTheValuesZone)
 // A year beyond four digits makes the text longer; it is cut at its usual length.
 TEST(GDateTime, PDFTextIsCutAtItsLength)
 {
+    UseZone("UTC0");  // the seven-value constructor takes the machine's offset
     EXPECT_EQ(PDF(GDateTime(1, 1, 12345, 0, 0, 0, 1, 1, 0)), "D:123450101000000+01'00");
     EXPECT_EQ(PDF(GDateTime(1, 1, 12345, 0, 0, 0, true)).size(), 17u);
 }
