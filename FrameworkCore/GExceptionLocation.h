@@ -6,6 +6,7 @@
 #include "GThreadLocalTable.h"
 
 class GExceptionContext;
+class GPathName;
 class GString;
 
 // Names what the calling thread is doing for the length of a scope: an
@@ -18,11 +19,11 @@ public:
     explicit GExceptionLocation(const GString& text);
     // A message without arguments.
     explicit GExceptionLocation(int32_t id);
-    // Pending GPathName: GExceptionLocation(const GPathName& path), a plain
-    // text of the path's native form (GetNativePathString), and
-    // GExceptionLocation(int32_t id, const GPathName& first, const GPathName&
-    // second), the message id with the two native forms as %1 and %2. Both
-    // push contexts that read the paths only when an exception is created.
+    // The path's native form as a plain text.
+    explicit GExceptionLocation(const GPathName& path);
+    // The message with the two paths' native forms as %1 and %2 ("Moving %1
+    // to %2").
+    GExceptionLocation(int32_t id, const GPathName& first, const GPathName& second);
     ~GExceptionLocation();
 
     // The description of the calling thread's innermost context; empty when

@@ -1,6 +1,7 @@
 #include "GExceptionLocation.h"
 
 #include "GExceptionContext.h"
+#include "GPathName.h"
 #include "GString.h"
 
 namespace {
@@ -23,6 +24,37 @@ public:
 
 private:
     int32_t mID;
+};
+
+// A path, read from the caller's object when asked.
+class GExceptionContextPathName : public GExceptionContext {
+public:
+    explicit GExceptionContextPathName(const GPathName& path) : mPath(&path) {}
+    GLngString GetLngDescription() const override { return GLngString(mPath->GetNativePathString()); }
+
+private:
+    const GPathName* mPath;
+};
+
+// An operation on two paths: the message with both native forms.
+class GExceptionContextStringID2PathNames : public GExceptionContext {
+public:
+    GExceptionContextStringID2PathNames(int32_t id, const GPathName& first, const GPathName& second)
+        : mID(id), mFirst(&first), mSecond(&second)
+    {
+    }
+    GLngString GetLngDescription() const override
+    {
+        GLngString message(mID);
+        message.AddString(mFirst->GetNativePathString());
+        message.AddString(mSecond->GetNativePathString());
+        return message;
+    }
+
+private:
+    int32_t mID;
+    const GPathName* mFirst;
+    const GPathName* mSecond;
 };
 
 }  // namespace
@@ -51,6 +83,16 @@ GExceptionLocation::GExceptionLocation(const GString& text)
 GExceptionLocation::GExceptionLocation(int32_t id)
 {
     Push(new GExceptionContextStringID(id));
+}
+
+GExceptionLocation::GExceptionLocation(const GPathName& path)
+{
+    Push(new GExceptionContextPathName(path));
+}
+
+GExceptionLocation::GExceptionLocation(int32_t id, const GPathName& first, const GPathName& second)
+{
+    Push(new GExceptionContextStringID2PathNames(id, first, second));
 }
 
 GExceptionLocation::~GExceptionLocation()

@@ -16,6 +16,7 @@
 #include "GExceptionLocation.h"
 #include "GLngException.h"
 #include "GMemoryException.h"
+#include "GPathName.h"
 #include "GSimpleException.h"
 #include "StringPoolTestSupport.h"
 
@@ -138,6 +139,32 @@ TEST_F(ExceptionsTest, AContextWithPlaceholdersRendersThemAsTheyAre)
 {
     GExceptionLocation moving(40075);
     EXPECT_EQ(Full(GSimpleException(40065)), "Moving %1 to %2: Destination file already exists");
+}
+
+TEST_F(ExceptionsTest, PathContextsGiveTheNativeForm)
+{
+    GPathName path("C:/Data/Report.pdf");
+    GExceptionLocation location(path);
+    EXPECT_EQ(Full(GSimpleException(40010)), std::string("C:\\Data\\Report.pdf: ") + kNotFound);
+    // The path is read when the exception is created.
+    path = GPathName("//server/share/In Box/a.txt");
+    EXPECT_EQ(Full(GSimpleException(40012)), "\\\\server\\share\\In Box\\a.txt: File is locked");
+}
+
+TEST_F(ExceptionsTest, TwoPathContextsFillTheirMessage)
+{
+    const GPathName from("C:/Old/x.txt");
+    const GPathName to("D:/New/x.txt");
+    GExceptionLocation outer(from);
+    {
+        GExceptionLocation moving(40075, from, to);
+        EXPECT_EQ(Full(GSimpleException(40065)),
+                  "Moving C:\\Old\\x.txt to D:\\New\\x.txt: Destination file already exists");
+        GExceptionLocation copying(40076, to, from);
+        EXPECT_EQ(Utf8(GExceptionLocation::GetLngDescription().GetReadableString()),
+                  "Copying D:\\New\\x.txt to C:\\Old\\x.txt");
+    }
+    EXPECT_EQ(Full(GSimpleException(40065)), "C:\\Old\\x.txt: Destination file already exists");
 }
 
 TEST_F(ExceptionsTest, TheCallersTextIsReadWhenTheExceptionIsCreated)
