@@ -60,6 +60,9 @@ void GPathName::Normalize() const
 {
     if (mPortablePath.IsEmpty())
         return;
+    // Held as UTF-16 from here on, so that reading the path never converts
+    // it in place and concurrent reads stay safe.
+    mPortablePath.EnsureUnicode();
     const int32_t prefix = GetStartPositionRelativePath();
     GTable<GString> parts;
     Split(mPortablePath.GetSubstring(prefix, -1), u'/', true, parts);

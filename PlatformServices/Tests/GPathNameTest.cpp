@@ -1,9 +1,11 @@
 // The path value: one table of operations with their examples and edge cases,
 // and the properties that hold for every path.
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GDict.h"
+#include "GPathNameCacheEnabler.h"
 #include "PathTestSupport.h"
 #include "StandIn.h"
 
@@ -454,6 +456,8 @@ TEST_F(PathTest, EightBitTextIsTakenAsAscii)
 {
     const GPathName path("C:/Dir/./Sub/");
     EXPECT_EQ(Portable(path), u"C:/Dir/Sub");
+    // Kept as UTF-16, so that reading never converts the text in place.
+    EXPECT_EQ(Text(GPathName("C:/x").GetCrossPlatformString().GetEncodingName()), "UnicodeEncoding");
     EXPECT_EQ(path, Path(u"c:/dir/sub"));
     EXPECT_TRUE(GPathName::cEmptyPathName.IsEmpty());
     EXPECT_EQ(GPathName(""), GPathName::cEmptyPathName);
@@ -473,6 +477,30 @@ TEST_F(PathTest, EqualPathsFindEachOtherInADictionary)
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(*value, 2);
     EXPECT_EQ(paths.Lookup(Path(u"C:/Program Files")), nullptr);
+}
+
+// Several threads read one path at once (the thread-sanitizer build watches
+// that no read changes it).
+TEST_F(PathTest, ConcurrentReadsOfOnePath)
+{
+    const GPathName path("C:/Program Files/Quorvel/Plug-Ins/Export.pdf");
+    const GPathNameCacheEnabler caching(path);
+    std::vector<std::thread> readers;
+    std::vector<int> mismatches(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        readers.emplace_back([&path, &mismatches, t] {
+            for (int i = 0; i < 200; ++i) {
+                mismatches[t] += UnitsOf(path.GetLeaf()) != u"Export.pdf";
+                mismatches[t] += Portable(path.GetBranch()) != u"C:/Program Files/Quorvel/Plug-Ins";
+                mismatches[t] += path.GetNumberOfComponents() != 4;
+                mismatches[t] += !path.StartsWith(GPathName("c:/program files"));
+            }
+        });
+    }
+    for (std::thread& reader : readers)
+        reader.join();
+    for (int count : mismatches)
+        EXPECT_EQ(count, 0);
 }
 
 // Normalising twice changes nothing, and every text form read back gives the
