@@ -1,4 +1,7 @@
 // Unique file and folder names drawn from a counter.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <set>
 
 #include "FileSystemTestSupport.h"
@@ -55,6 +58,53 @@ TEST_F(UniqueNames, ExistingNamesAreSkipped)
     std::string text;
     in >> text;
     EXPECT_EQ(text, "taken");
+}
+
+}  // namespace
+
+namespace {
+
+// Two processes with the same counter draw the same numbers at once: each
+// name still goes to exactly one of them.
+TEST_F(UniqueNames, TwoProcessesNeverGetTheSameName)
+{
+    GPathName result;
+    GFileSystem::CreateUniqueFile(GPathName("C:/t/cXX.txt"), result);  // seeds the counter
+    std::set<std::string> mine{Portable8(result)};
+    const std::string childList = TestSandboxRoot() + "/child.txt";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::ofstream out(childList);
+        for (int i = 0; i < 40; ++i) {
+            GPathName made;
+            GFileSystem::CreateUniqueFile(GPathName("C:/t/cXX.txt"), made);
+            out << Portable8(made) << "\n";
+        }
+        out.close();
+        _exit(0);
+    }
+    for (int i = 0; i < 40; ++i) {
+        GFileSystem::CreateUniqueFile(GPathName("C:/t/cXX.txt"), result);
+        mine.insert(Portable8(result));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::ifstream in(childList);
+    std::set<std::string> theirs;
+    for (std::string line; std::getline(in, line);)
+        theirs.insert(line);
+    EXPECT_EQ(mine.size(), 41u);
+    EXPECT_EQ(theirs.size(), 40u);
+    for (const auto& name : theirs)
+        EXPECT_EQ(mine.count(name), 0u) << name;
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Posix("C:/t"))) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 81u);
 }
 
 }  // namespace
