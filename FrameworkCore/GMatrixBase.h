@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-class GString;  // The text forms below are defined once GString is in the framework.
+class GString;
 
 // The affine map x' = a*x + c*y + tx, y' = b*x + d*y + ty (a row vector
 // times the matrix). The integer forms only carry the six elements for the

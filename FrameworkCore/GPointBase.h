@@ -4,7 +4,7 @@
 #include "GGeometryTraits.h"
 #include "GMatrixBase.h"
 
-class GString;  // The text forms below are defined once GString is in the framework.
+class GString;
 
 // A point of element type int16_t, int32_t or double. Points of doubles
 // compare with the current tolerance (GLocalPrecisionSetter), integer points

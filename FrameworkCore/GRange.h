@@ -5,6 +5,7 @@
 #include "GTable.h"
 
 class GBuffer;
+class GString;
 
 // A set of integers kept as ordered, disjoint runs of consecutive numbers
 // ("sequences"), as page ranges are: the text 1-3,5 holds 1, 2, 3 and 5.
@@ -33,7 +34,7 @@ public:
     GRange& operator=(const GRange& other) = default;
     // Set of the zero-terminated text; the result is dropped.
     explicit GRange(const char* text);
-    // The GString form joins with GString: GRange(const GString&).
+    explicit GRange(const GString& text);
 
     void Clear();
     void SetSelectAll();
@@ -47,7 +48,8 @@ public:
     // a syntax error (2) the sequences read before it stay; an empty text (2)
     // leaves the range empty.
     int32_t Set(const GBuffer& text);
-    // The GString form joins with GString: Set(const GString&).
+    // The text as ASCII; a character ASCII lacks is a bad character.
+    int32_t Set(const GString& text);
 
     // Adds first..last (swapped when last < first).
     int32_t AddRange(int32_t first, int32_t last);
@@ -84,7 +86,21 @@ public:
     // The smallest start and largest end; -1 and -1 without sequences.
     void GetUnion(int32_t& first, int32_t& last) const;
 
-    // The text forms join with GString: ToString and ToCompactString.
+    // The text form, each number shown plus offset, sequences separated by
+    // separator (","), start and end of a span joined by joiner ("-"); open
+    // ends of spans are written as nothing (a single number always shows).
+    // Empty for select all and for no sequences.
+    void ToString(GString& out, int32_t offset) const;
+    void ToString(GString& out, int32_t offset, const GString& separator) const;
+    void ToString(GString& out, int32_t offset, const GString& separator, const GString& joiner) const;
+    // With more than maxSequences sequences only the first start and, when it
+    // differs, ellipsis ("...") and the last end ("1...9"); otherwise ToString.
+    void ToCompactString(GString& out, int32_t maxSequences) const;
+    void ToCompactString(GString& out, int32_t maxSequences, const GString& ellipsis, int32_t offset) const;
+    void ToCompactString(GString& out, int32_t maxSequences, const GString& ellipsis, int32_t offset,
+                         const GString& separator) const;
+    void ToCompactString(GString& out, int32_t maxSequences, const GString& ellipsis, int32_t offset,
+                         const GString& separator, const GString& joiner) const;
 
     bool operator==(const GRange& other) const;
     bool operator!=(const GRange& other) const { return !(*this == other); }
@@ -93,6 +109,8 @@ private:
     // Reads the run of digits at position, saturating at the largest 32-bit
     // number, and moves position past it.
     static int32_t ReadNumber(const GBuffer& text, int32_t& position);
+    // value + offset in decimal, or nothing for an open end.
+    static void AppendNumber(GString& out, int32_t value, int32_t offset, bool open);
     bool CheckConsistency() const;
     void RemoveSequences(int32_t index, int32_t count);
     // Joins sequence j into i when i >= 0, j is a sequence and they touch.

@@ -7,7 +7,7 @@
 #include "GPointBase.h"
 #include "GSizeBase.h"
 
-class GString;  // The text forms below are defined once GString is in the framework.
+class GString;
 
 // An axis-aligned rectangle of element type int16_t, int32_t or double, held
 // as minimum x, minimum y, maximum x, maximum y. All four 0 is the null

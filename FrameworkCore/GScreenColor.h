@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-class GString;  // The text forms below are defined once GString is in the framework.
+class GString;
 
 // An RGB colour for display, each component a real from 0 to 1 by
 // convention (nothing clamps). Converts to and from 0-255 integers, gray,

@@ -4,7 +4,7 @@
 #include "GGeometryTraits.h"
 #include "GMatrixBase.h"
 
-class GString;  // The text forms below are defined once GString is in the framework.
+class GString;
 
 // A width and a height of element type int16_t, int32_t or double (also
 // read and written as x and y). Sizes of doubles compare with the current

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "GGeometryText.h"
 #include "GGeometryTraits.h"
+#include "GString.h"
 
 namespace {
 
@@ -118,4 +120,24 @@ bool GMatrixBase<double>::operator==(const GMatrixBase& other) const
     using Traits = GGeometryTraits<double>;
     return Traits::Equal(mA, other.mA) && Traits::Equal(mB, other.mB) && Traits::Equal(mC, other.mC) &&
            Traits::Equal(mD, other.mD) && Traits::Equal(mTX, other.mTX) && Traits::Equal(mTY, other.mTY);
+}
+
+GMatrixBase<double>::GMatrixBase(const GString& text)
+{
+    SetIdentity();
+    if (text.IsEmpty())
+        return;
+    double values[6] = {0, 0, 0, 0, 0, 0};
+    GGeometryText::ReadReals(text, values, 6);
+    Set(values[0], values[1], values[2], values[3], values[4], values[5]);
+}
+
+void GMatrixBase<double>::ToString(GString& text) const
+{
+    const GBuffer format("%.15g");
+    const double values[] = {mA, mB, mC, mD, mTX, mTY};
+    GString parts[6];
+    for (int32_t i = 0; i < 6; ++i)
+        parts[i].Set(values[i], format);
+    text = GGeometryText::Join(parts, 6);
 }

@@ -1,6 +1,8 @@
 #include "GRange.h"
 
+#include "GASCIIEncoding.h"
 #include "GBuffer.h"
+#include "GString.h"
 
 const GRange GRange::cEmptyRange;
 
@@ -31,6 +33,11 @@ enum ReadState {
 GRange::GRange(const char* text) : mSelectAll(false)
 {
     Set(GBuffer(text));
+}
+
+GRange::GRange(const GString& text) : mSelectAll(false)
+{
+    Set(text);
 }
 
 void GRange::Clear()
@@ -105,6 +112,11 @@ int32_t GRange::Set(const GBuffer& text)
     case cAfterSpan: return cSetRead;
     default: return cSetSyntaxError;  // a trailing ',' or '-'
     }
+}
+
+int32_t GRange::Set(const GString& text)
+{
+    return Set(text.GetBuffer(GASCIIEncoding::GetInstance()));
 }
 
 int32_t GRange::AddRange(int32_t first, int32_t last)
@@ -312,6 +324,74 @@ bool GRange::operator==(const GRange& other) const
             return false;
     }
     return true;
+}
+
+void GRange::ToString(GString& out, int32_t offset) const
+{
+    ToString(out, offset, GString(","), GString("-"));
+}
+
+void GRange::ToString(GString& out, int32_t offset, const GString& separator) const
+{
+    ToString(out, offset, separator, GString("-"));
+}
+
+void GRange::ToString(GString& out, int32_t offset, const GString& separator, const GString& joiner) const
+{
+    out.Clear();
+    for (int32_t i = 0; i < GetNumOfSequences(); ++i) {
+        if (i > 0)
+            out += separator;
+        // A single number is written even where it is an open mark's value.
+        const bool span = mStarts[i] != mEnds[i];
+        AppendNumber(out, mStarts[i], offset, span && mStarts[i] == cOpenStart);
+        if (span) {
+            out += joiner;
+            AppendNumber(out, mEnds[i], offset, mEnds[i] == cOpenEnd);
+        }
+    }
+}
+
+void GRange::ToCompactString(GString& out, int32_t maxSequences) const
+{
+    ToCompactString(out, maxSequences, GString("..."), 0, GString(","), GString("-"));
+}
+
+void GRange::ToCompactString(GString& out, int32_t maxSequences, const GString& ellipsis, int32_t offset) const
+{
+    ToCompactString(out, maxSequences, ellipsis, offset, GString(","), GString("-"));
+}
+
+void GRange::ToCompactString(GString& out, int32_t maxSequences, const GString& ellipsis, int32_t offset,
+                             const GString& separator) const
+{
+    ToCompactString(out, maxSequences, ellipsis, offset, separator, GString("-"));
+}
+
+void GRange::ToCompactString(GString& out, int32_t maxSequences, const GString& ellipsis, int32_t offset,
+                             const GString& separator, const GString& joiner) const
+{
+    const int32_t count = GetNumOfSequences();
+    if (count <= maxSequences) {
+        ToString(out, offset, separator, joiner);
+        return;
+    }
+    out.Clear();
+    if (count == 0)
+        return;
+    const int32_t first = mStarts[0];
+    const int32_t last = mEnds[count - 1];
+    AppendNumber(out, first, offset, first != last && first == cOpenStart);
+    if (first != last) {
+        out += ellipsis;
+        AppendNumber(out, last, offset, last == cOpenEnd);
+    }
+}
+
+void GRange::AppendNumber(GString& out, int32_t value, int32_t offset, bool open)
+{
+    if (!open)
+        out += GString(int64_t(value) + offset);
 }
 
 int32_t GRange::ReadNumber(const GBuffer& text, int32_t& position)

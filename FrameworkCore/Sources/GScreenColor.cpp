@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "GAreEqual.h"
+#include "GGeometryText.h"
 #include "GNumericFunctions.h"
 
 namespace {
@@ -104,4 +105,29 @@ bool operator==(const GScreenColor& lhs, const GScreenColor& rhs)
 bool operator!=(const GScreenColor& lhs, const GScreenColor& rhs)
 {
     return !(lhs == rhs);
+}
+
+GScreenColor::GScreenColor(const GString& text) : GScreenColor()
+{
+    SetFromString(text);
+}
+
+void GScreenColor::ToString(GString& text) const
+{
+    const double components[] = {mRed, mGreen, mBlue};
+    text = GGeometryText::FormatReals(components, 3, "%1.9g");
+}
+
+GString GScreenColor::ToString() const
+{
+    GString text;
+    ToString(text);
+    return text;
+}
+
+void GScreenColor::SetFromString(const GString& text)
+{
+    double components[3] = {0, 0, 0};
+    GGeometryText::ReadReals(text, components, 3);
+    Set(components[0], components[1], components[2]);
 }

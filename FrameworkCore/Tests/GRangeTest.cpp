@@ -304,3 +304,108 @@ TEST(GRange, EqualityComparesFlagAndSequences)
 }
 
 }  // namespace
+
+#include "StringTestSupport.h"
+
+namespace {
+
+using GRangeTextTest = StringsTest;
+
+std::string Written(const GRange& range, int32_t offset = 0)
+{
+    GString out("left over");
+    range.ToString(out, offset);
+    return Text(out.GetBuffer(GASCIIEncoding::GetInstance()));
+}
+
+struct TextCase {
+    const char* text;
+    const char* written;
+    const char* writtenWithOffset1;
+};
+
+// Reading and writing back: the writer gives the normal form of what it read.
+TEST_F(GRangeTextTest, ReadsAndWritesTheTextForm)
+{
+    const TextCase cases[] = {
+        {"1-3,5", "1-3,5", "2-4,6"},
+        {"5-1", "1-5", "2-6"},
+        {"3,1-2", "1-3", "2-4"},
+        {"-", "-", "-"},
+        {"5-", "5-", "6-"},
+        {"--5", "--5", "--4"},
+        {"-5", "-5", "-4"},
+        {"-7--5,0", "-7--5,0", "-6--4,1"},
+        {"1 - 3", "1-3", "2-4"},
+        {"\t1,\t3 ,5-6", "1,3,5-6", "2,4,6-7"},
+        {"99999999999", "2147483647", "2147483648"},
+        {"1-99999999999", "1-2147483647", "2-2147483648"},
+        {"-99999999999", "-2147483647", "-2147483646"},
+        {"2147483646", "2147483646", "2147483647"},
+        {"1,,2", "1", "2"},
+        {"1-3-5", "1-3", "2-4"},
+        {"", "", ""},
+    };
+    for (const TextCase& c : cases) {
+        const GRange range{GString(c.text)};
+        EXPECT_EQ(Written(range), c.written) << c.text;
+        EXPECT_EQ(Written(range, 1), c.writtenWithOffset1) << c.text;
+        // What is written reads back as the same range.
+        EXPECT_TRUE(GRange(GString(c.written)) == range) << c.text;
+    }
+}
+
+TEST_F(GRangeTextTest, SetFromTextReportsLikeTheBytes)
+{
+    GRange range;
+    EXPECT_EQ(range.Set(GString("1;2")), 1);
+    EXPECT_EQ(range.Set(UnicodeString(u"1,\u00e9")), 1);
+    EXPECT_EQ(range.Set(UnicodeString(u"4-6,8")), 0);
+    EXPECT_EQ(Written(range), "4-6,8");
+    EXPECT_EQ(range.Set(GString("")), 2);
+}
+
+TEST_F(GRangeTextTest, SeparatorsJoinersAndCompactForm)
+{
+    const GRange range("1-3,5,7-9");
+    GString out;
+    range.ToString(out, 0, GString("; "), GString(" to "));
+    EXPECT_EQ(Text(out.GetBuffer(GASCIIEncoding::GetInstance())), "1 to 3; 5; 7 to 9");
+    range.ToString(out, 10, GString(" "));
+    EXPECT_EQ(Text(out.GetBuffer(GASCIIEncoding::GetInstance())), "11-13 15 17-19");
+
+    struct CompactCase {
+        const char* text;
+        int32_t max;
+        const char* written;
+    };
+    const CompactCase cases[] = {
+        {"1-3,5,7-9", 2, "1...9"}, {"1-3,5,7-9", 3, "1-3,5,7-9"}, {"1-3,5,7-9", 0, "1...9"},
+        {"-3,5,7-", 2, "-3..."},   {"--3,5,7-", 2, "..."},        {"--3,5,7-9", 1, "...9"},
+        {"5", -1, "5"},            {"", -1, ""},                  {"", 0, ""},
+    };
+    for (const CompactCase& c : cases) {
+        GString compact("left over");
+        GRange(c.text).ToCompactString(compact, c.max);
+        EXPECT_EQ(Text(compact.GetBuffer(GASCIIEncoding::GetInstance())), c.written) << c.text << " " << c.max;
+    }
+    GString compact;
+    range.ToCompactString(compact, 1, GString(" .. "), 100);
+    EXPECT_EQ(Text(compact.GetBuffer(GASCIIEncoding::GetInstance())), "101 .. 109");
+    range.ToCompactString(compact, 5, GString(" .. "), 100, GString("|"));
+    EXPECT_EQ(Text(compact.GetBuffer(GASCIIEncoding::GetInstance())), "101-103|105|107-109");
+    range.ToCompactString(compact, 5, GString(" .. "), 0, GString("|"), GString(":"));
+    EXPECT_EQ(Text(compact.GetBuffer(GASCIIEncoding::GetInstance())), "1:3|5|7:9");
+}
+
+TEST_F(GRangeTextTest, SelectAllWritesNothing)
+{
+    GRange range("1-3");
+    range.SetSelectAll();
+    EXPECT_EQ(Written(range), "");
+    GString out("x");
+    range.ToCompactString(out, 0);
+    EXPECT_EQ(Text(out.GetBuffer(GASCIIEncoding::GetInstance())), "");
+}
+
+}  // namespace
