@@ -43,6 +43,12 @@ public:
     bool GetMoreMemoryFree() const { return mMoreMemoryFreed; }
     void SetMoreMemoryFree(bool freed);
 
+    // Puts a handler of the calling thread's own in front of the allocator's
+    // new handler: on that thread alone, exhaustion then calls only it. Null
+    // removes it. Gives the previous one. (The process-wide handler is never
+    // swapped for one thread's purposes: other threads would see it.)
+    static std::new_handler SetThreadNewHandler(std::new_handler handler);
+
 protected:
     GAllocator();
     virtual ~GAllocator();

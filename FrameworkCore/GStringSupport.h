@@ -3,6 +3,7 @@
 
 #include "GBuffer.h"
 #include "GPair.h"
+#include "GRange.h"
 #include "GString.h"
 #include "GTable.h"
 
@@ -74,8 +75,9 @@ void IncreaseNumericSuffix(GString& name, uint32_t maxLength);
 // text are skipped.
 void SearchAndReplace(GString& text, const GTable<GPair<GString, GString>>& pairs);
 
-// Pending GRange: GetUnicodeRange(RangeSpecifier) returning a GRange that holds
-// the ranges listed at the enumeration, in that order (other values: empty).
+// The code points of the specifier, added in the order listed at the
+// enumeration; any other value gives the empty range.
+GRange GetUnicodeRange(RangeSpecifier specifier);
 
 // Makes a string of raw bytes whose encoding is not known: a UTF-16 byte-order
 // mark decides at once; otherwise the first candidate that converts the bytes

@@ -20,6 +20,8 @@ namespace {
 // Admits one run of the new handler; a run entered from within a run fails.
 int32_t sNewHandlerEntries = 1;
 
+thread_local std::new_handler tThreadNewHandler = nullptr;
+
 const int32_t cOutOfMemorySignal = 102;
 
 inline void* NextCached(void* block)
@@ -144,8 +146,19 @@ void GAllocator::SetMoreMemoryFree(bool freed)
     mMoreMemoryFreed = freed;
 }
 
+std::new_handler GAllocator::SetThreadNewHandler(std::new_handler handler)
+{
+    const std::new_handler previous = tThreadNewHandler;
+    tThreadNewHandler = handler;
+    return previous;
+}
+
 void GAllocator::NewHandler()
 {
+    if (const std::new_handler own = tThreadNewHandler) {
+        own();
+        return;
+    }
     GRecursionLock recursion(sNewHandlerEntries);
     if (recursion.IsClosed())
         throw GMemoryException();

@@ -218,3 +218,35 @@ GBuffer GStringSupport::GetBuffer(const GString& text, const GEncoding* encoding
 {
     return text.GetBuffer(encoding);
 }
+
+GRange GStringSupport::GetUnicodeRange(RangeSpecifier specifier)
+{
+    struct Span {
+        int32_t first;
+        int32_t last;
+    };
+    static const Span cLatinCapitals[] = {{0x41, 0x5A}};
+    static const Span cCJK[] = {{0x2E80, 0x2EFF}, {0x3000, 0x30FF}, {0x31C0, 0x4DBF},
+                                {0x4E00, 0x9FFF}, {0xF900, 0xFAFF}, {0xFE30, 0xFE4F}};
+    static const Span cPlane[] = {{0x0000, 0xFFFF}};
+    const Span* spans = nullptr;
+    int32_t count = 0;
+    switch (specifier) {
+    case eLatinCapitalLetters:
+        spans = cLatinCapitals;
+        count = 1;
+        break;
+    case eCJK:
+        spans = cCJK;
+        count = 6;
+        break;
+    case eBasicMultilingualPlane:
+        spans = cPlane;
+        count = 1;
+        break;
+    }
+    GRange range;
+    for (int32_t i = 0; i < count; ++i)
+        range.AddRange(spans[i].first, spans[i].last);
+    return range;
+}

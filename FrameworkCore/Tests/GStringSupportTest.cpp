@@ -364,3 +364,40 @@ TEST_F(StringSupport, UnicodeBuffersOfEncodedText)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StringSupportRanges, UnicodeRangesOfEachSpecifier)
+{
+    const GRange capitals = GStringSupport::GetUnicodeRange(GStringSupport::eLatinCapitalLetters);
+    EXPECT_EQ(capitals.GetCount(), 26);
+    EXPECT_TRUE(capitals.IsInRange('A'));
+    EXPECT_TRUE(capitals.IsInRange('Z'));
+    EXPECT_FALSE(capitals.IsInRange('a'));
+
+    const GRange plane = GStringSupport::GetUnicodeRange(GStringSupport::eBasicMultilingualPlane);
+    EXPECT_EQ(plane.GetCount(), 65536);
+    EXPECT_TRUE(plane.IsInRange(0));
+    EXPECT_FALSE(plane.IsInRange(0x10000));
+
+    const GRange cjk = GStringSupport::GetUnicodeRange(GStringSupport::eCJK);
+    const int32_t spans[][2] = {{0x2E80, 0x2EFF}, {0x3000, 0x30FF}, {0x31C0, 0x4DBF},
+                                {0x4E00, 0x9FFF}, {0xF900, 0xFAFF}, {0xFE30, 0xFE4F}};
+    ASSERT_EQ(cjk.GetNumOfSequences(), 6);
+    int32_t total = 0;
+    for (int32_t i = 0; i < 6; ++i) {
+        int32_t start = 0, length = 0;
+        cjk.GetSequence(i, start, length);
+        EXPECT_EQ(start, spans[i][0]);
+        EXPECT_EQ(start + length - 1, spans[i][1]);
+        total += length;
+    }
+    EXPECT_EQ(cjk.GetCount(), total);
+    EXPECT_TRUE(cjk.IsInRange(0x3042));   // hiragana a
+    EXPECT_FALSE(cjk.IsInRange(0x3100));  // bopomofo lies between the spans
+
+    EXPECT_EQ(GStringSupport::GetUnicodeRange(GStringSupport::RangeSpecifier(3)).GetCount(), 0);
+    EXPECT_EQ(GStringSupport::GetUnicodeRange(GStringSupport::RangeSpecifier(-1)).GetCount(), 0);
+}
+
+}  // namespace

@@ -112,6 +112,7 @@ typedef struct _FILETIME {
 #define LANG_ENGLISH 0x09
 #define SUBLANG_NEUTRAL 0x00
 #define SUBLANG_DEFAULT 0x01
+#define SUBLANG_SYS_DEFAULT 0x02
 #define SUBLANG_ENGLISH_US 0x01
 
 #define LOWORD(l) ((WORD)(((DWORD_PTR)(l)) & 0xffff))

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <thread>
 
 #include "../AllocatorProbe.h"
 #include "GEmptyMessage.h"
@@ -249,6 +250,42 @@ TEST(NewHandler, PlainNewExpressionsFailWithTheFrameworkException)
     GAllocator::GetInstance();
     FailLargeRequests failing;
     EXPECT_THROW((void)new char[cHuge], GMemoryException);
+}
+
+struct ThreadHandlerCalled {};
+
+void ThreadHandlerThatThrows()
+{
+    throw ThreadHandlerCalled();
+}
+
+TEST(NewHandler, AThreadsOwnHandlerTakesOverOnThatThreadAlone)
+{
+    GAllocator& allocator = GAllocator::GetInstance();
+    OutOfMemoryReceiver receiver(OutOfMemoryReceiver::cNothing);
+    EXPECT_EQ(GAllocator::SetThreadNewHandler(&ThreadHandlerThatThrows), nullptr);
+    FailLargeRequests failing;
+    EXPECT_THROW(allocator.Alloc(cHuge), ThreadHandlerCalled);
+    EXPECT_EQ(receiver.mCalls, 0) << "the allocator's own handling did not run";
+    EXPECT_NE(AllocatorProbe::Reserve(), nullptr) << "the reserve was not given up";
+    EXPECT_EQ(std::get_new_handler(), AllocatorProbe::Handler()) << "the process-wide handler stays";
+
+    // Another thread meanwhile fails the allocator's way.
+    bool otherFailedAsUsual = false;
+    std::thread other([&] {
+        try {
+            allocator.Alloc(cHuge);
+        } catch (const GMemoryException&) {
+            otherFailedAsUsual = true;
+        } catch (...) {
+        }
+    });
+    other.join();
+    EXPECT_TRUE(otherFailedAsUsual);
+    EXPECT_EQ(receiver.mCalls, 1);
+
+    EXPECT_EQ(GAllocator::SetThreadNewHandler(nullptr), &ThreadHandlerThatThrows);
+    EXPECT_THROW(allocator.Alloc(cHuge), GMemoryException);
 }
 
 #if !GALLOCATOR_PASSTHROUGH

@@ -94,12 +94,20 @@ const char* FindSystemText(DWORD code)
     return nullptr;
 }
 
-// The stand-in's texts are English only: neutral, user default, system
-// default and any English language id.
+// The stand-in's texts are English only. A neutral request searches every
+// language and so ends at English; the user's and the system's default
+// language stand for the language of STANDIN_LANGUAGE, as on Windows.
 bool IsEnglishOrDefault(DWORD languageId)
 {
-    return languageId == 0 || PRIMARYLANGID(languageId) == LANG_NEUTRAL ||
-           PRIMARYLANGID(languageId) == LANG_ENGLISH;
+    if (PRIMARYLANGID(languageId) == LANG_NEUTRAL) {
+        if (SUBLANGID(languageId) == SUBLANG_DEFAULT)
+            languageId = GetUserDefaultLangID();
+        else if (SUBLANGID(languageId) == SUBLANG_SYS_DEFAULT)
+            languageId = LANGIDFROMLCID(GetSystemDefaultLCID());
+        else
+            return true;
+    }
+    return PRIMARYLANGID(languageId) == LANG_ENGLISH;
 }
 
 bool ParentFolderExists(const std::string& path)

@@ -90,6 +90,34 @@ TEST(StandInErrors, FormatMessageGivesEnglishSystemTexts)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
 }
 
+TEST(StandInErrors, DefaultLanguagesOfFormatMessageFollowTheSetting)
+{
+    char buffer[256];
+    const DWORD userDefault = MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT);
+    const DWORD systemDefault = MAKELANGID(LANG_NEUTRAL, SUBLANG_SYS_DEFAULT);
+    const DWORD englishUS = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+    setenv("STANDIN_LANGUAGE", "de-DE", 1);
+    for (DWORD language : {userDefault, systemDefault}) {
+        SetLastError(0);
+        EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_ACCESS_DENIED, language, buffer,
+                                 sizeof buffer, nullptr),
+                  0u);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_RESOURCE_LANG_NOT_FOUND));
+    }
+    // English asked for by name, and the neutral search, still find the text.
+    for (DWORD language : {englishUS, DWORD(0)}) {
+        ASSERT_GT(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_ACCESS_DENIED, language, buffer,
+                                 sizeof buffer, nullptr),
+                  0u);
+        EXPECT_STREQ(buffer, "Access is denied.\r\n");
+    }
+    setenv("STANDIN_LANGUAGE", "en-GB", 1);
+    EXPECT_GT(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_ACCESS_DENIED, systemDefault, buffer,
+                             sizeof buffer, nullptr),
+              0u);
+    unsetenv("STANDIN_LANGUAGE");
+}
+
 TEST(StandInConfig, SandboxRootComesFromTheTestMain)
 {
     EXPECT_EQ(StandIn::Root(), TestSandboxRoot());

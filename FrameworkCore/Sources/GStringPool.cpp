@@ -1,0 +1,224 @@
+#include "GStringPool.h"
+
+#include <cstdint>
+
+#include "GDictIterator.h"
+#include "GStringPoolTable.h"
+
+GDict<GString, GStringPoolTable*> GStringPool::sStringPoolTables;
+GStringPoolTable* GStringPool::sNeutralTable = nullptr;
+GStringPoolTable* GStringPool::sEnglishTable = nullptr;
+GStringPoolTable* GStringPool::sCurrentLanguageTable = nullptr;
+GString GStringPool::sCurrentLanguage;
+GString GStringPool::sNeutralCode;
+const GString& GStringPool::cNeutral = GStringPool::sNeutralCode;
+GTable<GString> GStringPool::sLanguages;
+GTable<GString> GStringPool::sLanguagesRead;
+GTable<GString> GStringPool::sAvailableLanguages;
+bool GStringPool::sAvailableLanguagesCached = false;
+
+namespace {
+
+GString English()
+{
+    return GString("enUS");
+}
+
+}  // namespace
+
+void GStringPool::Initialize()
+{
+    if (sEnglishTable)
+        Finalize();  // a second start begins from scratch rather than leaking
+    sCurrentLanguage = English();
+    sLanguages.Append(sCurrentLanguage);
+    sEnglishTable = new GStringPoolTable;
+    sStringPoolTables.Set(sCurrentLanguage, sEnglishTable);
+    sCurrentLanguageTable = sEnglishTable;
+    sNeutralCode = GString("Neutral");
+    sNeutralTable = new GStringPoolTable;
+    sStringPoolTables.Set(sNeutralCode, sNeutralTable);
+}
+
+void GStringPool::Finalize()
+{
+    bool neutralRegistered = false;
+    {
+        GDictIterator<GString, GStringPoolTable*> it(sStringPoolTables);
+        GStringPoolTable* table;
+        while (it.GetNextValue(table)) {
+            neutralRegistered = neutralRegistered || table == sNeutralTable;
+            delete table;
+        }
+    }
+    // DeleteLanguage of "Neutral" unregisters the table the lookup by id still
+    // uses; it goes now.
+    if (!neutralRegistered)
+        delete sNeutralTable;
+    sStringPoolTables.RemoveAll();
+    sLanguagesRead.RemoveAll();
+    sLanguages.RemoveAll();
+    sAvailableLanguagesCached = false;
+    sNeutralTable = nullptr;
+    sEnglishTable = nullptr;
+    sCurrentLanguageTable = nullptr;
+    sCurrentLanguage.Clear();
+    sNeutralCode.Clear();
+}
+
+void GStringPool::GetLanguage(GString& language)
+{
+    language = sCurrentLanguage;
+}
+
+bool GStringPool::SetLanguage(const GString& language)
+{
+    const bool found = GetStringPoolTable(language) != nullptr;
+    // A copy: the caller may pass sCurrentLanguage itself.
+    const GString code = found ? language : English();
+    sCurrentLanguage = code;
+    sCurrentLanguageTable = FindRegisteredTable(sCurrentLanguage);
+    return found;
+}
+
+const GString* GStringPool::FindByID(int32_t id)
+{
+    for (const GStringPoolTable* table : {sNeutralTable, sCurrentLanguageTable, sEnglishTable}) {
+        if (!table)
+            continue;
+        if (const GString* text = table->FindStringForID(id))
+            return text;
+    }
+    return nullptr;
+}
+
+const GString& GStringPool::GetString(int32_t id)
+{
+    const GString* text = FindByID(id);
+    return text ? *text : GString::cEmptyString;
+}
+
+bool GStringPool::GetString(int32_t id, GString& out)
+{
+    const GString* text = FindByID(id);
+    if (!text) {
+        out.Clear();
+        return false;
+    }
+    out = *text;
+    return true;
+}
+
+const GString& GStringPool::GetString(const GString& language, int32_t id)
+{
+    const GStringPoolTable* table = GetStringPoolTable(language);
+    const GString* text = table ? table->FindStringForID(id) : nullptr;
+    return text ? *text : GString::cEmptyString;
+}
+
+bool GStringPool::GetString(const GString& language, int32_t id, GString& out)
+{
+    const GStringPoolTable* table = GetStringPoolTable(language);
+    const GString* text = table ? table->FindStringForID(id) : nullptr;
+    if (!text) {
+        out.Clear();
+        return false;
+    }
+    out = *text;
+    return true;
+}
+
+void GStringPool::GetStringList(int32_t first, GTable<GString>& out)
+{
+    out.RemoveAll();
+    for (int64_t id = first; id <= INT32_MAX; ++id) {
+        const GString* text = FindByID(int32_t(id));
+        if (!text)
+            break;
+        out.Append(*text);
+    }
+}
+
+GTable<GString>* GStringPool::GetStringList(int32_t first)
+{
+    auto* list = new GTable<GString>;
+    GetStringList(first, *list);
+    return list;
+}
+
+GStringPoolTable* GStringPool::FindRegisteredTable(const GString& language)
+{
+    GStringPoolTable** table = sStringPoolTables.Lookup(language);
+    return table ? *table : nullptr;
+}
+
+GStringPoolTable* GStringPool::GetStringPoolTable(const GString& language)
+{
+    if (GStringPoolTable* table = FindRegisteredTable(language))
+        return table;
+    if (sLanguagesRead.Find(language) >= 0)
+        return nullptr;
+    sLanguagesRead.Append(language);
+    // The string-files issue completes this: GStringPoolSupport::ReadDefaultStringFile(language) reads the language's files here.
+    return FindRegisteredTable(language);
+}
+
+GStringPoolTable& GStringPool::GetTable(const GString& language)
+{
+    if (GStringPoolTable* table = FindRegisteredTable(language))
+        return *table;
+    auto* table = new GStringPoolTable;
+    sStringPoolTables.Set(language, table);
+    sLanguages.AddUnique(language);
+    return *table;
+}
+
+void GStringPool::DeleteLanguage(const GString& language)
+{
+    const GString english = English();
+    if (language == english)
+        return;
+    if (language == sCurrentLanguage)
+        SetLanguage(english);
+    // A copy: the caller may pass an element of sLanguages.
+    const GString code = language;
+    sLanguages.Remove(code);
+    GStringPoolTable* table = FindRegisteredTable(code);
+    if (!table)
+        return;
+    sStringPoolTables.Remove(code);
+    // The lookup by id keeps the "Neutral" table until Finalize.
+    if (table != sNeutralTable)
+        delete table;
+}
+
+const GTable<GString>& GStringPool::GetAvailableLanguages()
+{
+    if (!sAvailableLanguagesCached) {
+        sAvailableLanguages = sLanguages;
+        // The string-files issue completes this: the languages of GStringPoolSupport::GetDefaultAvailableLanguages not yet listed are appended here.
+        sAvailableLanguagesCached = true;
+    }
+    return sAvailableLanguages;
+}
+
+int32_t GStringPool::GetNumAvailableLanguages()
+{
+    return GetAvailableLanguages().GetCount();
+}
+
+GStringPool::TempLanguageForcer::TempLanguageForcer(const GString& language)
+    : mSavedLanguage(sCurrentLanguage)
+{
+    SetLanguage(language);
+}
+
+GStringPool::TempLanguageForcer::~TempLanguageForcer()
+{
+    SetLanguage(mSavedLanguage);
+}
+
+bool GStringPool::TempLanguageForcer::WasForced() const
+{
+    return sCurrentLanguage != mSavedLanguage;
+}

@@ -1,0 +1,66 @@
+#include "GStringPoolSupport.h"
+
+#include "GBuffer.h"
+#include "GBufferSupport.h"
+#include "GMacRomanEncoding.h"
+#include "GPlatformEncoding.h"
+#include "GShiftJISEncoding.h"
+#include "GStringPool.h"
+#include "GStringPoolTable.h"
+#include "GUTF8Encoding.h"
+#include "GUnicodeEncoding.h"
+#include "GWinAnsiEncoding.h"
+
+void GStringPoolSupport::Initialize() {}
+
+void GStringPoolSupport::Finalize()
+{
+    // The string-files issue completes this: the recorded strings-folder defaults are marked as not set here.
+}
+
+GEncoding* GStringPoolSupport::GetEncoding(const GBuffer& word)
+{
+    if (word == GBuffer("WinAnsiEncoding"))
+        return GWinAnsiEncoding::GetInstance();
+    if (word == GBuffer("MacRomanEncoding"))
+        return GMacRomanEncoding::GetInstance();
+    if (word == GBuffer("UnicodeEncoding"))
+        return GUnicodeEncoding::GetInstance();
+    if (word == GBuffer("ShiftJISEncoding"))
+        return GShiftJISEncoding::GetInstance();
+    if (word == GBuffer("UTF8Encoding"))
+        return GUTF8Encoding::GetInstance();
+    return nullptr;
+}
+
+void GStringPoolSupport::AddStringPoolData(const GBuffer& language, const char* encodingName,
+                                           const GStringPoolDataStruct* table, int32_t count, bool hex)
+{
+    GEncoding* encoding = GetEncoding(GBuffer(encodingName));
+    GStringPoolTable& texts = GStringPool::GetTable(GString(language, encoding, true));
+    if (!table)
+        return;
+    if (hex) {
+        // The hex-streams issue completes this: each entry's text is decoded with GHexSupport::SetFromHexArray and registered as below.
+        return;
+    }
+    int32_t previous = -1;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t id = table[i].id == -1 ? int32_t(uint32_t(previous) + 1u) : table[i].id;
+        GBuffer bytes(table[i].text);
+        GBufferSupport::ASCIIPlatformLineEndings(bytes);
+        texts.SetDefaultString(id, GString(bytes, encoding, true), encoding);
+        previous = id;
+    }
+}
+
+GString GStringPoolSupport::ToIETF(const GString& language)
+{
+    if (language == GString("zhCN"))
+        return GString("zh-Hans");
+    if (language == GString("zhTW"))
+        return GString("zh-Hant");
+    GString tag(language);
+    tag.Insert(2, u'-');
+    return tag;
+}
