@@ -1,10 +1,12 @@
 #pragma once
+#include <cstdint>
 
 // The kinds of content GStreamSupport recognises from a stream's first bytes.
 // Only the numbers are fixed: files and tables store them.
 class GTypeEnums {
 public:
-    enum Types {
+    // Any 32-bit value converts; those beyond 22 name no kind.
+    enum Types : int32_t {
         cNotImplemented = 0,  // no kind recognised
         cEmpty = 1,
         cPDF = 2,

@@ -11,7 +11,9 @@
 #include "GPartialInStream.h"
 #include "GReadAheadStream.h"
 #include "GStreamSupport.h"
+#include "GStringPoolSupport.h"
 #include "StreamTestSupport.h"
+#include "StringPoolTestSupport.h"
 
 namespace {
 
@@ -335,6 +337,52 @@ TEST(StreamKindFonts, EmbeddableFontsHaveTheTablesEmbeddingNeeds)
         EXPECT_EQ(GStreamSupport::StreamIsOpenTypeEmbeddable(s, length), c.embeddable) << c.font.substr(0, 4);
         EXPECT_EQ(length, int32_t(c.font.size()));
     }
+}
+
+// The file types' texts of the kinds, as the file-type registry registers
+// them, and a text for 7100 that no built-in table has.
+const GStringPoolDataStruct cKindTexts[] = {
+    {7200, "Undefined"},
+    {-1, "Not Implemented"},
+    {-1, "Empty"},
+    {-1, "Portable Document Format (PDF)"},
+    {-1, "PostScript"},
+    {-1, "Extended PostScript"},
+    {-1, "JPG"},
+    {-1, "GIF"},
+    {-1, "TIFF"},
+    {-1, "Bitmap"},
+    {-1, "CMap"},
+    {-1, "MMType1"},
+    {-1, "WinType1"},
+    {-1, "PS Type1"},
+    {-1, "OpenType CFF"},
+    {-1, "TrueType"},
+    {-1, "OpenType CFF TrueType"},
+    {-1, "TrueType Collection"},
+    {-1, "Type1 Mac SFNT"},
+    {-1, "TrueType Mac"},
+    {-1, "Mac Resource Fork"},
+    {-1, "ICC Profile"},
+    {-1, "FontMetrics"},
+    {7100, "Some other kind"},
+};
+
+class StreamKindTexts : public StringPoolTest {};
+
+TEST_F(StreamKindTexts, EachKindHasTheTextOfItsId)
+{
+    for (T::Types kind : {T::cNotImplemented, T::cPDF, T::cXML})
+        EXPECT_EQ(Utf8(GStreamSupport::StreamTypeToGString(kind)), "") << "nothing registered yet";
+    GStringPoolSupport::AddStringPoolData(GBuffer("enUS"), "WinAnsiEncoding", cKindTexts,
+                                          int32_t(sizeof cKindTexts / sizeof cKindTexts[0]), false);
+    const std::pair<int, const char*> expected[] = {
+        {0, "Not Implemented"}, {1, "Empty"}, {2, "Portable Document Format (PDF)"}, {4, "Extended PostScript"},
+        {5, "JPG"}, {15, "OpenType CFF TrueType"}, {19, "Mac Resource Fork"}, {21, "FontMetrics"},
+        {22, "Some other kind"}, {23, "Some other kind"}, {-1, "Some other kind"},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(Utf8(GStreamSupport::StreamTypeToGString(T::Types(e.first))), e.second) << "kind " << e.first;
 }
 
 }  // namespace
