@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <pthread.h>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -218,7 +219,7 @@ TEST(GReadAheadStream, TheReaderFillsTheRingAndWaitsForTheConsumer)
     const std::string data = RandomBytes(7, size_t(7 * cMiB / 2));
     ProbeSource source(data);
     GReadAheadStream s(source, cMiB, 3);
-    ASSERT_TRUE(WaitUntil([&] { return source.reads >= 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return source.delivered >= 3 * cMiB; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(source.reads, 3) << "no fourth buffer while the consumer has taken none";
     EXPECT_EQ(source.delivered, 3 * cMiB);
@@ -230,7 +231,7 @@ TEST(GReadAheadStream, SkipBeforeAnyReadPassesTheRingFirst)
     const std::string data = RandomBytes(8, size_t(5 * cMiB));
     ProbeSource source(data);
     GReadAheadStream s(source, cMiB, 3);
-    ASSERT_TRUE(WaitUntil([&] { return source.reads >= 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return source.delivered >= 3 * cMiB; }));
     EXPECT_EQ(s.Skip(3 * cMiB / 2), 3 * cMiB / 2);
     EXPECT_EQ(source.skippedHere, 0) << "the bytes were in the ring";
     EXPECT_EQ(ReadSome(s, 10), data.substr(3 * cMiB / 2, 10));
@@ -246,7 +247,7 @@ TEST(GReadAheadStream, SkipPastTheRingSkipsTheRestInTheSource)
     const std::string data = RandomBytes(9, size_t(5 * cMiB));
     ProbeSource source(data);
     GReadAheadStream s(source, cMiB, 3);
-    ASSERT_TRUE(WaitUntil([&] { return source.reads >= 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return source.delivered >= 3 * cMiB; }));
     EXPECT_EQ(s.Skip(4 * cMiB), 4 * cMiB);
     EXPECT_EQ(source.skippedHere, cMiB);
     EXPECT_TRUE(SameBytes(ReadAll(s, 4096), data.substr(size_t(4 * cMiB))));
@@ -346,7 +347,7 @@ TEST(GReadAheadStream, DeletedWhileTheReaderWaitsForRoomItReadsNothingMore)
     ProbeSource source(RandomBytes(15, size_t(10 * cMiB)));
     {
         GReadAheadStream s(source, cMiB, 3);
-        ASSERT_TRUE(WaitUntil([&] { return source.reads >= 3; }));
+        ASSERT_TRUE(WaitUntil([&] { return source.delivered >= 3 * cMiB; }));
         ReadSome(s, 10);
     }
     source.closed = true;
@@ -416,6 +417,13 @@ TEST(GReadAheadStream, NoReaderThreadMeansNoStreamAndNoSource)
             for (int i = 0; i < 3; ++i)
                 warm.Append(GBuffer()).Allocate(1000);
         }
+        // Stacks of threads that ended earlier in this process are kept for
+        // reuse; a default size none of them has makes the start map anew.
+        pthread_attr_t defaults;
+        pthread_attr_init(&defaults);
+        pthread_attr_setstacksize(&defaults, 96 * 1024 * 1024);
+        pthread_setattr_default_np(&defaults);
+        pthread_attr_destroy(&defaults);
         std::ifstream statm("/proc/self/statm");
         size_t pages = 0;
         statm >> pages;

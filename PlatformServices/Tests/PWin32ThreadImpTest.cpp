@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
+#include <pthread.h>
 #include <stdexcept>
 #include <string>
 #include <sys/resource.h>
@@ -113,6 +114,13 @@ TEST(PWin32ThreadImp, NoRoomForAThreadGivesTheResourcesError)
     GTEST_SKIP() << "sanitizers reserve address space of their own";
 #else
     const std::string result = RunInChild([] {
+        // Stacks of threads that ended earlier in this process are kept for
+        // reuse; a default size none of them has makes the start map anew.
+        pthread_attr_t defaults;
+        pthread_attr_init(&defaults);
+        pthread_attr_setstacksize(&defaults, 96 * 1024 * 1024);
+        pthread_setattr_default_np(&defaults);
+        pthread_attr_destroy(&defaults);
         std::ifstream statm("/proc/self/statm");
         size_t pages = 0;
         statm >> pages;
