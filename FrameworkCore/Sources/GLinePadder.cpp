@@ -29,7 +29,7 @@ GLinePadder::GLinePadder(GInStream* source, int32_t lineLength, int32_t padCount
 
 GLinePadder::GLinePadder(const GLinePadder& other)
     : GInStream(other),
-      mSource(other.mSource->CreateClone()),
+      mSource(other.mSource.Get() ? other.mSource->CreateClone() : nullptr),
       mLineLength(other.mLineLength),
       mPadding(other.mPadding),
       mLeftover(other.mLeftover)
@@ -49,6 +49,8 @@ GLinePadder& GLinePadder::operator=(GLinePadder& other)
 
 GInStream* GLinePadder::CreateClone() const
 {
+    if (!mSource.Get())
+        return nullptr;
     GLinePadder* clone = new GLinePadder(*this);
     if (!clone->mSource.Get()) {
         delete clone;
@@ -62,7 +64,8 @@ int32_t GLinePadder::Read(GBuffer& out, int32_t max)
     out.Swap(mLeftover);
     mLeftover.Clear();
     GBuffer line;
-    while (out.GetLength() < max) {
+    // A padder without a source pads nothing.
+    while (mSource.Get() && out.GetLength() < max) {
         const int32_t got = mSource->Read(line, mLineLength);
         if (got > 0) {
             out += line;
@@ -83,6 +86,7 @@ int32_t GLinePadder::Read(GBuffer& out, int32_t max)
 
 void GLinePadder::Reset()
 {
-    mSource->Reset();
+    if (mSource.Get())
+        mSource->Reset();
     mLeftover.Clear();
 }

@@ -86,9 +86,11 @@ bool GReadAheadStream::ReaderThread::FillNext(int32_t& filled)
 {
     GMutexLocker lock(mSection);
     const int32_t producer = mProducerIndex;
-    int32_t got;
+    int32_t got = -1;
     try {
-        got = mSource->Read(mRing[producer], mBufferSize);
+        // Without a source the data is empty.
+        if (mSource)
+            got = mSource->Read(mRing[producer], mBufferSize);
     } catch (...) {
         // The consumer learns of it as the end of the data; nothing may
         // escape this thread.
@@ -154,7 +156,9 @@ int32_t GReadAheadStream::ReaderThread::Read(GBuffer& out, int32_t max)
         return -1;
     while (!mHasData && !mFinished && !mFailed)
         PSystem::MilliSleep(cWaitStep);
-    out.Allocate(max);
+    // The request at once, unless it exceeds the whole ring: then the buffer
+    // grows as the bytes arrive.
+    out.Allocate(int32_t(std::min<int64_t>(max, int64_t(mBufferSize) * mBufferCount)));
     while (out.GetLength() < max && Advance()) {
         const GBuffer& buffer = mRing[mConsumerIndex];
         const int32_t n = std::min(max - out.GetLength(), buffer.GetLength() - mReadOffset);
@@ -177,7 +181,7 @@ int64_t GReadAheadStream::ReaderThread::Skip(int64_t n)
             const int32_t next = consumer == -1 ? 0 : Next(consumer);
             const bool ringEmpty = next == mProducerIndex && (consumer != -1 || !mHasData);
             if (ringEmpty) {
-                if (!mFinished && !mFailed)
+                if (mSource && !mFinished && !mFailed)
                     skipped += std::max<int64_t>(mSource->Skip(n - skipped), 0);
                 break;
             }
@@ -197,7 +201,8 @@ void GReadAheadStream::ReaderThread::Reset()
     GMutexLocker lock(mSection);
     if (mFailed)
         return;
-    mSource->Reset();
+    if (mSource)
+        mSource->Reset();
     if (!mFinished) {
         // Drop the ring: the consumer stands at the end of the last buffer
         // filled, so its next buffer is the one that gets the first bytes.
@@ -215,5 +220,5 @@ void GReadAheadStream::ReaderThread::Reset()
 GInStream* GReadAheadStream::ReaderThread::CloneSource()
 {
     GMutexLocker lock(mSection);
-    return mSource->CreateClone();
+    return mSource ? mSource->CreateClone() : nullptr;
 }

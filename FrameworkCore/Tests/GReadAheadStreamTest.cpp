@@ -214,6 +214,28 @@ TEST(GReadAheadStream, AnEmptySourceEndsAtOnceWithMinusOne)
     EXPECT_EQ(s.Skip(10), 0);
 }
 
+TEST(GReadAheadStream, WithoutASourceItIsEmpty)
+{
+    GReadAheadStream s(static_cast<GInStream*>(nullptr), 100, 3);
+    GBuffer out;
+    EXPECT_EQ(s.Read(out, 10), -1);
+    EXPECT_EQ(s.Skip(10), 0);
+    s.Reset();
+    EXPECT_EQ(s.Read(out, 10), -1);
+    EXPECT_EQ(s.CreateClone(), nullptr);
+}
+
+TEST(GReadAheadStream, AHugeRequestTakesOnlyWhatThereIs)
+{
+    const std::string data = RandomBytes(5, 3000);
+    ProbeSource source(data);
+    GReadAheadStream s(source, 1000, 2);
+    GBuffer out;
+    ASSERT_EQ(s.Read(out, INT32_MAX), 3000);
+    EXPECT_EQ(Str(out), data);
+    EXPECT_LT(out.GetAllocatedLength(), 1000000);
+}
+
 TEST(GReadAheadStream, TheReaderFillsTheRingAndWaitsForTheConsumer)
 {
     const std::string data = RandomBytes(7, size_t(7 * cMiB / 2));

@@ -299,6 +299,15 @@ TEST(GLinePadder, ALineLengthBelowOneEndsInsteadOfSpinning)
     EXPECT_EQ(s.Read(out, 100), -1);
 }
 
+TEST(GLinePadder, WithoutASourceItIsEmpty)
+{
+    GLinePadder s(static_cast<GInStream*>(nullptr), 3, 1);
+    GBuffer out;
+    EXPECT_EQ(s.Read(out, 10), -1);
+    s.Reset();
+    EXPECT_EQ(s.CreateClone(), nullptr);
+}
+
 TEST(GLinePadder, ResetDropsTheLeftover)
 {
     TrackedStream src("abcdefgh", nullptr);
