@@ -32,8 +32,6 @@ public:
     void UnRegisterBlock(void* block);
 
     // Writes the report to a file, replacing it and creating missing folders.
-    // The files issue completes this: it is defined with GPathName and the file
-    // output stream, over WriteReport.
     void DumpAllocationStats(const GPathName& file);
 
 protected:

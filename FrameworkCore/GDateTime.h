@@ -3,6 +3,7 @@
 #include <ctime>
 
 class GBuffer;
+class GString;
 
 // A moment held as its UTC calendar fields, with the offset of the zone in
 // which it is shown and written (local time minus UTC = relation x (offset
@@ -73,8 +74,13 @@ public:
     // The PDF date text in the value's zone: "D:20150305140309+01'00'", or
     // "D:20150305130309Z" for the offset +00:00 (or -00:00).
     void GetAsPDFDateTime(GBuffer& out) const;
-    // The date and time texts join with GString and the string pool:
-    // GetDateAsString and GetTimeAsString.
+    // The date in UTC (utc) or in the value's zone, through format or, when
+    // format is empty, the string pool's text 2413 ("%2 %1, %3": "March 5,
+    // 2015"): %1 the day, %2 the month's name (text 2400 + month), %3 the year.
+    void GetDateAsString(GString& out, bool utc, const GString& format) const;
+    // Likewise with text 2414 ("%3:%2:%1": "14:03:09"): %1 the seconds, %2 the
+    // minutes, %3 the hours, two digits each.
+    void GetTimeAsString(GString& out, bool utc, const GString& format) const;
 
     void AddDays(int32_t days);
     void AddMonths(int32_t months);
@@ -99,8 +105,11 @@ public:
                                     int32_t& second, int32_t relation, int32_t offsetHours, int32_t offsetMinutes);
     // Seconds since the system started; wraps after about 49.7 days.
     static uint32_t ElapsedSeconds();
-    // The month names and the date and time formats join the string pool
-    // with GStringPoolSupport: Initialize.
+    // Registers the month names (2401-2412) and the date and time formats
+    // (2413, 2414) under "enUS"; the core layer calls it at start-up.
+    static void Initialize();
+
+    enum { cMonthNameBaseID = 2400, cDateFormatID = 2413, cTimeFormatID = 2414 };
 
 private:
     // Carries fields that run over into the next ones.
@@ -108,6 +117,9 @@ private:
     void SetFields(int32_t day, int32_t month, int32_t year, int32_t hour, int32_t minute, int32_t second);
     void SetOffset(int32_t relation, int32_t hours, int32_t minutes);
     void SetOffsetFromMachine();
+    // The six fields in UTC, or shifted into the value's own zone.
+    void GetFields(bool utc, int32_t& day, int32_t& month, int32_t& year, int32_t& hour, int32_t& minute,
+                   int32_t& second) const;
     // The six fields shifted into the value's own zone.
     void GetLocalFields(int32_t& day, int32_t& month, int32_t& year, int32_t& hour, int32_t& minute,
                         int32_t& second) const;

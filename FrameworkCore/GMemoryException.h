@@ -3,9 +3,9 @@
 
 #include "GException.h"
 
-// Out of memory (id 2451). It is also a std::bad_alloc, so code that knows
-// nothing of the framework catches it as the standard allocation failure.
-// The exception family completes this: it keeps an empty location.
+// Out of memory (id 2451, "Out of memory"). It is also a std::bad_alloc, so
+// code that knows nothing of the framework catches it as the standard
+// allocation failure. Its location stays empty: building it allocates nothing.
 class GMemoryException : public GException, public std::bad_alloc {
 public:
     enum { cID = 2451 };

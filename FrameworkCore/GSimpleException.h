@@ -4,7 +4,6 @@
 #include "GException.h"
 
 // The exception thrown almost everywhere: an id and nothing else.
-// The exception family completes this (location, descriptions, handler).
 class GSimpleException : public GException {
 public:
     explicit GSimpleException(int32_t id) : GException(id) {}

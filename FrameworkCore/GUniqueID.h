@@ -14,7 +14,8 @@ public:
 
     // out becomes the 16 bytes of a new identifier.
     void GetBin(GBuffer& out);
-    // The hex-text form joins with GHexSupport: GetHex(GBuffer&).
+    // out becomes the 32 lower-case hex digits of a new identifier.
+    void GetHex(GBuffer& out);
 
 private:
     // 100-ns intervals from 15 October 1582 (the Gregorian reform) to

@@ -5,6 +5,8 @@
 #include "GBoolBlocker.h"
 #include "GBuffer.h"
 #include "GDictIterator.h"
+#include "GFileOutStream.h"
+#include "GPathName.h"
 #include "GTable.h"
 
 GAllocationStatistics* GAllocationStatistics::sInstance = nullptr;
@@ -140,4 +142,13 @@ void GAllocationStatistics::WriteReport(GBuffer& out)
         out += "\r\n";
         running = record.size + 1;
     }
+}
+
+void GAllocationStatistics::DumpAllocationStats(const GPathName& file)
+{
+    GBoolBlocker busy(mBusy);
+    GFileOutStream out(file, true);
+    GBuffer report;
+    WriteReport(report);
+    out.Write(report);
 }

@@ -10,6 +10,9 @@
 #include <windows.h>
 
 #include "GBuffer.h"
+#include "GString.h"
+#include "GStringPool.h"
+#include "GStringPoolSupport.h"
 
 namespace {
 
@@ -81,6 +84,21 @@ bool LocalToUTC(const Fields& local, Fields& utc)
     if (moment == time_t(-1) && errno != 0)
         return false;
     return FromTime(moment, utc);
+}
+
+const GStringPoolDataStruct cTexts[] = {
+    {2401, "January"},   {2402, "February"}, {2403, "March"},    {2404, "April"},
+    {2405, "May"},       {2406, "June"},     {2407, "July"},     {2408, "August"},
+    {2409, "September"}, {2410, "October"},  {2411, "November"}, {2412, "December"},
+    {2413, "%2 %1, %3"}, {2414, "%3:%2:%1"},
+};
+
+// Two decimal digits at least, as the C format "%02u" writes them.
+GString TwoDigits(int32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "%02u", unsigned(value));
+    return GString(text);
 }
 
 Fields MakeFields(int32_t day, int32_t month, int32_t year, int32_t hour, int32_t minute, int32_t second)
@@ -302,6 +320,22 @@ void GDateTime::AddTime(int32_t days, int32_t months, int32_t years, int32_t hou
                   int32_t(carried.minute), int32_t(carried.second));
 }
 
+void GDateTime::GetDateAsString(GString& out, bool utc, const GString& format) const
+{
+    int32_t day, month, year, hour, minute, second;
+    GetFields(utc, day, month, year, hour, minute, second);
+    out = format.IsEmpty() ? GStringPool::GetString(cDateFormatID) : format;
+    out.SubstituteParams(GString(day), GStringPool::GetString(cMonthNameBaseID + month), GString(year));
+}
+
+void GDateTime::GetTimeAsString(GString& out, bool utc, const GString& format) const
+{
+    int32_t day, month, year, hour, minute, second;
+    GetFields(utc, day, month, year, hour, minute, second);
+    out = format.IsEmpty() ? GStringPool::GetString(cTimeFormatID) : format;
+    out.SubstituteParams(TwoDigits(second), TwoDigits(minute), TwoDigits(hour));
+}
+
 double GDateTime::GetSecondsBetween(const GDateTime& other) const
 {
     time_t mine, theirs;
@@ -366,6 +400,12 @@ void GDateTime::TranslateUTCToLocal(int32_t& day, int32_t& month, int32_t& year,
     second = int32_t(shifted.second);
 }
 
+void GDateTime::Initialize()
+{
+    GStringPoolSupport::AddStringPoolData(GBuffer("enUS"), "WinAnsiEncoding", cTexts,
+                                          int32_t(sizeof(cTexts) / sizeof(cTexts[0])), false);
+}
+
 uint32_t GDateTime::ElapsedSeconds()
 {
     return GetTickCount() / 1000;
@@ -400,6 +440,21 @@ void GDateTime::SetOffset(int32_t relation, int32_t hours, int32_t minutes)
 void GDateTime::SetOffsetFromMachine()
 {
     GetLocalToUTCDifference(mRelation, mOffsetHours, mOffsetMinutes);
+}
+
+void GDateTime::GetFields(bool utc, int32_t& day, int32_t& month, int32_t& year, int32_t& hour, int32_t& minute,
+                          int32_t& second) const
+{
+    if (!utc) {
+        GetLocalFields(day, month, year, hour, minute, second);
+        return;
+    }
+    day = mDay;
+    month = mMonth;
+    year = mYear;
+    hour = mHour;
+    minute = mMinute;
+    second = mSecond;
 }
 
 void GDateTime::GetLocalFields(int32_t& day, int32_t& month, int32_t& year, int32_t& hour, int32_t& minute,

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "GHexSupport.h"
 #include "GTable.h"
 #include "PSystem.h"
 
@@ -28,6 +29,14 @@ void GUniqueID::GetBin(GBuffer& out)
     GetSystemTimeAsFileTime(&now);
     const uint64_t since1601 = (uint64_t(now.dwHighDateTime) << 32) | now.dwLowDateTime;
     GetBinAt(since1601 + cGregorianToFileTime, out);
+}
+
+void GUniqueID::GetHex(GBuffer& out)
+{
+    GBuffer bytes;
+    GetBin(bytes);
+    out.Clear();
+    GHexSupport::SetToHexBuffer(bytes, out);
 }
 
 void GUniqueID::GetBinAt(uint64_t timestamp, GBuffer& out)

@@ -135,6 +135,7 @@ TEST(GDateTime, WritesPDFDatesInTheValuesZone)
 // A year beyond four digits makes the text longer; it is cut at its usual length.
 TEST(GDateTime, PDFTextIsCutAtItsLength)
 {
+    UseZone("UTC0");  // the seven-value constructor takes the machine's offset
     EXPECT_EQ(PDF(GDateTime(1, 1, 12345, 0, 0, 0, 1, 1, 0)), "D:123450101000000+01'00");
     EXPECT_EQ(PDF(GDateTime(1, 1, 12345, 0, 0, 0, true)).size(), 17u);
 }
@@ -359,6 +360,72 @@ TEST(GDateTime, ElapsedSecondsCountsFromSystemStart)
     const DWORD after = GetTickCount() / 1000;
     EXPECT_GE(elapsed, before);
     EXPECT_LE(elapsed, after);
+}
+
+}  // namespace
+
+#include "StringPoolTestSupport.h"
+
+namespace {
+
+class GDateTimeTextTest : public StringPoolTest {
+protected:
+    void SetUp() override
+    {
+        StringPoolTest::SetUp();
+        GDateTime::Initialize();
+    }
+
+    static std::string Date(const GDateTime& t, bool utc, const char* format = "")
+    {
+        GString out("left over");
+        t.GetDateAsString(out, utc, GString(format));
+        return Utf8(out);
+    }
+
+    static std::string Time(const GDateTime& t, bool utc, const char* format = "")
+    {
+        GString out("left over");
+        t.GetTimeAsString(out, utc, GString(format));
+        return Utf8(out);
+    }
+};
+
+TEST_F(GDateTimeTextTest, RegistersMonthNamesAndFormatsInEnglish)
+{
+    const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                  "July",    "August",   "September", "October", "November", "December"};
+    for (int32_t i = 0; i < 12; ++i)
+        EXPECT_EQ(Utf8(GStringPool::GetString(GString("enUS"), 2401 + i)), months[i]);
+    EXPECT_EQ(Utf8(GStringPool::GetString(GString("enUS"), 2413)), "%2 %1, %3");
+    EXPECT_EQ(Utf8(GStringPool::GetString(GString("enUS"), 2414)), "%3:%2:%1");
+}
+
+TEST_F(GDateTimeTextTest, DateAndTimeInTheValuesZoneOrInUTC)
+{
+    const GDateTime t(5, 3, 2015, 14, 3, 9, 1, 1, 0);
+    EXPECT_EQ(Date(t, false), "March 5, 2015");
+    EXPECT_EQ(Time(t, false), "14:03:09");
+    EXPECT_EQ(Time(t, true), "13:03:09");
+    const GDateTime newYear(1, 1, 2016, 0, 30, 0, 1, 1, 0);
+    EXPECT_EQ(Date(newYear, false), "January 1, 2016");
+    EXPECT_EQ(Date(newYear, true), "December 31, 2015");
+    EXPECT_EQ(Time(newYear, true), "23:30:00");
+    EXPECT_EQ(Time(GDateTime(7, 11, 2015, 9, 5, 3, -1, 0, 0), false), "09:05:03");
+}
+
+TEST_F(GDateTimeTextTest, GivenFormatsAndOtherLanguages)
+{
+    const GDateTime t(5, 3, 2015, 14, 3, 9, -1, 5, 0);
+    EXPECT_EQ(Date(t, false, "%1.%2.%3"), "5.March.2015");
+    EXPECT_EQ(Time(t, false, "%3h%2m%1s"), "14h03m09s");
+    EXPECT_EQ(Time(t, true, "%3:%2"), "19:03");
+    // A language of its own for the month names; the format comes from English.
+    GStringPool::GetTable(GString("deDE"))
+        .SetString(2403, UnicodeString(u"M\u00e4rz"), GUnicodeEncoding::GetInstance());
+    ASSERT_TRUE(GStringPool::SetLanguage(GString("deDE")));
+    EXPECT_EQ(Date(t, false), "M\xC3\xA4rz 5, 2015");
+    EXPECT_EQ(Date(GDateTime(5, 4, 2015, 12, 0, 0, 1, 0, 0), false), "April 5, 2015");
 }
 
 }  // namespace

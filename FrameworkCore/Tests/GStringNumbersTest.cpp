@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "StringTestSupport.h"
+#include "TestLocale.h"
 #include "TestSandbox.h"
 
 namespace {
@@ -115,27 +116,12 @@ TEST_F(GStringNumbersTest, GetInt32SaturatesAtThe32BitRange)
 
 // Builds a German locale (decimal comma) into the sandbox and makes it the
 // process locale, as Qt does with the user's.
-bool UseDecimalCommaLocale()
-{
-    const std::string folder = TestSandboxRoot() + "/locales";
-    const std::string command = "mkdir -p '" + folder + "' && localedef -i de_DE -f UTF-8 '" +
-                                folder + "/de_DE.UTF-8' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0)
-        return false;
-    setenv("LOCPATH", folder.c_str(), 1);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        return false;
-    char probe[16];
-    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
-    return std::string(probe) == "1,5";
-}
-
 TEST_F(GStringNumbersTest, NumbersAreTheSameUnderADecimalCommaLocale)
 {
+    CLocaleRestorer restore;
     ASSERT_TRUE(UseDecimalCommaLocale()) << "needs localedef and the de_DE sources (package locales)";
     CheckNumbersToText();
     CheckTextToNumbers();
-    std::setlocale(LC_ALL, "C");
 }
 
 }  // namespace

@@ -76,6 +76,8 @@ TEST(ThreadLocalTable, ReleasedTablesAreReusedUpToFive)
     for (int t = 0; t < 6; ++t) {
         threads.emplace_back([&, t] {
             held[size_t(t)] = &tables.GetTable();
+            // Left in the table as a mark: a spare keeps it, a new table is empty.
+            held[size_t(t)]->Append(t + 1);
             ++taken;
             while (!release)
                 std::this_thread::yield();
@@ -87,13 +89,30 @@ TEST(ThreadLocalTable, ReleasedTablesAreReusedUpToFive)
     release = true;
     for (std::thread& thread : threads)
         thread.join();
-    std::vector<GTable<int32_t>*> reused;
-    for (int t = 0; t < 6; ++t)
-        std::thread([&] { reused.push_back(&tables.GetTable()); }).join();
+    // The six takers live at the same time: a thread that ended keeps its table
+    // under its id, and the system may hand that id to the next thread.
+    std::vector<GTable<int32_t>*> reused(6, nullptr);
+    std::atomic<int> reusedCount{0};
+    std::atomic<bool> done{false};
+    threads.clear();
+    for (int t = 0; t < 6; ++t) {
+        threads.emplace_back([&, t] {
+            reused[size_t(t)] = &tables.GetTable();
+            ++reusedCount;
+            while (!done)
+                std::this_thread::yield();
+        });
+    }
+    while (reusedCount < 6)
+        std::this_thread::yield();
+    done = true;
+    for (std::thread& thread : threads)
+        thread.join();
+    // Counted by the marks, not by address: the sixth released table was
+    // deleted, and a new table may be given its address.
     int fromSpares = 0;
     for (GTable<int32_t>* table : reused)
-        for (GTable<int32_t>* old : held)
-            fromSpares += table == old;
+        fromSpares += table->GetCount() == 1;
     EXPECT_EQ(fromSpares, 5);
 }
 

@@ -105,6 +105,24 @@ TEST(GUniqueID, GetBinStampsTheSystemTime)
     EXPECT_NE(Hex(next), Hex(out));
 }
 
+// The hex text is the next identifier's bytes as 32 lower-case digits.
+TEST(GUniqueID, GetHexWritesTheBytesInLowerCase)
+{
+    GUniqueID id;
+    GUniqueIDTestAccess::SetState(id, Bytes({0xAB, 0xCD, 0xEF, 0x01, 0x23, 0x45}), 0xBEEF);
+    GBuffer hex("left over");
+    id.GetHex(hex);
+    const std::string text(static_cast<const char*>(hex), size_t(hex.GetLength()));
+    ASSERT_EQ(text.size(), 32u);
+    EXPECT_EQ(text.find_first_not_of("0123456789abcdef"), std::string::npos) << text;
+    // The clock sequence and node stand at the end, as GetBin puts them.
+    EXPECT_EQ(text.substr(16), "beefabcdef012345");
+    EXPECT_EQ(text[12], '1');
+    GBuffer bin;
+    id.GetBin(bin);
+    EXPECT_NE(Hex(bin), text);
+}
+
 // In a network of the test's own, the node is the tap adapter's address with
 // its top bit set.
 TEST(GUniqueID, NodeIsTheFirstAdapterAddress)

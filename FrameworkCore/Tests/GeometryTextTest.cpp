@@ -15,6 +15,7 @@
 #include "GSizeBase.h"
 #include "GString.h"
 #include "StringTestSupport.h"
+#include "TestLocale.h"
 #include "TestSandbox.h"
 
 namespace {
@@ -225,25 +226,10 @@ TEST_F(GeometryText, RoundTrips)
 
 // Builds a German locale (decimal comma) into the sandbox and makes it the
 // process locale, as Qt does with the user's.
-bool UseDecimalCommaLocale()
-{
-    const std::string folder = TestSandboxRoot() + "/locales";
-    const std::string command = "mkdir -p '" + folder + "' && localedef -i de_DE -f UTF-8 '" + folder +
-                                "/de_DE.UTF-8' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0)
-        return false;
-    setenv("LOCPATH", folder.c_str(), 1);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        return false;
-    char probe[16];
-    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
-    return std::string(probe) == "1,5";
-}
-
 TEST_F(GeometryText, TextIsTheSameUnderADecimalCommaLocale)
 {
-    if (!UseDecimalCommaLocale())
-        GTEST_SKIP() << "could not build the de_DE.UTF-8 locale with localedef (package locales)";
+    CLocaleRestorer restore;
+    ASSERT_TRUE(UseDecimalCommaLocale()) << "needs localedef and the de_DE sources (package locales)";
     EXPECT_EQ(TextOf(GPointBase<double>(12.5, -0.25)), "12.5 -0.25");
     EXPECT_EQ(TextOf(GRectBase<double>(1.5, 2.5, 3.5, 4.5)), "1.5 2.5 3.5 4.5");
     EXPECT_EQ(TextOf(GMatrixBase<double>(0.5, 0, 0, 0.5, 1.25, 0)), "0.5 0 0 0.5 1.25 0");
@@ -253,7 +239,6 @@ TEST_F(GeometryText, TextIsTheSameUnderADecimalCommaLocale)
     EXPECT_EQ(GScreenColor(GString("0.5 0.25 0.125")), GScreenColor(0.5, 0.25, 0.125));
     EXPECT_EQ(GMatrixBase<double>(GString("0.5 1.5")), GMatrixBase<double>(0.5, 1.5, 0, 0, 0, 0));
     CheckRoundTrips();
-    std::setlocale(LC_ALL, "C");
 }
 
 }  // namespace

@@ -102,3 +102,46 @@ TEST_F(Win32SystemErrors, WithoutTextsInAnyLanguageTheFailureIsDescribed)
 }
 
 }  // namespace
+
+#include "GException.h"
+#include "GExceptionLocation.h"
+#include "../../FrameworkCore/Tests/StringPoolTestSupport.h"
+
+namespace {
+
+class Win32SystemExceptionTexts : public StringPoolTest {
+protected:
+    void SetUp() override
+    {
+        StringPoolTest::SetUp();
+        GException::Initialize();
+    }
+};
+
+TEST_F(Win32SystemExceptionTexts, DescribedByTheSystemsTextInTheCurrentLanguage)
+{
+    const PWin32SystemException e(2);
+    EXPECT_EQ(Utf8(e.GetDescription()), "The system cannot find the file specified.");
+    const GString text("C:\\missing.txt");
+    GExceptionLocation location(text);
+    EXPECT_EQ(Utf8(PWin32SystemException(5).GetFullDescription()), "C:\\missing.txt: Access is denied.");
+    EXPECT_FALSE(e.GetLngDescription().IsTranslatable());
+    // The id's own message stays in the pool for those who ask by id.
+    EXPECT_EQ(Utf8(GStringPool::GetString(40073)), "A Win32 System Error has occurred");
+}
+
+TEST_F(Win32SystemExceptionTexts, AnotherCurrentLanguageAsksTheUsersLanguage)
+{
+    Put("deDE", 40010, "Datei nicht gefunden");
+    setenv("STANDIN_LANGUAGE", "de-DE", 1);
+    const PWin32SystemException e(2);
+    EXPECT_EQ(Utf8(e.GetDescription()), "The system cannot find the file specified.");
+    {
+        GStringPool::TempLanguageForcer german{GString("deDE")};
+        EXPECT_EQ(Utf8(e.GetDescription()),
+                  "Get system error string for error code 2 failed with error code 1815");
+    }
+    unsetenv("STANDIN_LANGUAGE");
+}
+
+}  // namespace

@@ -26,9 +26,10 @@ public:
     static void CheckForErrors(int64_t result);
     static void CheckHandle(HANDLE handle);
 
-    // Pending GLngString: GetLngDescription() const override, the plain text
-    // of DescribeError for the code, with english true when the string pool's
-    // current language (GStringPool::GetLanguage) is "enUS".
+    // The system's text for the code as a plain message, in US English when
+    // the string pool's current language is "enUS", else in the user's
+    // default language.
+    GLngString GetLngDescription() const override;
 
 private:
     friend class PWin32SystemExceptionProbe;

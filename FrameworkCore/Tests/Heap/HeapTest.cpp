@@ -6,10 +6,18 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
 #include <new>
 #include <thread>
 
 #include "../AllocatorProbe.h"
+#include "../StringPoolTestSupport.h"
+#include "GDefaultExceptionHandler.h"
+#include "GErrorReporter.h"
+#include "GExceptionLocation.h"
+#include "GSimpleException.h"
 #include "GEmptyMessage.h"
 #include "GMemoryException.h"
 #include "GReceiver.h"
@@ -99,10 +107,11 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept
 namespace {
 
 const unsigned cHuge = 1u << 28;  // fails once failing is armed
+const unsigned cLargeText = 200000;
 
 // Arms the failure of large requests for a scope.
 struct FailLargeRequests {
-    FailLargeRequests() { gFailAtOrAbove = cHuge; }
+    explicit FailLargeRequests(size_t atOrAbove = cHuge) { gFailAtOrAbove = atOrAbove; }
     ~FailLargeRequests() { gFailAtOrAbove = 0; }
 };
 
@@ -338,5 +347,77 @@ TEST(AllocatorHeap, SmallBlocksNeedOneChunkAreaPerCellSize)
 }
 
 #endif
+
+// Exceptions raised while memory runs out, with the framework's messages in
+// the string pool.
+class ExceptionsUnderExhaustion : public StringPoolTest {
+protected:
+    void SetUp() override
+    {
+        StringPoolTest::SetUp();
+        GException::Initialize();
+        GErrorReporter::SetInstance(new RecordingReporter(&mReported));
+    }
+    void TearDown() override
+    {
+        GErrorReporter::SetInstance(nullptr);
+        StringPoolTest::TearDown();
+    }
+
+    class RecordingReporter : public GErrorReporter {
+    public:
+        explicit RecordingReporter(std::vector<std::string>* texts) : mTexts(texts) {}
+        void Report(const GString& text) const override { mTexts->push_back(Utf8(text)); }
+
+    private:
+        std::vector<std::string>* mTexts;
+    };
+
+    std::vector<std::string> mReported;
+};
+
+TEST_F(ExceptionsUnderExhaustion, TheReporterReceivesOutOfMemoryWithoutTheLocation)
+{
+    const GDefaultExceptionHandler handler;
+    const GString text("C:\\Data\\big.tif");
+    GExceptionLocation location(text);
+    try {
+        FailLargeRequests failing;
+        GAllocator::GetInstance().Alloc(cHuge);
+        ADD_FAILURE() << "the allocation succeeded";
+    } catch (...) {
+        handler.Handle();
+    }
+    try {
+        throw GSimpleException(40010);
+    } catch (...) {
+        handler.Handle();
+    }
+    EXPECT_EQ(mReported, (std::vector<std::string>{
+                             "Out of memory",
+                             "C:\\Data\\big.tif: File or directory not found or incomplete path name"}));
+}
+
+TEST_F(ExceptionsUnderExhaustion, ACaptureThatRunsOutOfMemoryLeavesTheLocationEmpty)
+{
+    OutOfMemoryReceiver receiver(OutOfMemoryReceiver::cNothing);
+    // Copying this text into the location needs a block from the heap.
+    const GString text(std::string(cLargeText, 'x').c_str());
+    GExceptionLocation location(text);
+    std::unique_ptr<GSimpleException> e;
+    {
+        FailLargeRequests failing(cLargeText);
+        e.reset(new GSimpleException(40010));
+    }
+    EXPECT_TRUE(e->GetLngFullDescription() == e->GetLngDescription());
+    EXPECT_EQ(Utf8(e->GetFullDescription()), "File or directory not found or incomplete path name");
+    EXPECT_EQ(receiver.mCalls, 0) << "the allocator's own out-of-memory handling did not run";
+    EXPECT_NE(AllocatorProbe::Reserve(), nullptr);
+    EXPECT_EQ(std::get_new_handler(), AllocatorProbe::Handler());
+
+    // With memory back the same context gives the location.
+    const GSimpleException later(40010);
+    EXPECT_EQ(Utf8(later.GetFullDescription()).substr(0, 5), "xxxxx");
+}
 
 }  // namespace

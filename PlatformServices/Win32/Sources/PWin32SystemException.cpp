@@ -1,6 +1,7 @@
 #include "PWin32SystemException.h"
 
 #include "GString.h"
+#include "GStringPool.h"
 #include "GUnicodeEncoding.h"
 
 namespace {
@@ -50,6 +51,13 @@ void PWin32SystemException::CheckHandle(HANDLE handle)
     const DWORD error = GetLastError();
     if (error != 0)
         throw PWin32SystemException(int32_t(error));
+}
+
+GLngString PWin32SystemException::GetLngDescription() const
+{
+    GString language;
+    GStringPool::GetLanguage(language);
+    return GLngString(DescribeError(mErrorCode, language == GString("enUS")));
 }
 
 GString PWin32SystemException::DescribeError(int32_t errorCode, bool english)

@@ -1,0 +1,193 @@
+#include "GFileBase.h"
+
+#include "GBuffer.h"
+#include "GException.h"
+#include "GFastAllocatable.h"
+#include "GMutexBase.h"
+#include "GThreadSafeRefCount.h"
+#include "PWin32FileImp.h"
+#include "PWin32FileSystemInterim.h"
+#include "PWin32MutexImp.h"
+
+namespace {
+
+enum : int32_t {
+    cModeRead = 0x1,
+    cModeWrite = 0x2,
+    cModeOpenAlways = 0x4,
+    cModeCreateAlways = 0x8,
+    cModeShareWrite = 0x20,
+};
+
+}  // namespace
+
+// The critical section that the input streams sharing one file object lock.
+template <class Imp>
+struct GFileBase<Imp>::LockHolder : GFastAllocatable, GThreadSafeRefCount {
+    GMutexBase<PWin32MutexImp> mutex;
+};
+
+// TODO(files): every operation below that can fail (Open, Read, Write,
+// GetPos, GetLength, the reopens and positioning) opens with
+// GExceptionLocation location(mPath); once the exception family has its
+// context stack, so that its failures carry the file's path.
+
+template <class Imp>
+GFileBase<Imp>::GFileBase(const GPathName& path, bool deleteOnClose)
+    : mPath(path),
+      mReopenWritable(false),
+      mRequestedMode(0),
+      mDeleteOnClose(deleteOnClose),
+      mIsOpen(false),
+      mPositionPending(false),
+      mCachedPos(0),
+      mCachedLength(-1),
+      mLock(new LockHolder)
+{
+    mLock->Acquire();
+}
+
+template <class Imp>
+GFileBase<Imp>::~GFileBase()
+{
+    try {
+        Imp::Close();
+    } catch (const GException&) {
+    }
+    if (mDeleteOnClose) {
+        try {
+            // TODO(files): GFileSystemBase::RemoveFile once the file-system
+            // facade exists.
+            PWin32FileSystemInterim::RemoveExistingFile(mPath);
+        } catch (const GException&) {
+        }
+    }
+    mLock->Release();
+}
+
+template <class Imp>
+void GFileBase<Imp>::Open(int32_t mode)
+{
+    if (GetIsOpen())
+        return;
+    mRequestedMode = mode;
+    // The length is asked anew: creating or replacing the file changes it.
+    mCachedLength = -1;
+    const bool defersWriting =
+        (mode & cModeWrite) && !(mode & (cModeOpenAlways | cModeCreateAlways | cModeShareWrite));
+    Imp::Open(defersWriting ? int32_t(cModeRead) : mode);
+    mReopenWritable = defersWriting;
+    SetIsOpen(true);
+}
+
+template <class Imp>
+int32_t GFileBase<Imp>::Read(GBuffer& buffer, int32_t count)
+{
+    buffer.Clear();
+    if (count < 1)
+        return 0;
+    SetFilePosition();
+    return Imp::Read(buffer, count);
+}
+
+template <class Imp>
+int32_t GFileBase<Imp>::Write(const GBuffer& buffer)
+{
+    ReopenInOriginalMode();
+    if (buffer.IsEmpty())
+        return 0;
+    SetFilePosition();
+    return Imp::Write(buffer);
+}
+
+template <class Imp>
+int64_t GFileBase<Imp>::GetPos() const
+{
+    if (mCachedPos == -1)
+        mCachedPos = Imp::GetFilePosition();
+    return mCachedPos;
+}
+
+template <class Imp>
+void GFileBase<Imp>::SetPos(int64_t position)
+{
+    if (position == mCachedPos)
+        return;
+    mCachedPos = position;
+    mPositionPending = true;
+}
+
+template <class Imp>
+int64_t GFileBase<Imp>::GetLength() const
+{
+    if (mCachedLength == -1)
+        mCachedLength = Imp::GetLength();
+    return mCachedLength;
+}
+
+template <class Imp>
+void GFileBase<Imp>::ReopenInReadOnlyMode()
+{
+    if (mReopenWritable || !(mRequestedMode & cModeRead))
+        return;
+    mReopenWritable = true;
+    mPositionPending = false;
+    mCachedPos = 0;
+    mCachedLength = -1;
+    Imp::Reopen(cModeRead);
+}
+
+template <class Imp>
+void GFileBase<Imp>::ReopenInOriginalMode()
+{
+    if (!mReopenWritable)
+        return;
+    // The file exists and may hold what this object wrote before it was
+    // reopened for reading: opening it again must not empty it.
+    int32_t mode = mRequestedMode;
+    if (mode & cModeCreateAlways)
+        mode = (mode & ~cModeCreateAlways) | cModeOpenAlways;
+    // The flags change only once the file is writable, so a failed reopen is
+    // tried again at the next write.
+    Imp::Reopen(mode);
+    mReopenWritable = false;
+    mPositionPending = mCachedPos != 0;
+}
+
+template <class Imp>
+void GFileBase<Imp>::ReopenAt(const GPathName& path)
+{
+    if (path == mPath)
+        return;
+    mPath = path;
+    if (!GetIsOpen())
+        return;
+    Imp::Reopen(mRequestedMode);
+    mReopenWritable = false;
+    // The new handle stands at 0 and the new file has a length of its own.
+    mCachedLength = -1;
+    mPositionPending = mCachedPos != 0;
+}
+
+template <class Imp>
+void GFileBase<Imp>::SetFilePosition()
+{
+    if (!mPositionPending)
+        return;
+    Imp::SetFilePosition();
+    mPositionPending = false;
+}
+
+template <class Imp>
+void GFileBase<Imp>::MutexLock() const
+{
+    mLock->mutex.Lock();
+}
+
+template <class Imp>
+void GFileBase<Imp>::MutexUnlock() const
+{
+    mLock->mutex.Unlock();
+}
+
+template class GFileBase<PWin32FileImp>;

@@ -1,0 +1,84 @@
+#include "GFileOutStream.h"
+
+#include "GBuffer.h"
+#include "GPathName.h"
+#include "PWin32FileSystemInterim.h"
+
+namespace {
+
+// Writing with creation, and with replacement of the content.
+enum : int32_t { cModeWriteCreate = 0x6, cModeWriteReplace = 0xE };
+
+}  // namespace
+
+GFileOutStream::GFileOutStream(const GPathName& path, bool replace)
+    : mFile(new File(path, false)), mHandedOver(false)
+{
+    // TODO(files): GFileSystemBase::FileExists and CreateFile once the
+    // file-system facade exists.
+    if (!PWin32FileSystemInterim::FileExists(path))
+        PWin32FileSystemInterim::MakeNewFile(path);
+    mFile->Open(replace ? cModeWriteReplace : cModeWriteCreate);
+}
+
+GFileOutStream::GFileOutStream(File* file) : mFile(file), mHandedOver(false)
+{
+    mFile.Release();
+    mFile->SetPos(0);
+}
+
+GFileOutStream::GFileOutStream(const GAutoPtr<File>& file) : mFile(file), mHandedOver(false)
+{
+    mFile->SetPos(0);
+}
+
+GFileOutStream::GFileOutStream(const GFileOutStream& other)
+    : GOutStream(other), mFile(other.mFile), mHandedOver(false)
+{
+    other.mHandedOver = true;
+}
+
+GFileOutStream& GFileOutStream::operator=(const GFileOutStream& other)
+{
+    if (this == &other)
+        return *this;
+    mFile = other.mFile;
+    mHandedOver = false;
+    other.mHandedOver = true;
+    return *this;
+}
+
+GFileOutStream::~GFileOutStream()
+{
+    if (!mFile.Owns() && !mHandedOver && mFile.Get())
+        mFile->Flush();
+}
+
+int32_t GFileOutStream::Write(const GBuffer& data)
+{
+    return mFile->Write(data);
+}
+
+int64_t GFileOutStream::Skip(int64_t n)
+{
+    // A negative count would put the position before the start of the file.
+    if (n <= 0)
+        return 0;
+    mFile->SetPos(mFile->GetPos() + n);
+    return n;
+}
+
+void GFileOutStream::Reset()
+{
+    mFile->SetPos(0);
+}
+
+void GFileOutStream::Flush()
+{
+    mFile->Flush();
+}
+
+int64_t GFileOutStream::GetLength() const
+{
+    return mFile->GetLength();
+}

@@ -1,0 +1,39 @@
+#include "GFileSupportBase.h"
+
+#include "GBuffer.h"
+#include "GFileBase.h"
+#include "GPathName.h"
+#include "GSimpleException.h"
+#include "PWin32FileImp.h"
+
+namespace {
+
+enum : int32_t { cModeRead = 0x1, cBlockSize = 4096 };
+
+}  // namespace
+
+template <class Imp>
+bool GFileSupportBase<Imp>::AreEqual(const GPathName& first, const GPathName& second)
+{
+    try {
+        GFileBase<PWin32FileImp> a(first, false);
+        GFileBase<PWin32FileImp> b(second, false);
+        if (a.GetLength() != b.GetLength())
+            return false;
+        a.Open(cModeRead);
+        b.Open(cModeRead);
+        GBuffer blockA, blockB;
+        for (;;) {
+            const int32_t countA = a.Read(blockA, cBlockSize);
+            const int32_t countB = b.Read(blockB, cBlockSize);
+            if (countA < 1)
+                return countB < 1;
+            if (countA != countB || blockA != blockB)
+                return false;
+        }
+    } catch (const GSimpleException&) {
+        return false;
+    }
+}
+
+template class GFileSupportBase<PWinFileSupportImp>;
