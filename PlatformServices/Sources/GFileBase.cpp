@@ -2,6 +2,7 @@
 
 #include "GBuffer.h"
 #include "GException.h"
+#include "GExceptionLocation.h"
 #include "GFastAllocatable.h"
 #include "GMutexBase.h"
 #include "GThreadSafeRefCount.h"
@@ -27,10 +28,8 @@ struct GFileBase<Imp>::LockHolder : GFastAllocatable, GThreadSafeRefCount {
     GMutexBase<PWin32MutexImp> mutex;
 };
 
-// TODO(files): every operation below that can fail (Open, Read, Write,
-// GetPos, GetLength, the reopens and positioning) opens with
-// GExceptionLocation location(mPath); once the exception family has its
-// context stack, so that its failures carry the file's path.
+// Every operation that can fail names the file as its exception location,
+// so that its failures carry the path.
 
 template <class Imp>
 GFileBase<Imp>::GFileBase(const GPathName& path, bool deleteOnClose)
@@ -68,6 +67,7 @@ GFileBase<Imp>::~GFileBase()
 template <class Imp>
 void GFileBase<Imp>::Open(int32_t mode)
 {
+    GExceptionLocation location(mPath);
     if (GetIsOpen())
         return;
     mRequestedMode = mode;
@@ -83,6 +83,7 @@ void GFileBase<Imp>::Open(int32_t mode)
 template <class Imp>
 int32_t GFileBase<Imp>::Read(GBuffer& buffer, int32_t count)
 {
+    GExceptionLocation location(mPath);
     buffer.Clear();
     if (count < 1)
         return 0;
@@ -93,6 +94,7 @@ int32_t GFileBase<Imp>::Read(GBuffer& buffer, int32_t count)
 template <class Imp>
 int32_t GFileBase<Imp>::Write(const GBuffer& buffer)
 {
+    GExceptionLocation location(mPath);
     ReopenInOriginalMode();
     if (buffer.IsEmpty())
         return 0;
@@ -103,8 +105,10 @@ int32_t GFileBase<Imp>::Write(const GBuffer& buffer)
 template <class Imp>
 int64_t GFileBase<Imp>::GetPos() const
 {
-    if (mCachedPos == -1)
+    if (mCachedPos == -1) {
+        GExceptionLocation location(mPath);
         mCachedPos = Imp::GetFilePosition();
+    }
     return mCachedPos;
 }
 
@@ -120,14 +124,17 @@ void GFileBase<Imp>::SetPos(int64_t position)
 template <class Imp>
 int64_t GFileBase<Imp>::GetLength() const
 {
-    if (mCachedLength == -1)
+    if (mCachedLength == -1) {
+        GExceptionLocation location(mPath);
         mCachedLength = Imp::GetLength();
+    }
     return mCachedLength;
 }
 
 template <class Imp>
 void GFileBase<Imp>::ReopenInReadOnlyMode()
 {
+    GExceptionLocation location(mPath);
     if (mReopenWritable || !(mRequestedMode & cModeRead))
         return;
     mReopenWritable = true;
@@ -157,6 +164,7 @@ void GFileBase<Imp>::ReopenInOriginalMode()
 template <class Imp>
 void GFileBase<Imp>::ReopenAt(const GPathName& path)
 {
+    GExceptionLocation location(mPath);
     if (path == mPath)
         return;
     mPath = path;

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "../../FrameworkCore/Tests/StringTestSupport.h"
+#include "../../FrameworkCore/Tests/StringPoolTestSupport.h"
 #include "GBuffer.h"
 #include "GException.h"
 #include "GPathName.h"
@@ -19,9 +19,16 @@
 #include "StandIn.h"
 
 // File tests work on drive C:, which is the sandbox's drive_c folder; paths
-// need the shared encodings, as the core layer starts them.
-class FileObjectTest : public StringsTest {
+// need the shared encodings and failures their texts, as the core layer
+// starts them.
+class FileObjectTest : public StringPoolTest {
 protected:
+    void SetUp() override
+    {
+        StringPoolTest::SetUp();
+        GException::Initialize();
+    }
+
     // "dir/name" below C: as a framework path and as the POSIX path that
     // stands for it.
     static GPathName CPath(const std::string& below) { return GPathName(("C:/" + below).c_str()); }
@@ -94,4 +101,17 @@ int32_t SystemErrorOf(Action action)
         return -1;
     }
     return 0;
+}
+
+// The full description of the framework exception that `action` throws, as
+// UTF-8; empty when it throws none.
+template <class Action>
+std::string FullDescriptionOf(Action action)
+{
+    try {
+        action();
+    } catch (const GException& e) {
+        return Text(e.GetFullDescription().GetBuffer(GUTF8Encoding::GetInstance()));
+    }
+    return std::string();
 }

@@ -249,3 +249,31 @@ TEST_F(FileBase, OpenFailuresAreRaisedAndTheObjectStaysClosed)
     file.Read(buffer, 10);
     EXPECT_EQ(TextOf(buffer), "now");
 }
+
+TEST_F(FileBase, FailuresNameTheFile)
+{
+    WriteText("dir/held.txt", "0123");
+    WriteText("dir/plain.txt", "0123");
+    File missing(CPath("dir/missing.txt"), false);
+    File unopened(CPath("dir/plain.txt"), false);
+    File negative(CPath("dir/plain.txt"), false);
+    negative.Open(0x1);
+    negative.SetPos(-2);
+    File held(CPath("dir/held.txt"), false);
+    held.Open(0x3);
+    const HANDLE other = OpenOther("dir/held.txt", R, FILE_SHARE_READ);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    GBuffer buffer;
+    EXPECT_EQ(FullDescriptionOf([&] { missing.Open(0x1); }),
+              "C:\\dir\\missing.txt: The system cannot find the file specified.");
+    EXPECT_EQ(FullDescriptionOf([&] { unopened.Read(buffer, 1); }),
+              "C:\\dir\\plain.txt: The handle is invalid.");
+    EXPECT_EQ(FullDescriptionOf([&] { negative.Read(buffer, 1); }),
+              "C:\\dir\\plain.txt: An attempt was made to move the file pointer before the "
+              "beginning of the file.");
+    EXPECT_EQ(FullDescriptionOf([&] { held.Write(Chars("x")); }),
+              "C:\\dir\\held.txt: The process cannot access the file because it is being used "
+              "by another process.");
+    CloseHandle(other);
+    EXPECT_EQ(FullDescriptionOf([&] { held.Write(Chars("x")); }), "");
+}

@@ -350,3 +350,16 @@ TEST_F(Win32File, PathsPastMaxPathGoThroughTheLongForm)
     EXPECT_EQ(ReadText(below), "long");
     EXPECT_EQ(ProbeFile(CPath(below)).GetLength(), 4);
 }
+
+TEST_F(Win32File, ARefusedByteRangeNamesTheFile)
+{
+    WriteText("locks.bin", "0123456789");
+    ProbeFile first(CPath("locks.bin"));
+    ProbeFile second(CPath("locks.bin"));
+    first.Open(0x31);
+    second.Open(0x31);
+    first.SetRegionLocked(0, 4, true);
+    EXPECT_EQ(FullDescriptionOf([&] { second.SetRegionLocked(2, 1, true); }),
+              "C:\\locks.bin: The process cannot access the file because another process has "
+              "locked a portion of the file.");
+}

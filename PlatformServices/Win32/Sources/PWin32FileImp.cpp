@@ -1,6 +1,7 @@
 #include "PWin32FileImp.h"
 
 #include "GBuffer.h"
+#include "GExceptionLocation.h"
 #include "GPathName.h"
 #include "GString.h"
 #include "GUnicodeEncoding.h"
@@ -200,8 +201,7 @@ void PWin32FileImp::SetFilePosition() const
 
 void PWin32FileImp::SetRegionLocked(int64_t offset, int64_t length, bool lock)
 {
-    // TODO(files): GExceptionLocation location(GetFilePath()); once the
-    // exception family has its context stack, so failures carry the path.
+    GExceptionLocation location(GetFilePath());
     const DWORD offsetLow = DWORD(uint64_t(offset));
     const DWORD offsetHigh = DWORD(uint64_t(offset) >> 32);
     const DWORD lengthLow = DWORD(uint64_t(length));

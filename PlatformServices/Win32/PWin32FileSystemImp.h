@@ -1,0 +1,119 @@
+#pragma once
+#include <cstdint>
+
+// Windows names CreateFile as a macro; every user sees the same member name.
+#include <windows.h>
+
+class GDateTime;
+class GPathName;
+class GString;
+template <class Imp> class GFileSystemBase;
+
+// The Windows file system behind the portable facade GFileSystemBase: every
+// member does one system operation on one path; the facade checks the paths,
+// keeps the special folders and runs the recursive work. Shortcut files
+// (".lnk", marked as links by the shell) are the framework's aliases; members
+// that "resolve" work on a shortcut's target. Win32 failures are thrown as
+// PWin32SystemException with the Windows code, shell failures as 40072.
+class PWin32FileSystemImp {
+public:
+    enum LockedStatus { kUnlocked = 1, kLocked = 2 };
+    enum VolumeType {
+        kUnknownVolume = 0,
+        kFixedVolume = 1,
+        kNetworkVolume = 2,
+        kCDROMVolume = 3,
+        kNoRootVolume = 4,
+        kRemovableVolume = 5,
+        kRAMDiskVolume = 6
+    };
+
+    // Whether a path whose attributes were already read is a shortcut.
+    static bool IsAliasWithAttributes(const GPathName& path, int32_t attributes);
+
+protected:
+    template <class Imp> friend class GFileSystemBase;
+
+    // Existence and creation.
+    static bool FolderExists(const GPathName& path);
+    static bool FileExists(const GPathName& path);
+    static bool CreateFolder(const GPathName& path);
+    static bool CreateFile(const GPathName& path);
+
+    // Removal; read-only entries are removed as well.
+    static bool RemoveFile(const GPathName& path);
+    static bool RemoveFolderOnly(const GPathName& path);
+    static void MoveFileToTrash(const GPathName& path);
+    static void MoveFolderToTrash(const GPathName& path);
+
+    // Renaming and moving.
+    static void RenameFile(GPathName& path, const GString& newName);
+    static void RenameFolder(GPathName& path, const GString& newName);
+    static void MoveFileTo(const GPathName& file, const GPathName& folder, GPathName& result,
+                           bool overwrite);
+    static void MoveFileTo(const GPathName& file, const GPathName& folder, bool overwrite);
+
+    // Attributes.
+    static bool IsHidden(const GPathName& path);
+    static void SetHidden(const GPathName& path, bool hidden);
+    static LockedStatus GetObjectLocked(const GPathName& path);
+    static void SetObjectLocked(const GPathName& path, bool locked);
+    static LockedStatus GetAliasObjectLocked(const GPathName& path);
+    static void SetAliasObjectLocked(const GPathName& path, bool locked);
+    static bool IsNameLocked(const GPathName&) { return false; }
+    static void SetNameLocked(const GPathName&, bool) {}
+    static bool FileInUse(const GPathName& path);
+    static bool IsBeingCopied(const GPathName&) { return false; }
+
+    // Shortcuts. The calling thread must have COM initialised.
+    static bool IsAlias(const GPathName& path);
+    static void GetAliasTarget(const GPathName& alias, GPathName& target);
+    static bool AliasHasTarget(const GPathName& alias, GPathName& target);
+    static void CreateAlias(GPathName& alias, const GPathName& target, const GString& description);
+
+    // Folders of the system, of the user and of this program.
+    static void GetUserHomeFolder(GPathName& out);
+    static void GetUserDocumentsFolder(GPathName& out);
+    static void GetApplicationsFolder(GPathName& out);
+    static void GetApplicationsFolder32(GPathName& out);
+    static void GetGlobalPreferenceFolder(GPathName& out);
+    static void GetUserPreferenceFolder(GPathName& out);
+    static void GetUserApplicationDataFolder(GPathName& out);
+    static void GetDesktopFolder(GPathName& out);
+    static void GetCommonAppDataFolder(GPathName& out);
+    static void GetGlobalSystemFolder(GPathName& out);
+    static void GetSystemFolder(GPathName& out);
+    // The empty path when the system names no temporary folder.
+    static void GetGlobalTempFolder(GPathName& out);
+    static void GetCurrentFolder(GPathName& out);
+    static void GetApplicationPath(GPathName& out);
+    static void GetDllPath(GPathName& out);
+    static void GetResourceFolder(GPathName& out);
+    static void GetDebugFolder(GPathName& out);
+
+    // Dates in UTC, to the second.
+    static void GetCreationDateTime(const GPathName& path, GDateTime& date);
+    static void GetModificationDateTime(const GPathName& path, GDateTime& date);
+    static void SetCreationDateTime(const GPathName& path, const GDateTime& date);
+    static void SetModificationDateTime(const GPathName& path, const GDateTime& date);
+
+    // Volumes and programs.
+    static VolumeType GetVolumeType(const GPathName& path, bool resolve);
+    static bool IsOnSameVolume(const GPathName& a, const GPathName& b);
+    static bool GetUNCPath(const GPathName& path, GPathName& unc);
+    static bool VolumeNameExists(const GString&) { return false; }
+    static bool IsSameFileOrFolder(const GPathName& a, const GPathName& b, bool flag);
+    static bool IsApplication(const GPathName& path);
+    static void GetApplicationVersion(const GPathName& path, int32_t& major, int32_t& minor);
+    static void FindRealExecutable(const GPathName& in, GPathName& out);
+
+private:
+    static void GetSHFolder(int32_t csidl, GPathName& out);
+    static GPathName ResolveAlias(const GPathName& path);
+    static void MoveToTrash(const GPathName& path);
+    static bool GetFileAttribute(const GPathName& path, int32_t attribute, bool resolve);
+    static void SetFileAttribute(const GPathName& path, int32_t attribute, bool on, bool resolve);
+    static void ReadDate(const GPathName& path, bool creation, GDateTime& date);
+    static void WriteDate(const GPathName& path, bool creation, const GDateTime& date);
+    static bool GetVolumeRoot(const GPathName& path, GPathName& root);
+};

@@ -1,0 +1,138 @@
+// Shortcut files: testing, resolving and writing them through the shell's
+// link object.
+#include <shellapi.h>
+#include <shlobj.h>
+#include <windows.h>
+
+#include "GException.h"
+#include "GPathName.h"
+#include "GSimpleException.h"
+#include "PWin32FileSystemImp.h"
+#include "PWin32FileSystemText.h"
+
+using namespace PWin32FileSystemText;
+
+namespace {
+
+constexpr int32_t cDirectoryAttribute = 0x10;
+
+// Win32 errors wrapped in an HRESULT keep their whole value; every other
+// non-zero result, S_FALSE included, is a generic COM failure.
+void ThrowIfFailed(HRESULT result)
+{
+    if (result == 0)
+        return;
+    if ((uint32_t(result) & 0x1FFF0000u) == (uint32_t(FACILITY_WIN32) << 16))
+        throw PWin32SystemException(int32_t(result));
+    throw GSimpleException(40071);
+}
+
+// Releases the interfaces on every way out.
+struct LinkObjects {
+    IShellLinkW* link = nullptr;
+    IPersistFile* file = nullptr;
+    ~LinkObjects()
+    {
+        if (file)
+            file->Release();
+        if (link)
+            link->Release();
+    }
+    HRESULT Create()
+    {
+        return CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&link));
+    }
+    HRESULT QueryFile()
+    {
+        return link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+    }
+};
+
+bool HasLinkExtension(const GPathName& path)
+{
+    return path.GetExtension() == GString("lnk");
+}
+
+}  // namespace
+
+bool PWin32FileSystemImp::IsAliasWithAttributes(const GPathName& path, int32_t attributes)
+{
+    if (attributes == cDirectoryAttribute || !HasLinkExtension(path))
+        return false;
+    SHFILEINFOW info{};
+    const std::u16string text = ApiPath(path);
+    if (!SHGetFileInfoW(text.c_str(), 0, &info, sizeof info, SHGFI_ATTRIBUTES))
+        throw GSimpleException(40072);
+    return (info.dwAttributes & SFGAO_LINK) != 0;
+}
+
+bool PWin32FileSystemImp::IsAlias(const GPathName& path)
+{
+    const std::u16string text = ApiPath(path);
+    const DWORD attributes = GetFileAttributesW(text.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD code = GetLastError();
+        // Locked system files (pagefile.sys) refuse even their attributes.
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ||
+            path.GetExtension() == GString("sys"))
+            return false;
+        ThrowIfError(code);
+        return false;
+    }
+    return IsAliasWithAttributes(path, int32_t(attributes));
+}
+
+void PWin32FileSystemImp::GetAliasTarget(const GPathName& alias, GPathName& target)
+{
+    LinkObjects objects;
+    ThrowIfFailed(objects.Create());
+    HRESULT result = objects.QueryFile();
+    const std::u16string native = Wide(alias.GetNativePathString());
+    if (result == S_OK)
+        result = objects.file->Load(native.c_str(), STGM_READ);
+    if (result == S_OK)
+        result = objects.link->Resolve(GetDesktopWindow(), SLR_NO_UI | SLR_ANY_MATCH);
+    std::u16string buffer(cPathBufferLength, u'\0');
+    if (result == S_OK)
+        result = objects.link->GetPath(buffer.data(), int(cPathBufferLength), nullptr, 0);
+    ThrowIfFailed(result);
+    target.SetNativePathString(FromWide(buffer.c_str()));
+}
+
+bool PWin32FileSystemImp::AliasHasTarget(const GPathName& alias, GPathName& target)
+{
+    try {
+        GetAliasTarget(alias, target);
+        return !target.IsEmpty();
+    } catch (const GException&) {
+        return false;
+    }
+}
+
+void PWin32FileSystemImp::CreateAlias(GPathName& alias, const GPathName& target,
+                                      const GString& description)
+{
+    if (!HasLinkExtension(alias))
+        alias.ReplaceLeaf(alias.GetLeaf() + GString(".lnk"));
+    LinkObjects objects;
+    ThrowIfFailed(objects.Create());
+    const std::u16string targetText = Wide(target.GetNativePathString());
+    const std::u16string descriptionText = Wide(description);
+    objects.link->SetPath(targetText.c_str());
+    objects.link->SetDescription(descriptionText.c_str());
+    HRESULT result = objects.QueryFile();
+    const std::u16string aliasText = Wide(alias.GetNativePathString());
+    if (result == S_OK)
+        result = objects.file->Save(aliasText.c_str(), TRUE);
+    ThrowIfFailed(result);
+}
+
+GPathName PWin32FileSystemImp::ResolveAlias(const GPathName& path)
+{
+    if (!IsAlias(path))
+        return path;
+    GPathName target;
+    GetAliasTarget(path, target);
+    return target;
+}
