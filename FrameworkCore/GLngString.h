@@ -31,7 +31,7 @@ public:
     void AddStringID(int32_t id);
     void AddInt32(int32_t value);
     void AddString(const GString& text);
-    // The paths issue completes this: defined with GPathName, with the path arguments (kind 4, letter "p") copied, released, rendered as cross-platform text, compared, hashed and written by ToString.
+    // Rendered as the path's cross-platform text.
     void AddPathName(const GPathName& path);
     // Rendered in the same language; when it fails the whole message fails.
     void AddLngString(const GLngString& message);

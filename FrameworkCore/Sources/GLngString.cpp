@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "GPathName.h"
 #include "GStringPool.h"
 
 namespace {
@@ -79,6 +80,8 @@ void GLngString::CleanUpSubstituteData()
         const Argument& argument = mArguments[i];
         if (argument.kind == cString)
             delete argument.text;
+        else if (argument.kind == cPathName)
+            delete argument.path;
         else if (argument.kind == cLngString)
             delete argument.message;
     }
@@ -90,6 +93,8 @@ GLngString::Argument GLngString::CopyArgument(const Argument& argument)
     Argument copy = argument;
     if (argument.kind == cString)
         copy.text = new GString(*argument.text);
+    else if (argument.kind == cPathName)
+        copy.path = new GPathName(*argument.path);
     else if (argument.kind == cLngString)
         copy.message = new GLngString(*argument.message);
     return copy;
@@ -114,6 +119,13 @@ void GLngString::AddString(const GString& text)
     Argument& slot = mArguments.Append(Argument{cInt32, {0}});
     slot.text = new GString(text);
     slot.kind = cString;
+}
+
+void GLngString::AddPathName(const GPathName& path)
+{
+    Argument& slot = mArguments.Append(Argument{cInt32, {0}});
+    slot.path = new GPathName(path);
+    slot.kind = cPathName;
 }
 
 void GLngString::AddLngString(const GLngString& message)
@@ -161,6 +173,9 @@ bool GLngString::RenderArgument(const Argument& argument, const GString& languag
         return true;
     case cString:
         out = *argument.text;
+        return true;
+    case cPathName:
+        out = argument.path->GetCrossPlatformString();
         return true;
     case cLngString:
         return argument.message->GetReadableString(language, out);
@@ -230,6 +245,8 @@ bool GLngString::AreEqual(const Argument& a, const Argument& b)
         return a.integer == b.integer;
     case cString:
         return *a.text == *b.text;
+    case cPathName:
+        return *a.path == *b.path;
     case cLngString:
         return *a.message == *b.message;
     case cMeasurement:
@@ -260,6 +277,8 @@ uint32_t GLngString::HashOf(const Argument& argument)
         return uint32_t(argument.integer);
     case cString:
         return argument.text->GetHash();
+    case cPathName:
+        return argument.path->GetHash();
     case cLngString:
         return argument.message->GetHash();
     case cMeasurement: {

@@ -5,6 +5,7 @@
 
 #include "GBuffer.h"
 #include "GLngString.h"
+#include "GPathName.h"
 #include "GUnicodeEncoding.h"
 
 namespace {
@@ -72,6 +73,9 @@ void GLngString::WriteArgument(const Argument& argument, GBuffer& units)
         break;
     case cString:
         AppendCounted(units, argument.text->GetBuffer(Unicode()));
+        break;
+    case cPathName:
+        AppendCounted(units, argument.path->GetCrossPlatformString().GetBuffer(Unicode()));
         break;
     case cLngString: {
         GBuffer nested;
@@ -233,10 +237,12 @@ void GLngStringReader::ReadArgument(GLngString& message, int32_t kind, int32_t d
     case GLngString::cString:
         message.AddString(ReadCounted());
         break;
-    case GLngString::cPathName:
-        // The paths issue completes this: the counted text becomes a path argument through GPathName::SetCrossPlatformString and AddPathName.
-        ReadCounted();
+    case GLngString::cPathName: {
+        GPathName path;
+        path.SetCrossPlatformString(ReadCounted());
+        message.AddPathName(path);
         break;
+    }
     case GLngString::cLngString: {
         const GString nested = ReadCounted();
         if (depth + 1 >= GLngString::cMaxNesting) {

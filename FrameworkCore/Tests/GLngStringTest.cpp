@@ -6,6 +6,7 @@
 #include <string>
 
 #include "GLngString.h"
+#include "GPathName.h"
 #include "GStringPoolSupport.h"
 #include "StringPoolTestSupport.h"
 
@@ -21,14 +22,15 @@ const GStringPoolDataStruct cEnglish[] = {
     {101, "Error: %1"},
     {102, "yes"},
     {103, "only English"},
-    {104, "%1|%2|%3|%4|%5"},
+    {104, "%1|%2|%3|%4|%5|%6"},
     {105, "[%2 before %1]"},
+    {40010, "File or directory not found or incomplete path name: %1"},
 };
 const GStringPoolDataStruct cGerman[] = {
     {100, "Datei %1 hat %2 Seiten"},
     {101, "Fehler: %1"},
     {102, "ja"},
-    {104, "%1|%2|%3|%4|%5"},
+    {104, "%1|%2|%3|%4|%5|%6"},
     {105, "[%2 vor %1]"},
 };
 const GStringPoolDataStruct cNeutral[] = {{200, "neutral only"}};
@@ -39,7 +41,7 @@ protected:
     void SetUp() override
     {
         StringPoolTest::SetUp();
-        GStringPoolSupport::AddStringPoolData(GBuffer("enUS"), "WinAnsiEncoding", cEnglish, 6, false);
+        GStringPoolSupport::AddStringPoolData(GBuffer("enUS"), "WinAnsiEncoding", cEnglish, 7, false);
         GStringPoolSupport::AddStringPoolData(GBuffer("deDE"), "WinAnsiEncoding", cGerman, 5, false);
         GStringPoolSupport::AddStringPoolData(GBuffer("Neutral"), "WinAnsiEncoding", cNeutral, 1, false);
         GStringPoolSupport::AddStringPoolData(GBuffer("frFR"), "WinAnsiEncoding", cFrench, 1, false);
@@ -69,7 +71,7 @@ protected:
         return message;
     }
 
-    // One argument of every kind this build renders.
+    // One argument of every kind.
     static GLngString AllKinds(double points)
     {
         GLngString message(104);
@@ -78,6 +80,7 @@ protected:
         message.AddString(Gruesse());
         message.AddLngString(Nested(101, "x"));
         message.AddMeasurement(points);
+        message.AddPathName(GPathName("C:/Users/a b/x.pdf"));
         return message;
     }
 };
@@ -100,11 +103,11 @@ TEST_F(GLngStringTest, EveryArgumentKindRendersInTheRenderingLanguage)
         double points;
         const char* expected;
     } cases[] = {
-        {"enUS", 12.5, "yes|-42|Gr\u00FC\u00DFe|Error: x|12.5 pt"},
-        {"deDE", 12.5, "ja|-42|Gr\u00FC\u00DFe|Fehler: x|12.5 pt"},
-        {"enUS", 72.123456, "yes|-42|Gr\u00FC\u00DFe|Error: x|72.1235 pt"},
-        {"enUS", 0.0, "yes|-42|Gr\u00FC\u00DFe|Error: x|0 pt"},
-        {"deDE", -3.25, "ja|-42|Gr\u00FC\u00DFe|Fehler: x|-3.25 pt"},
+        {"enUS", 12.5, "yes|-42|Gr\u00FC\u00DFe|Error: x|12.5 pt|C:/Users/a b/x.pdf"},
+        {"deDE", 12.5, "ja|-42|Gr\u00FC\u00DFe|Fehler: x|12.5 pt|C:/Users/a b/x.pdf"},
+        {"enUS", 72.123456, "yes|-42|Gr\u00FC\u00DFe|Error: x|72.1235 pt|C:/Users/a b/x.pdf"},
+        {"enUS", 0.0, "yes|-42|Gr\u00FC\u00DFe|Error: x|0 pt|C:/Users/a b/x.pdf"},
+        {"deDE", -3.25, "ja|-42|Gr\u00FC\u00DFe|Fehler: x|-3.25 pt|C:/Users/a b/x.pdf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
@@ -115,6 +118,13 @@ TEST_F(GLngStringTest, EveryArgumentKindRendersInTheRenderingLanguage)
         EXPECT_TRUE(message.GetReadableString(GString(c.language), out));
         EXPECT_EQ(Utf8(out), c.expected);
     }
+}
+
+TEST_F(GLngStringTest, PathArgumentsShowTheirCrossPlatformText)
+{
+    GLngString missing(40010);
+    missing.AddPathName(GPathName(UnicodeString(u"C:/Programme/./\u00C4rger/a.lng")));
+    EXPECT_EQ(Render(missing), "File or directory not found or incomplete path name: C:/Programme/\u00C4rger/a.lng");
 }
 
 TEST_F(GLngStringTest, ArgumentsFillTheirNumberedPlaceholders)
@@ -265,12 +275,15 @@ TEST_F(GLngStringTest, EqualityAndHash)
     otherEncoding.AddString(UnicodeString(u"Gr\u00FC\u00DFe"));
     otherEncoding.AddLngString(Nested(101, "x"));
     otherEncoding.AddMeasurement(12.5);
+    otherEncoding.AddPathName(GPathName(UnicodeString(u"c:/USERS/A B/./X.PDF")));  // paths ignore case
+    GLngString otherPath = AllKinds(12.5);
+    otherPath.AddPathName(GPathName("C:/b"));
 
     EXPECT_EQ(base, GLngString(base));
     EXPECT_EQ(base, otherEncoding);
     EXPECT_EQ(base.GetHash(), otherEncoding.GetHash());
     EXPECT_EQ(base.GetHash(), GLngString(base).GetHash());
-    for (const GLngString* other : {&differentMeasurement, &differentKind, &fewer, &differentText}) {
+    for (const GLngString* other : {&differentMeasurement, &differentKind, &fewer, &differentText, &otherPath}) {
         EXPECT_NE(base, *other);
         EXPECT_FALSE(base == *other);
     }
@@ -311,7 +324,7 @@ TEST_F(GLngStringTest, CopiesAreDeep)
     assigned = original;
     original = GLngString(1);
     ASSERT_TRUE(GStringPool::SetLanguage(GString("enUS")));
-    EXPECT_EQ(Render(copy), "yes|-42|Gr\u00FC\u00DFe|Error: x|1 pt");
+    EXPECT_EQ(Render(copy), "yes|-42|Gr\u00FC\u00DFe|Error: x|1 pt|C:/Users/a b/x.pdf");
     EXPECT_EQ(copy, assigned);
     assigned = assigned;
     EXPECT_EQ(copy, assigned);
@@ -332,6 +345,8 @@ TEST_F(GLngStringTest, TextFormAsWritten)
     many.AddString(GString("a b"));
     many.AddLngString(Nested(101, "x"));
     many.AddMeasurement(12.5);
+    GLngString withPath(40010);
+    withPath.AddPathName(GPathName("C:/a"));
     GLngString unicode(Gruesse());
     unicode.AddString(UnicodeString(u"\U0001F600!"));
     GLngString precise(1);
@@ -344,6 +359,7 @@ TEST_F(GLngStringTest, TextFormAsWritten)
         std::u16string form;
     } cases[] = {
         {&withInteger, u"s 40010 1 i 7"},
+        {&withPath, u"s 40010 1 p 4 C:/a"},
         {&many, u"s 5 4 s 102 S 3 a b l 13 s 101 1 S 1 x m 12.5"},
         {&unicode, u"S 5 Gr\u00FC\u00DFe 1 S 3 \U0001F600!"},  // lengths in UTF-16 units
         {&precise, u"s 1 2 m 0.123456789 m -2"},
@@ -423,7 +439,8 @@ TEST_F(GLngStringTest, MalformedTextFormsAreReadSafely)
         {u"s 1 1 m 1e", u"s 1 1 m 0"},
         {u"s 1 1 m -1.5e2", u"s 1 1 m -150"},
         {u"s 1 2 m 1.2.3 i 4", u"s 1 1 m 1.2"},  // "3" is the second argument's letter
-        {u"s 1 1 p 3 C:/ i 5", u"s 1 0"},        // a path argument (not read in this build)
+        {u"s 1 1 p 3 C:/", u"s 1 1 p 3 C:/"},
+        {u"s 1 1 p 6 a/./b", u"s 1 1 p 3 a/b"},  // normalised as paths are
         {u"s", u"S 0  0"},                       // id 0: no id
         {u"S 2", u"S 0  0"},
     };
