@@ -1,12 +1,18 @@
 #pragma once
 #include <cstdint>
 
+#include <ctime>
+#include <string>
+
 #include "GDict.h"
+#include "GRandom.h"
 #include "GException.h"
 #include "GFileSystemSupport.h"
 #include "GPathName.h"
 #include "GSimpleException.h"
 #include "GString.h"
+#include "GUnicodeEncoding.h"
+#include "GBuffer.h"
 
 class GDateTime;
 
@@ -179,6 +185,19 @@ public:
         return Try([&] { return MoveFileToTrash(path), true; });
     }
 
+    // Unique names: the run of 'X' after the first "_X" (or from the first
+    // 'X'; "XXXXX" added when there is none) is replaced by a counter until
+    // a new file or folder is made. Creation is exclusive, so two processes
+    // drawing the same number never both get it. 40063 when the range is used up.
+    static void CreateUniqueFile(const GPathName& pattern, GPathName& result)
+    {
+        CreateUniqueObject(pattern, true, result);
+    }
+    static void CreateUniqueFolder(const GPathName& pattern, GPathName& result)
+    {
+        CreateUniqueObject(pattern, false, result);
+    }
+
     // Special paths. A registered path is returned as a copy; an id is
     // computed on first request; 40010 when it has no path even then.
     static GPathName GetSpecialPath(int32_t id)
@@ -260,5 +279,67 @@ private:
         }
     }
 
+    static void CreateUniqueObject(const GPathName& pattern, bool isFile, GPathName& result)
+    {
+        ThrowIfRelative(pattern);
+        const GPathName folder = pattern.GetBranch();
+        if (!Imp::FolderExists(folder))
+            Imp::CreateFolder(folder);
+        std::u16string leaf = Units(pattern.GetLeaf());
+        size_t start = leaf.find(u"_X");
+        start = start == std::u16string::npos ? leaf.find(u'X') : start + 1;
+        if (start == std::u16string::npos) {
+            start = isFile ? Units(pattern.GetLeafWithoutExtension()).size() : leaf.size();
+            leaf.insert(start, u"XXXXX");
+        }
+        size_t digits = 0;
+        while (start + digits < leaf.size() && leaf[start + digits] == u'X')
+            ++digits;
+        int64_t range = 1;
+        for (size_t i = 0; i < digits; ++i)
+            range *= 10;
+        int64_t& counter = isFile ? sUniqueFileCounter : sUniqueFolderCounter;
+        if (counter < 0) {
+            unsigned int seed = unsigned(clock());
+            counter = GFramework::rand_r(&seed) % range;
+        }
+        if (counter >= range)
+            counter = 0;
+        for (int64_t attempt = 0; attempt < range; ++attempt) {
+            std::u16string number;
+            for (int64_t n = counter; number.size() < digits; n /= 10)
+                number.insert(number.begin(), char16_t(u'0' + n % 10));
+            counter = (counter + 1) % range;
+            std::u16string candidateLeaf = leaf;
+            candidateLeaf.replace(start, digits, number);
+            GPathName candidate = folder;
+            candidate /= GPathName(FromUnits(candidateLeaf));
+            try {
+                if (isFile ? Imp::CreateFile(candidate) : Imp::CreateFolder(candidate)) {
+                    result = candidate;
+                    return;
+                }
+            } catch (const GException&) {
+                // not made: the next number
+            }
+        }
+        result.Clear();
+        throw GSimpleException(40063);
+    }
+
+    static std::u16string Units(const GString& text)
+    {
+        const GBuffer units = text.GetBuffer(GUnicodeEncoding::GetInstance());
+        return std::u16string(reinterpret_cast<const char16_t*>(units.GetPtr()),
+                              size_t(units.GetLength() / 2));
+    }
+    static GString FromUnits(const std::u16string& units)
+    {
+        return GString(reinterpret_cast<const unsigned char*>(units.data()),
+                       int32_t(2 * units.size()), GUnicodeEncoding::GetInstance(), true);
+    }
+
     static inline GDict<int32_t, GPathName> sSpecialPaths;
+    static inline int64_t sUniqueFileCounter = -1;
+    static inline int64_t sUniqueFolderCounter = -1;
 };

@@ -6,8 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
+#include "GDateTime.h"
 #include "GFileSystemBase.h"
 #include "GUTF8Encoding.h"
 #include "PWin32FileSystemImp.h"
