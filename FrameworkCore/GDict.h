@@ -7,6 +7,7 @@
 
 #include "GContainerMemory.h"
 #include "GDictHash.h"
+#include "GDictTextForm.h"
 #include "GDictUtil.h"
 #include "GRelocatable.h"
 
@@ -93,6 +94,13 @@ public:
     // For dictionaries whose values own what they point to: deletes the object
     // of every occupied slot, then clears every status word and the count.
     void DeleteAll();
+
+    // The dictionary text form (GDictTextForm.h), for GDict<GBuffer, GString>
+    // and GDict<GString, GString>; ToString and FromString for the first only.
+    void ToString(GString& text) const { GDictTextForm::ToString(*this, text); }
+    bool FromString(const GString& text) { return GDictTextForm::FromString(*this, text); }
+    void WriteToStream(GText2BinStream& out) const { GDictTextForm::WriteToStream(*this, out); }
+    bool ReadFromStream(GBin2TextStream& in) { return GDictTextForm::ReadFromStream(*this, in); }
 
 protected:
     friend class GDictIterator<K, V>;

@@ -11,9 +11,6 @@ int32_t HexToInt(char c);
 char IntToHex(int32_t v);
 
 // Whole buffers to and from hexadecimal text.
-// The buffer-utilities issue completes this: SetFromHexArray (the compiled
-// string tables' hex arrays) needs GBufferSupport's backslash test and
-// line-ending setting.
 class GHexSupport {
 public:
     // Appends the lower-case hex text of data, without end marker.
@@ -21,4 +18,9 @@ public:
     // Appends the bytes of hex text; a character that is neither a digit,
     // white space nor ">" throws GSimpleException 2452.
     static void SetFromHexBuffer(const GBuffer& hex, GBuffer& out);
+    // Replaces out with the bytes of n hex digits (pairs, high digit first),
+    // as compiled string tables hold their texts: a decoded backslash
+    // character followed by 'n' becomes the platform line end, followed by 't'
+    // a tab. Reads no further than the n digits; a last odd digit is ignored.
+    static void SetFromHexArray(const unsigned char* digits, int32_t n, GBuffer& out);
 };

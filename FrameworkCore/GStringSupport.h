@@ -91,7 +91,12 @@ bool GetBuffer(const GString& text, GBuffer& out);
 bool GetBuffer(const GString& text, GBuffer& out, const GTable<GEncoding*>& candidates);
 GBuffer GetBuffer(const GString& text, const GEncoding* encoding);
 
-// Pending the scrambler and hex streams: Scramble(const GString&) and
-// DeScramble(const GString&), each returning a new GString.
+// Obscures a stored value (no encryption): the text's UTF-8 bytes through the
+// byte scrambler, as lower-case hex digits followed by ">", in ASCII. The
+// empty text gives ">".
+GString Scramble(const GString& text);
+// The reverse, as UTF-8 text. Never throws a framework exception: text that
+// does not decode gives an empty (cleared) string.
+GString DeScramble(const GString& text);
 
 }  // namespace GStringSupport

@@ -6,6 +6,7 @@
 
 #include "GAllocator.h"
 #include "GContainerMemory.h"
+#include "GDictTextForm.h"
 #include "GRelocatable.h"
 #include "GTableBase.h"
 #include "GTableIterator.h"
@@ -72,6 +73,10 @@ public:
             Append(item);
     }
     void SetAllocation(int32_t n);
+
+    // The table text form (GDictTextForm.h), for GTable<GString>.
+    void WriteToStream(GText2BinStream& out) const { GDictTextForm::WriteToStream(*this, out); }
+    void ReadFromStream(GBin2TextStream& in) { GDictTextForm::ReadFromStream(*this, in); }
 
 private:
     void Grow(int32_t minimum);

@@ -1,6 +1,7 @@
 #include "GHexSupport.h"
 
 #include "GBuffer.h"
+#include "GBufferSupport.h"
 #include "GHexDecode.h"
 #include "GHexEncode.h"
 #include "GMemoryInStream.h"
@@ -40,4 +41,30 @@ void GHexSupport::SetFromHexBuffer(const GBuffer& hex, GBuffer& out)
     GMemoryInStream source(hex);
     GHexDecode decoder(source);
     GStreamSupport::GetContent(decoder, out);
+}
+
+void GHexSupport::SetFromHexArray(const unsigned char* digits, int32_t n, GBuffer& out)
+{
+    out.Clear();
+    unsigned char previous = 0;
+    for (int32_t i = 0; i + 1 < n; i += 2) {
+        const unsigned char byte =
+            static_cast<unsigned char>(HexToInt(char(digits[i])) * 16 + HexToInt(char(digits[i + 1])));
+        // The escape is told by the byte decoded before, whatever was stored
+        // for it.
+        const bool escaped = i > 0 && GBufferSupport::IsBackSlashCharacter(previous);
+        if (escaped && byte == 'n') {
+            out.SetLength(out.GetLength() - 1);
+            if (GBufferSupport::sLineEndingNeedsCR)
+                out += static_cast<unsigned char>('\r');
+            if (GBufferSupport::sLineEndingNeedsLF)
+                out += static_cast<unsigned char>('\n');
+        } else if (escaped && byte == 't') {
+            out.SetLength(out.GetLength() - 1);
+            out += static_cast<unsigned char>('\t');
+        } else {
+            out += byte;
+        }
+        previous = byte;
+    }
 }

@@ -3,8 +3,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "GBuffer.h"
+#include "GBufferSupport.h"
 #include "GDecryptInStream.h"
 #include "GEncryptOutStream.h"
 #include "GHexDecode.h"
@@ -257,6 +259,60 @@ TEST(Scrambler, DecryptNeitherClonesNorResets)
     decrypt.Reset();
     EXPECT_EQ(source.resets, 0) << "Reset does not reach the source";
     EXPECT_EQ(ReadAll(decrypt, 10), "cdef");
+}
+
+}  // namespace
+
+namespace {
+
+// The digits in a heap block of exactly their size, so that a read past them
+// is a fault the sanitizers see.
+std::string HexArray(const std::string& digits)
+{
+    std::vector<unsigned char> exact(digits.begin(), digits.end());
+    GBuffer out = Buf("old content");
+    GHexSupport::SetFromHexArray(exact.data(), int32_t(exact.size()), out);
+    return Str(out);
+}
+
+class HexArrayTest : public ::testing::Test {
+protected:
+    // As the platform layer sets it at start-up.
+    void SetUp() override { GBufferSupport::SetLineEnding(true, true); }
+    void TearDown() override { GBufferSupport::SetLineEnding(false, false); }
+};
+
+TEST_F(HexArrayTest, EscapesOfCompiledStringTables)
+{
+    const struct {
+        const char* digits;
+        std::string bytes;
+    } cases[] = {
+        {"", ""},
+        {"414243", "ABC"},
+        {"5c6e", "\r\n"},
+        {"5c74", "\t"},
+        {"415c6e42", "A\r\nB"},
+        {"5c5c6e", "\\\r\n"},     // the second backslash escapes the n
+        {"5c6e6e", "\r\nn"},      // the byte before is the decoded n, not a backslash
+        {"5c745c6e", "\t\r\n"},
+        {"a56e", "\r\n"},         // 165 starts an escape too
+        {"8074", "\t"},           // and so does 128
+        {"5c78", "\\x"},          // no escape: both stay
+        {"6e5c", "n\\"},
+        {"4E5C544e", "N\\TN"},    // upper-case digits; \T is no escape
+        {"41424", "AB"},          // an odd last digit is ignored
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HexArray(c.digits), c.bytes) << c.digits;
+}
+
+TEST_F(HexArrayTest, LineEndFollowsTheSetting)
+{
+    GBufferSupport::SetLineEnding(false, true);
+    EXPECT_EQ(HexArray("615c6e62"), "a\nb");
+    GBufferSupport::SetLineEnding(true, false);
+    EXPECT_EQ(HexArray("615c6e62"), "a\rb");
 }
 
 }  // namespace

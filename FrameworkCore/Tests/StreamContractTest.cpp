@@ -9,6 +9,7 @@
 
 #include "GAddZeroes.h"
 #include "GBuffer.h"
+#include "GBin2TextStream.h"
 #include "GBufferedInStreamDecorator.h"
 #include "GDecryptInStream.h"
 #include "GEncryptOutStream.h"
@@ -24,6 +25,7 @@
 #include "GPartialInStream.h"
 #include "GReadAheadStream.h"
 #include "StreamTestSupport.h"
+#include "StringTestSupport.h"
 
 // One contract, checked over every input stream class: whole content in any
 // request size, Reset, Skip and clones taken mid-stream. Where a class departs
@@ -313,6 +315,14 @@ std::vector<StreamCase> Cases()
         GInStream* window = new GPartialInStream(new GMemoryInStream(b.Keep(Data())), 1, 4500);
         b.stream.reset(new GBufferedInStreamDecorator(new GPaddedInStream(window, 64, 0), 1024));
     }, d.substr(1, 4500) + std::string(4544 - 4500, '\0'));
+    Add(c, "Bin2TextUTF8", [](Built& b) {
+        // The data does not start with a UTF-8 mark: the reader steps back.
+        b.stream.reset(new GBin2TextStream(new GMemoryInStream(b.Keep(Data())), GUTF8Encoding::GetInstance()));
+    }, d, CloneRule::Null, false);
+    Add(c, "Bin2TextOverDecorator", [](Built& b) {
+        auto* window = new GBufferedInStreamDecorator(new GMemoryInStream(b.Keep(Data())), 1024);
+        b.stream.reset(new GBin2TextStream(window, GWinAnsiEncoding::GetInstance()));
+    }, d, CloneRule::Null, false);
     AddCombinators(c);
     AddReadAhead(c);
     return c;

@@ -125,21 +125,3 @@ void PWin32PathNameImp::ConvertPortableToUNCSpec(const GString& portable, GStrin
     path.ConvertPortableToNative(path.GetCrossPlatformString(), native);
     unc = GetUniversalName(native);
 }
-
-GString PWin32PathNameImp::GetCurrentFolderString()
-{
-    GBuffer units;
-    DWORD size = GetCurrentDirectoryW(0, nullptr);
-    for (;;) {
-        if (size == 0)
-            ThrowSystemError(GetLastError());
-        units.SetLength(int32_t(2 * size));
-        auto* text = reinterpret_cast<WCHAR*>(units.GetWritePtr());
-        const DWORD length = GetCurrentDirectoryW(size, text);
-        if (length == 0)
-            ThrowSystemError(GetLastError());
-        if (length < size)
-            return Unicode(text, int32_t(length));
-        size = length;  // the folder changed between the calls: the size it needs now
-    }
-}

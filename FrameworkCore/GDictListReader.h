@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+
+#include "GDict.h"
+#include "GString.h"
+
+class GBuffer;
+class GEncoding;
+class GInStream;
+
+// Reads a list of named dictionaries into a dictionary of dictionaries: a
+// begin word, then groups of a quoted name and a dictionary block, then an end
+// word. The two words belong to the user (preference and trace files use
+// "#BEGINPREFS" and "#ENDPREFS"). Instantiated for GBuffer group names with
+// GDict<GBuffer, GString> and GDict<GString, GString> groups.
+// The file-access issue adds ReadFile(const GPathName&, const GEncoding*):
+// an existing file (GFileSystemBase::FileExists) is read through a
+// GFileInStream with Read; a missing one empties the target and gives true.
+template <class GroupKey, class K, class V>
+class GDictListReader {
+public:
+    GDictListReader(GDict<GroupKey, GDict<K, V>>& target, const GString& beginWord, const GString& endWord);
+    virtual ~GDictListReader();
+    GDictListReader(const GDictListReader&) = delete;
+    GDictListReader& operator=(const GDictListReader&) = delete;
+
+    // The key of a group name; returns the conversion's result code.
+    virtual int32_t ConvertKey(const GString& name, GroupKey& key) = 0;
+    virtual bool IsBegin(const GString& word);
+    virtual bool IsEnd(const GString& word);
+
+    // Empties the target, then reads; a null encoding is told by a byte-order
+    // mark. A group whose block is not well formed is dropped and ends the
+    // reading with true; the groups before it stay. False when the begin word
+    // is missing or an unknown word stands between groups.
+    bool Read(GInStream& in, const GEncoding* encoding);
+
+protected:
+    GDict<GroupKey, GDict<K, V>>* mTarget;
+    GString mBeginWord;
+    GString mEndWord;
+};
+
+// The list reader with byte-string group names, taken from the names as ASCII.
+template <class K, class V>
+class GDictBufferReader : public GDictListReader<GBuffer, K, V> {
+public:
+    GDictBufferReader(GDict<GBuffer, GDict<K, V>>& target, const GString& beginWord, const GString& endWord)
+        : GDictListReader<GBuffer, K, V>(target, beginWord, endWord)
+    {
+    }
+
+    int32_t ConvertKey(const GString& name, GBuffer& key) override;
+};

@@ -1,0 +1,453 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "GBin2TextStream.h"
+#include "GBuffer.h"
+#include "GBufferSupport.h"
+#include "GBufferedInStreamDecorator.h"
+#include "GDict.h"
+#include "GDictIterator.h"
+#include "GDictListReader.h"
+#include "GMemoryInStream.h"
+#include "GMemoryOutStream.h"
+#include "GString.h"
+#include "GTable.h"
+#include "GText2BinStream.h"
+#include "StreamTestSupport.h"
+#include "StringTestSupport.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+using StreamTest::Buf;
+using StreamTest::Str;
+
+using BufferDict = GDict<GBuffer, GString>;
+using TextDict = GDict<GString, GString>;
+using Entries = std::map<std::string, std::u16string>;
+
+// The encodings and the platform line end, as the core layer starts them.
+class DictTextFormTest : public StringsTest {
+protected:
+    void SetUp() override
+    {
+        StringsTest::SetUp();
+        GBufferSupport::SetLineEnding(true, true);
+    }
+    void TearDown() override
+    {
+        GBufferSupport::SetLineEnding(false, false);
+        StringsTest::TearDown();
+    }
+};
+
+GString Text16(const std::u16string& s)
+{
+    return UnicodeString(s);
+}
+
+Entries EntriesOf(const BufferDict& d)
+{
+    Entries e;
+    GDictIterator<GBuffer, GString> it(d);
+    GBuffer k;
+    GString v;
+    while (it.GetNext(k, v))
+        e[Str(k)] = UnitsOf(v);
+    return e;
+}
+
+// The text written through a text stream in an encoding.
+template <class Writable>
+std::string Written(const Writable& w, GEncoding* encoding)
+{
+    GBuffer out;
+    {
+        GMemoryOutStream target(out);
+        GText2BinStream text(target, encoding);
+        w.WriteToStream(text);
+    }
+    return Str(out);
+}
+
+// A text reader as the readers of files set it up: a 1,024-byte buffering
+// decorator under the text stream.
+struct Reader {
+    Reader(const std::string& bytes, GEncoding* encoding)
+        : data(Buf(bytes)), buffered(new GMemoryInStream(data), 1024), text(buffered, encoding)
+    {
+    }
+    GBuffer data;
+    GBufferedInStreamDecorator buffered;
+    GBin2TextStream text;
+};
+
+// Each line end of the text form (CR LF, LF CR, CR, LF; a pair counts once)
+// as CR LF.
+std::u16string WithCRLF(const std::u16string& text)
+{
+    std::u16string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c != u'\r' && c != u'\n') {
+            out += c;
+            continue;
+        }
+        if (i + 1 < text.size() && (text[i + 1] == u'\r' || text[i + 1] == u'\n') && text[i + 1] != c)
+            ++i;
+        out += u"\r\n";
+    }
+    return out;
+}
+
+std::u16string RandomValue(std::mt19937& gen)
+{
+    static const std::u16string alphabet = u"ab \t\"\\\r\n'#xn\u00E9\u4E2D\u20AC";
+    std::u16string s;
+    for (size_t n = gen() % 80; n > 0; --n)
+        s += alphabet[gen() % alphabet.size()];
+    return s;
+}
+
+TEST_F(DictTextFormTest, EmptyDictionaryGolden)
+{
+    BufferDict d;
+    GString text("junk");
+    d.ToString(text);
+    EXPECT_EQ(Str(text.GetEncodedBuffer()), "#BEGINDICT\r\n#ENDDICT\r\n");
+    EXPECT_EQ(Str(text.GetEncodingName()), "ASCIIEncoding");
+    EXPECT_EQ(Written(d, GUTF8Encoding::GetInstance()), "#BEGINDICT\r\n#ENDDICT\r\n");
+}
+
+TEST_F(DictTextFormTest, EscapesGolden)
+{
+    BufferDict d;
+    d.Set(GBuffer("Name"), Text16(u"a\tb\"c\\d\r\ne\nf\u00E9"));
+    const std::string line = "\"Name\" \"a\\tb\\\"c\\\\d\\ne\\nf\xC3\xA9\"\r\n";
+    const std::string expected = "#BEGINDICT\r\n" + line + "#ENDDICT\r\n";
+    GString text;
+    d.ToString(text);
+    EXPECT_EQ(Str(text.GetEncodingName()), "UnicodeEncoding");
+    EXPECT_EQ(Str(text.GetBuffer(GUTF8Encoding::GetInstance())), expected);
+    EXPECT_EQ(Written(d, GUTF8Encoding::GetInstance()), expected);
+    EXPECT_EQ(Written(d, GWinAnsiEncoding::GetInstance()),
+              "#BEGINDICT\r\n\"Name\" \"a\\tb\\\"c\\\\d\\ne\\nf\xE9\"\r\n#ENDDICT\r\n");
+    std::string utf16 = "\xFF\xFE";
+    for (char c : "#BEGINDICT\r\n\"Name\" \"a\\tb\\\"c\\\\d\\ne\\nf"s)
+        utf16 += std::string{c, '\0'};
+    utf16 += "\xE9\0\"\0\r\0\n\0"s;
+    for (char c : "#ENDDICT\r\n"s)
+        utf16 += std::string{c, '\0'};
+    EXPECT_EQ(Written(d, GUnicodeEncoding::GetInstance()), utf16);
+}
+
+TEST_F(DictTextFormTest, SlotOrderNotInsertionOrder)
+{
+    // "a" hashes to 113 and "b" to 114: slots 1 and 2 of the first 7.
+    BufferDict d;
+    d.Set(GBuffer("b"), GString("2"));
+    d.Set(GBuffer("a"), GString("1"));
+    EXPECT_EQ(Written(d, GUTF8Encoding::GetInstance()), "#BEGINDICT\r\n\"a\" \"1\"\r\n\"b\" \"2\"\r\n#ENDDICT\r\n");
+    TextDict t;
+    t.Set(GString("k"), Text16(u"\u4E2D"));
+    EXPECT_EQ(Written(t, GUTF8Encoding::GetInstance()), "#BEGINDICT\r\n\"k\" \"\xE4\xB8\xAD\"\r\n#ENDDICT\r\n");
+}
+
+TEST_F(DictTextFormTest, TableGolden)
+{
+    GTable<GString> t;
+    t.Append(GString("x"));
+    t.Append(Text16(u"y\tz\r\n\"q\""));
+    t.Append(GString(""));
+    EXPECT_EQ(Written(t, GUTF8Encoding::GetInstance()),
+              "#BEGINTABLE\r\n\"x\"\r\n\"y\\tz\\n\\\"q\\\"\"\r\n\"\"\r\n#ENDTABLE\r\n");
+    GTable<GString> empty;
+    EXPECT_EQ(Written(empty, GUTF8Encoding::GetInstance()), "#BEGINTABLE\r\n#ENDTABLE\r\n");
+}
+
+TEST_F(DictTextFormTest, RoundTripsOfRandomValues)
+{
+    std::mt19937 gen(105);
+    for (int round = 0; round < 60; ++round) {
+        BufferDict d;
+        TextDict t;
+        GTable<GString> table;
+        Entries expected;
+        std::map<std::u16string, std::u16string> expectedText;
+        for (size_t n = gen() % 12; n > 0; --n) {
+            const std::string key = "key" + std::to_string(gen() % 20) + "\t\"\\";
+            const std::u16string value = RandomValue(gen);
+            d.Set(Buf(key), Text16(value));
+            expected[key] = WithCRLF(value);
+            const std::u16string textKey = RandomValue(gen);
+            t.Set(Text16(textKey), Text16(value));
+            expectedText[WithCRLF(textKey)] = WithCRLF(value);
+            table.Append(Text16(value));
+        }
+        SCOPED_TRACE("round " + std::to_string(round));
+
+        GString text;
+        d.ToString(text);
+        BufferDict back;
+        back.Set(GBuffer("stale"), GString("entry"));
+        ASSERT_TRUE(back.FromString(text));
+        EXPECT_EQ(EntriesOf(back), expected);
+
+        for (GEncoding* encoding : {static_cast<GEncoding*>(GUnicodeEncoding::GetInstance()),
+                                    static_cast<GEncoding*>(GUTF8Encoding::GetInstance())}) {
+            // One writer for the three blocks: a UTF-16 text has one mark.
+            GBuffer bytes;
+            {
+                GMemoryOutStream target(bytes);
+                GText2BinStream out(target, encoding);
+                d.WriteToStream(out);
+                t.WriteToStream(out);
+                table.WriteToStream(out);
+            }
+            Reader r(Str(bytes), encoding);
+            BufferDict d2;
+            ASSERT_TRUE(d2.ReadFromStream(r.text));
+            EXPECT_EQ(EntriesOf(d2), expected);
+            TextDict t2;
+            ASSERT_TRUE(t2.ReadFromStream(r.text));
+            std::map<std::u16string, std::u16string> gotText;
+            GDictIterator<GString, GString> it(t2);
+            GString k, v;
+            while (it.GetNext(k, v))
+                gotText[UnitsOf(k)] = UnitsOf(v);
+            EXPECT_EQ(gotText, expectedText);
+            GTable<GString> table2;
+            table2.ReadFromStream(r.text);
+            ASSERT_EQ(table2.GetCount(), table.GetCount());
+            for (int32_t i = 0; i < table.GetCount(); ++i)
+                EXPECT_EQ(UnitsOf(table2[i]), WithCRLF(UnitsOf(table[i])));
+            GString after;
+            EXPECT_FALSE(r.text.ReadString(after)) << "every block consumed its end line";
+        }
+    }
+}
+
+TEST_F(DictTextFormTest, NestedDictionariesAsValues)
+{
+    // A registry entry per Ostrane holds a dictionary's text; the job record
+    // nests the same way.
+    BufferDict inner;
+    inner.Set(GBuffer("IsPlugin"), GString("true"));
+    inner.Set(GBuffer("Path"), Text16(u"C:\\Ostranes\\\u00C9t\u00E9 \"1\"\r\nsecond line\t"));
+    GString innerText;
+    inner.ToString(innerText);
+    BufferDict middle;
+    middle.Set(GBuffer("Ostrane A"), innerText);
+    middle.Set(GBuffer("Plain"), GString("x"));
+    GString middleText;
+    middle.ToString(middleText);
+    BufferDict outer;
+    outer.Set(GBuffer("Registry"), middleText);
+
+    Reader r(Written(outer, GUTF8Encoding::GetInstance()), GUTF8Encoding::GetInstance());
+    BufferDict outer2;
+    ASSERT_TRUE(outer2.ReadFromStream(r.text));
+    BufferDict middle2;
+    ASSERT_TRUE(middle2.FromString(*outer2.Lookup(GBuffer("Registry"))));
+    EXPECT_EQ(EntriesOf(middle2).size(), 2u);
+    BufferDict inner2;
+    ASSERT_TRUE(inner2.FromString(*middle2.Lookup(GBuffer("Ostrane A"))));
+    EXPECT_EQ(EntriesOf(inner2), EntriesOf(inner));
+}
+
+TEST_F(DictTextFormTest, ByteKeysAreASCII)
+{
+    BufferDict d;
+    d.Set(Buf("caf\xE9"), GString("v"));
+    GString text;
+    d.ToString(text);
+    BufferDict back;
+    ASSERT_TRUE(back.FromString(text));
+    EXPECT_EQ(EntriesOf(back), (Entries{{"caf@", u"v"}})) << "outside ASCII: the default character";
+    BufferDict read;
+    ASSERT_TRUE(read.FromString(Text16(u"#BEGINDICT\r\n\"\u00E9\u4E2D\" \"v\"\r\n#ENDDICT\r\n")));
+    EXPECT_EQ(EntriesOf(read), (Entries{{"@@", u"v"}}));
+}
+
+// What each malformed or unusual text reads as: the result, the entries kept
+// and the next word left in the stream.
+TEST_F(DictTextFormTest, MalformedInputTable)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        bool result;
+        Entries entries;
+        std::string next;
+    } cases[] = {
+        {"well formed", "#BEGINDICT\r\n\"a\" \"1\"\r\n\"b\" \"2\"\r\n#ENDDICT\r\nnext", true,
+         {{"a", u"1"}, {"b", u"2"}}, "next"},
+        {"LF only and blanks", "  #BEGINDICT\n \t\"a\"\t \"1\"  \n#ENDDICT\nnext", true, {{"a", u"1"}}, "next"},
+        {"other end word", "#BEGINDICT\r\n\"a\" \"1\"\r\n#ENDPREFS and more\r\nnext", true, {{"a", u"1"}}, "next"},
+        {"begin word with more letters", "#BEGINDICTX\r\n\"a\" \"1\"\r\n#ENDDICT\r\n", false, {}, "\"a\""},
+        {"other begin word", "#BEGINTABLE\r\n\"a\"\r\n#ENDTABLE\r\n", false, {}, "\"a\""},
+        {"key without value", "#BEGINDICT\r\n\"a\" \"1\"\r\n\"b\"\r\n\"c\" \"3\"\r\n#ENDDICT\r\n", false,
+         {{"a", u"1"}}, "\"c\""},
+        {"value on the next line", "#BEGINDICT\r\n\"a\"\r\n\"1\"\r\n#ENDDICT\r\n", false, {}, "\"1\""},
+        {"four quoted strings", "#BEGINDICT\r\n\"a\" \"1\" \"b\" \"2\"\r\n#ENDDICT\r\n", true, {{"a", u"1"}}, ""},
+        {"text after the value", "#BEGINDICT\r\n\"a\" \"1\" trailing # words\r\n#ENDDICT\r\n", true,
+         {{"a", u"1"}}, ""},
+        {"blank lines at the ends", "#BEGINDICT\r\n\r\n  \r\n\"a\" \"1\"\r\n\r\n\r\n#ENDDICT\r\n", true,
+         {{"a", u"1"}}, ""},
+        {"blank line between entries", "#BEGINDICT\r\n\"a\" \"1\"\r\n\r\n\"b\" \"2\"\r\n#ENDDICT\r\n", false,
+         {{"a", u"1"}}, "\"2\""},
+        {"line of blanks between entries", "#BEGINDICT\r\n\"a\" \"1\"\r\n   \r\n\"b\" \"2\"\r\n#ENDDICT\r\n",
+         false, {{"a", u"1"}}, "\"2\""},
+        {"no end word", "#BEGINDICT\r\n\"a\" \"1\"\r\n", false, {{"a", u"1"}}, ""},
+        {"unterminated value", "#BEGINDICT\r\n\"a\" \"1\r\n#ENDDICT\r\n", false, {}, ""},
+        {"unterminated key", "#BEGINDICT\r\n\"a\" \"1\"\r\n\"b", false, {{"a", u"1"}}, ""},
+        {"stray word", "#BEGINDICT\r\n\"a\" \"1\"\r\nword\r\n#ENDDICT\r\n", false, {{"a", u"1"}}, "#ENDDICT"},
+        {"repeated key", "#BEGINDICT\r\n\"a\" \"1\"\r\n\"a\" \"2\"\r\n#ENDDICT\r\n", true, {{"a", u"2"}}, ""},
+        {"hand-written escapes", "#BEGINDICT\r\n\"a\" \"\\x\\q\\'\\\"\\n\"\r\n#ENDDICT\r\n", true,
+         {{"a", u"\\x\\q'\"\r\n"}}, ""},
+        {"raw tab and line end in a value", "#BEGINDICT\r\n\"a\" \"1\t2\n3\"\r\n#ENDDICT\r\n", true,
+         {{"a", u"1\t2\n3"}}, ""},
+        {"empty key and value", "#BEGINDICT\r\n\"\" \"\"\r\n#ENDDICT\r\n", true, {{"", u""}}, ""},
+        {"empty text", "", false, {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reader r(c.text, GUTF8Encoding::GetInstance());
+        BufferDict d;
+        d.Set(GBuffer("old"), GString("entry"));
+        EXPECT_EQ(d.ReadFromStream(r.text), c.result);
+        EXPECT_EQ(EntriesOf(d), c.entries);
+        GString next;
+        r.text.ReadString(next);
+        EXPECT_EQ(Str(next.GetBuffer(GUTF8Encoding::GetInstance())), c.next);
+
+        BufferDict fromText;
+        EXPECT_EQ(fromText.FromString(GString(Buf(c.text), GUTF8Encoding::GetInstance(), true)), c.result);
+        EXPECT_EQ(EntriesOf(fromText), c.entries);
+    }
+}
+
+TEST_F(DictTextFormTest, MalformedTables)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> items;
+        std::string next;
+    } cases[] = {
+        {"well formed", "#BEGINTABLE\r\n\"a\"\r\n\"b\" ignored\r\n#ENDTABLE\r\nnext", {"a", "b"}, "next"},
+        {"other first word", "#BEGINDICT\r\n\"a\"\r\n#ENDTABLE\r\n", {}, "\"a\""},
+        {"word ends the items", "#BEGINTABLE\r\n\"a\"\r\nstop \"b\"\r\n\"c\"\r\n#ENDTABLE\r\n", {"a"}, "\"b\""},
+        // The word read after the items skips the blank line and takes "b".
+        {"blank line ends the items", "#BEGINTABLE\r\n\"a\"\r\n\r\n\"b\"\r\n#ENDTABLE\r\n", {"a"}, "#ENDTABLE"},
+        {"no end word", "#BEGINTABLE\r\n\"a\"\r\n", {"a"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reader r(c.text, GUTF8Encoding::GetInstance());
+        GTable<GString> t;
+        t.Append(GString("old"));
+        t.ReadFromStream(r.text);
+        std::vector<std::string> items;
+        for (int32_t i = 0; i < t.GetCount(); ++i)
+            items.push_back(Str(t[i].GetBuffer(GUTF8Encoding::GetInstance())));
+        EXPECT_EQ(items, c.items);
+        GString next;
+        r.text.ReadString(next);
+        EXPECT_EQ(Str(next.GetBuffer(GUTF8Encoding::GetInstance())), c.next);
+    }
+}
+
+using Groups = GDict<GBuffer, BufferDict>;
+
+std::map<std::string, Entries> GroupsOf(const Groups& g)
+{
+    std::map<std::string, Entries> all;
+    GDictIterator<GBuffer, BufferDict> it(g);
+    GBuffer k;
+    BufferDict v;
+    while (it.GetNext(k, v))
+        all[Str(k)] = EntriesOf(v);
+    return all;
+}
+
+bool ReadList(Groups& target, const std::string& bytes, const GEncoding* encoding)
+{
+    GDictBufferReader<GBuffer, GString> reader(target, GString("#BEGINPREFS"), GString("#ENDPREFS"));
+    GBuffer data = Buf(bytes);
+    GMemoryInStream in(data);
+    return reader.Read(in, encoding);
+}
+
+const std::string cBlockA = "#BEGINDICT\r\n\"k\" \"1\"\r\n#ENDDICT\r\n";
+const std::string cBlockB = "#BEGINDICT\r\n\"k\" \"2\"\r\n\"m\" \"3\"\r\n#ENDDICT\r\n";
+
+TEST_F(DictTextFormTest, ListOfNamedDictionaries)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        bool result;
+        std::map<std::string, Entries> groups;
+    } cases[] = {
+        {"well formed", "#BEGINPREFS\r\n\"A\"\r\n" + cBlockA + "\"B\"\r\n" + cBlockB + "#ENDPREFS\r\n", true,
+         {{"A", {{"k", u"1"}}}, {"B", {{"k", u"2"}, {"m", u"3"}}}}},
+        {"name and block on one line", "#BEGINPREFS \"A\" " + cBlockA + "#ENDPREFS", true, {{"A", {{"k", u"1"}}}}},
+        {"no end word", "#BEGINPREFS\r\n\"A\"\r\n" + cBlockA, true, {{"A", {{"k", u"1"}}}}},
+        {"third group without a value",
+         "#BEGINPREFS\r\n\"A\"\r\n" + cBlockA + "\"B\"\r\n" + cBlockB +
+             "\"C\"\r\n#BEGINDICT\r\n\"k\"\r\n#ENDDICT\r\n\"D\"\r\n" + cBlockA + "#ENDPREFS\r\n",
+         true, {{"A", {{"k", u"1"}}}, {"B", {{"k", u"2"}, {"m", u"3"}}}}},
+        {"malformed group of a name read before",
+         "#BEGINPREFS\r\n\"A\"\r\n" + cBlockA + "\"A\"\r\n#BEGINDICT\r\n\"k\"\r\n", true, {}},
+        {"repeated group", "#BEGINPREFS\r\n\"A\"\r\n" + cBlockA + "\"A\"\r\n" + cBlockB + "#ENDPREFS", true,
+         {{"A", {{"k", u"2"}, {"m", u"3"}}}}},
+        {"wrong begin word", "#BEGINDICT\r\n\"A\"\r\n" + cBlockA + "#ENDPREFS\r\n", false, {}},
+        {"stray word between groups", "#BEGINPREFS\r\n\"A\"\r\n" + cBlockA + "junk\r\n#ENDPREFS\r\n", false,
+         {{"A", {{"k", u"1"}}}}},
+        {"empty list", "#BEGINPREFS\r\n#ENDPREFS\r\n", true, {}},
+        {"group names outside ASCII", "#BEGINPREFS\r\n\"\xC3\xA9\"\r\n" + cBlockA, true, {{"@", {{"k", u"1"}}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Groups target;
+        target.Set(GBuffer("old"), BufferDict());
+        EXPECT_EQ(ReadList(target, c.text, GUTF8Encoding::GetInstance()), c.result);
+        EXPECT_EQ(GroupsOf(target), c.groups);
+    }
+}
+
+TEST_F(DictTextFormTest, ListEncodingFromTheByteOrderMark)
+{
+    const std::u16string text = u"#BEGINPREFS\r\n\"A\"\r\n#BEGINDICT\r\n\"k\" \"\u4E2D\"\r\n#ENDDICT\r\n#ENDPREFS\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (char16_t c : text)
+        utf16 += std::string{char(c & 0xFF), char(c >> 8)};
+    Groups target;
+    EXPECT_TRUE(ReadList(target, utf16, nullptr));
+    EXPECT_EQ(GroupsOf(target), (std::map<std::string, Entries>{{"A", {{"k", u"\u4E2D"}}}}));
+    const std::string utf8 = "\xEF\xBB\xBF" + Str(Text16(text).GetBuffer(GUTF8Encoding::GetInstance()));
+    EXPECT_TRUE(ReadList(target, utf8, nullptr));
+    EXPECT_EQ(GroupsOf(target), (std::map<std::string, Entries>{{"A", {{"k", u"\u4E2D"}}}}));
+}
+
+TEST_F(DictTextFormTest, ListOfTextKeyedDictionaries)
+{
+    GDict<GBuffer, TextDict> target;
+    GDictBufferReader<GString, GString> reader(target, GString("#BEGINPREFS"), GString("#ENDPREFS"));
+    GBuffer data = Buf("#BEGINPREFS\r\n\"G\"\r\n#BEGINDICT\r\n\"\xC3\xA9\" \"v\"\r\n#ENDDICT\r\n#ENDPREFS");
+    GMemoryInStream in(data);
+    ASSERT_TRUE(reader.Read(in, GUTF8Encoding::GetInstance()));
+    const TextDict* group = target.Lookup(GBuffer("G"));
+    ASSERT_NE(group, nullptr);
+    const GString* value = group->Lookup(Text16(u"\u00E9"));
+    ASSERT_NE(value, nullptr) << "text keys keep their characters";
+    EXPECT_EQ(UnitsOf(*value), u"v");
+}
+
+}  // namespace
