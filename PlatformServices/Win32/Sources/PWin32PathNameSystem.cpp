@@ -1,4 +1,4 @@
-// What a path asks of the system: the UNC forms and the current folder.
+// What a path asks of the system: the UNC forms.
 #include <windows.h>
 
 #include "GBuffer.h"
