@@ -1,16 +1,12 @@
 #pragma once
 
+#include "GTypeEnums.h"
 #include "PWinFileSupportImp.h"
 
 class GPathName;
 
 // Static operations on whole files, over the platform's file support
 // (GFileSupportBase<PWinFileSupportImp> on Windows).
-// TODO(files): the content-kind detection of the stream utilities completes
-// this class: FileIsOfType(path, GTypeEnums::Types) (false for a missing
-// file, else GStreamSupport::StreamIsOfType on a GFileInStream of it) and
-// GetFileType(path) (0 for a missing file, else
-// GStreamSupport::GetStreamType on a GFileInStream of it).
 template <class Imp>
 class GFileSupportBase : public Imp {
 public:
@@ -19,4 +15,8 @@ public:
     // way gives false; other failures, such as a file that cannot be opened,
     // are raised.
     static bool AreEqual(const GPathName& first, const GPathName& second);
+    // The kind of content by the file's first bytes: false, or 0 (nothing
+    // recognised), for a file that does not exist.
+    static bool FileIsOfType(const GPathName& file, GTypeEnums::Types kind);
+    static GTypeEnums::Types GetFileType(const GPathName& file);
 };

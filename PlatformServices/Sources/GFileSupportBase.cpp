@@ -2,9 +2,13 @@
 
 #include "GBuffer.h"
 #include "GFileBase.h"
+#include "GFileInStream.h"
+#include "GFileSystemBase.h"
 #include "GPathName.h"
 #include "GSimpleException.h"
+#include "GStreamSupport.h"
 #include "PWin32FileImp.h"
+#include "PWin32FileSystemImp.h"
 
 namespace {
 
@@ -34,6 +38,24 @@ bool GFileSupportBase<Imp>::AreEqual(const GPathName& first, const GPathName& se
     } catch (const GSimpleException&) {
         return false;
     }
+}
+
+template <class Imp>
+bool GFileSupportBase<Imp>::FileIsOfType(const GPathName& file, GTypeEnums::Types kind)
+{
+    if (!GFileSystemBase<PWin32FileSystemImp>::FileExists(file))
+        return false;
+    GFileInStream in(file);
+    return GStreamSupport::StreamIsOfType(in, kind);
+}
+
+template <class Imp>
+GTypeEnums::Types GFileSupportBase<Imp>::GetFileType(const GPathName& file)
+{
+    if (!GFileSystemBase<PWin32FileSystemImp>::FileExists(file))
+        return GTypeEnums::cNotImplemented;
+    GFileInStream in(file);
+    return GStreamSupport::GetStreamType(in);
 }
 
 template class GFileSupportBase<PWinFileSupportImp>;

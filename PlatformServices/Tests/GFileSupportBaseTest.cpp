@@ -77,6 +77,61 @@ TEST_F(FileComparison, FilesThatCannotBeOpenedRaise)
     CloseHandle(holder);
 }
 
+TEST_F(FileComparison, TheKindOfAFileComesFromItsFirstBytes)
+{
+    std::string pdfLate(3000, ' ');
+    pdfLate += "%PDF-1.4";
+    std::string pdfTooLate(5000, ' ');
+    pdfTooLate += "%PDF-1.4";
+    struct Case {
+        const char* name;
+        std::string content;
+        GTypeEnums::Types kind;
+    };
+    const Case cases[] = {
+        {"empty", "", GTypeEnums::cEmpty},
+        {"pdf", "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n", GTypeEnums::cPDF},
+        {"pdf header at 3000", pdfLate, GTypeEnums::cPDF},
+        {"pdf header at 5000", pdfTooLate, GTypeEnums::cNotImplemented},
+        {"postscript", "%!PS-Adobe-3.0\n%%Pages: 1\n", GTypeEnums::cPostScript},
+        {"jpeg", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10), GTypeEnums::cJPEG},
+        {"exif jpeg", std::string("\xFF\xD8\xFF\xE1\0\x10" "Exif", 10), GTypeEnums::cNotImplemented},
+        {"gif", "GIF89a\x01\0\x01\0", GTypeEnums::cGIF},
+        {"tiff", std::string("II*\0\x08\0\0\0", 8), GTypeEnums::cTIFF},
+        {"text", "plain words", GTypeEnums::cNotImplemented},
+    };
+    for (const Case& c : cases) {
+        WriteText("kind.bin", c.content);
+        EXPECT_EQ(FileSupport::GetFileType(CPath("kind.bin")), c.kind) << c.name;
+        if (c.kind != GTypeEnums::cNotImplemented && c.kind != GTypeEnums::cEmpty) {
+            EXPECT_TRUE(FileSupport::FileIsOfType(CPath("kind.bin"), c.kind)) << c.name;
+        }
+        EXPECT_EQ(FileSupport::FileIsOfType(CPath("kind.bin"), GTypeEnums::cPDF),
+                  c.kind == GTypeEnums::cPDF)
+            << c.name;
+    }
+}
+
+TEST_F(FileComparison, AMissingFileHasNoKind)
+{
+    EXPECT_EQ(FileSupport::GetFileType(CPath("missing.pdf")), GTypeEnums::cNotImplemented);
+    EXPECT_FALSE(FileSupport::FileIsOfType(CPath("missing.pdf"), GTypeEnums::cPDF));
+    WriteText("folder/inside.pdf", "%PDF-1.4");
+    EXPECT_EQ(FileSupport::GetFileType(CPath("folder")), GTypeEnums::cNotImplemented);
+}
+
+TEST_F(FileComparison, AFileThatCannotBeReadRaises)
+{
+    WriteText("held.pdf", "%PDF-1.4");
+    const HANDLE holder = OpenOther("held.pdf", GENERIC_READ | GENERIC_WRITE, 0);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(SystemErrorOf([&] { FileSupport::GetFileType(CPath("held.pdf")); }),
+              ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(SystemErrorOf([&] { FileSupport::FileIsOfType(CPath("held.pdf"), GTypeEnums::cPDF); }),
+              ERROR_SHARING_VIOLATION);
+    CloseHandle(holder);
+}
+
 namespace {
 
 using AllocationDump = FileObjectTest;
