@@ -7,15 +7,13 @@
 class GBuffer;
 class GEncoding;
 class GInStream;
+class GPathName;
 
 // Reads a list of named dictionaries into a dictionary of dictionaries: a
 // begin word, then groups of a quoted name and a dictionary block, then an end
 // word. The two words belong to the user (preference and trace files use
 // "#BEGINPREFS" and "#ENDPREFS"). Instantiated for GBuffer group names with
 // GDict<GBuffer, GString> and GDict<GString, GString> groups.
-// The file-access issue adds ReadFile(const GPathName&, const GEncoding*):
-// an existing file (GFileSystemBase::FileExists) is read through a
-// GFileInStream with Read; a missing one empties the target and gives true.
 template <class GroupKey, class K, class V>
 class GDictListReader {
 public:
@@ -34,6 +32,9 @@ public:
     // reading with true; the groups before it stay. False when the begin word
     // is missing or an unknown word stands between groups.
     bool Read(GInStream& in, const GEncoding* encoding);
+    // Read from a file; a missing file is no error: the target is emptied and
+    // the result is true. Errors of the file itself pass through.
+    bool ReadFile(const GPathName& file, const GEncoding* encoding);
 
 protected:
     GDict<GroupKey, GDict<K, V>>* mTarget;

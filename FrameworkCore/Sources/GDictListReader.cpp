@@ -4,6 +4,10 @@
 #include "GBin2TextStream.h"
 #include "GBuffer.h"
 #include "GBufferedInStreamDecorator.h"
+#include "GFileInStream.h"
+#include "GFileSystemBase.h"
+#include "GPathName.h"
+#include "PWin32FileSystemImp.h"
 
 namespace {
 // Bigger than the text reader's largest step back.
@@ -57,6 +61,17 @@ bool GDictListReader<GroupKey, K, V>::Read(GInStream& in, const GEncoding* encod
             return true;
         }
     }
+}
+
+template <class GroupKey, class K, class V>
+bool GDictListReader<GroupKey, K, V>::ReadFile(const GPathName& file, const GEncoding* encoding)
+{
+    if (!GFileSystemBase<PWin32FileSystemImp>::FileExists(file)) {
+        mTarget->RemoveAll();
+        return true;
+    }
+    GFileInStream in(file);
+    return Read(in, encoding);
 }
 
 template <class K, class V>
