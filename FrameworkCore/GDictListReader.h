@@ -32,8 +32,8 @@ public:
     // reading with true; the groups before it stay. False when the begin word
     // is missing or an unknown word stands between groups.
     bool Read(GInStream& in, const GEncoding* encoding);
-    // Read from a file; a missing file is no error: the target is emptied and
-    // the result is true. Errors of the file itself pass through.
+    // Read over the file's bytes; a missing file is no error: the target is
+    // emptied and the result is true.
     bool ReadFile(const GPathName& file, const GEncoding* encoding);
 
 protected:

@@ -22,6 +22,14 @@ class GDateTime;
 // folders are found by special-path id, computed on first use; a layer may
 // override any id before it asks for it. Nothing here is locked: layers
 // register their paths while they start, before other threads ask.
+// Pending: RemoveFolder, TryToRemoveFolder, RemoveFolderContent,
+// TryToRemoveFolderContent, RecursiveRemoveFolder, CopyFolderTo,
+// CopyFolderContentsTo, CopyDateTimeInfo(Recursive), CopyPermissionsRecursive
+// and the permission forwards (they need the folder iterator and the
+// permission layer); CreateFile/RenameFile/CreateUniqueFile with a GFileType,
+// GetFileTypePtr and SetFileType (they need the file-type registry);
+// CopyFileTo, CopyAndRenameFile and MoveFolderTo (copying layer, folder
+// removal).
 template <class Imp>
 class GFileSystemBase : public Imp {
 public:

@@ -1,7 +1,10 @@
 #include "GStringPoolSupport.h"
 
+#include <cstring>
+
 #include "GBuffer.h"
 #include "GBufferSupport.h"
+#include "GHexSupport.h"
 #include "GMacRomanEncoding.h"
 #include "GPlatformEncoding.h"
 #include "GShiftJISEncoding.h"
@@ -40,15 +43,18 @@ void GStringPoolSupport::AddStringPoolData(const GBuffer& language, const char* 
     GStringPoolTable& texts = GStringPool::GetTable(GString(language, encoding, true));
     if (!table)
         return;
-    if (hex) {
-        // The hex-streams issue completes this: each entry's text is decoded with GHexSupport::SetFromHexArray and registered as below.
-        return;
-    }
     int32_t previous = -1;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t id = table[i].id == -1 ? int32_t(uint32_t(previous) + 1u) : table[i].id;
-        GBuffer bytes(table[i].text);
-        GBufferSupport::ASCIIPlatformLineEndings(bytes);
+        GBuffer bytes;
+        if (hex) {
+            const char* digits = table[i].text ? table[i].text : "";
+            GHexSupport::SetFromHexArray(reinterpret_cast<const unsigned char*>(digits),
+                                         int32_t(std::strlen(digits)), bytes);
+        } else {
+            bytes = table[i].text;
+            GBufferSupport::ASCIIPlatformLineEndings(bytes);
+        }
         texts.SetDefaultString(id, GString(bytes, encoding, true), encoding);
         previous = id;
     }

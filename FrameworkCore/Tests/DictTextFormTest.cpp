@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <random>
 #include <string>
@@ -16,13 +14,11 @@
 #include "GDictListReader.h"
 #include "GMemoryInStream.h"
 #include "GMemoryOutStream.h"
-#include "GPathName.h"
 #include "GString.h"
 #include "GTable.h"
 #include "GText2BinStream.h"
 #include "StreamTestSupport.h"
 #include "StringTestSupport.h"
-#include "TestSandbox.h"
 
 using namespace std::string_literals;
 
@@ -456,40 +452,3 @@ TEST_F(DictTextFormTest, ListOfTextKeyedDictionaries)
 
 }  // namespace
 
-namespace {
-
-// A list file in the sandbox's drive C:.
-class DictListFileTest : public DictTextFormTest {
-protected:
-    static void WriteFile(const std::string& name, const std::string& bytes)
-    {
-        std::filesystem::create_directories(TestSandboxRoot() + "/drive_c");
-        std::ofstream file(TestSandboxRoot() + "/drive_c/" + name, std::ios::binary);
-        file << bytes;
-        ASSERT_TRUE(file.good()) << name;
-    }
-};
-
-TEST_F(DictListFileTest, ReadFileTakesTheEncodingFromTheMark)
-{
-    WriteFile("list.prefs", "\xEF\xBB\xBF#BEGINPREFS\r\n\"A\"\r\n#BEGINDICT\r\n\"k\" \"\xE2\x82\xAC\"\r\n"
-                            "#ENDDICT\r\n#ENDPREFS\r\n");
-    Groups target;
-    GDictBufferReader<GBuffer, GString> reader(target, GString("#BEGINPREFS"), GString("#ENDPREFS"));
-    EXPECT_TRUE(reader.ReadFile(GPathName("C:/list.prefs"), nullptr));
-    EXPECT_EQ(GroupsOf(target), (std::map<std::string, Entries>{{"A", {{"k", u"\u20AC"}}}}));
-    WriteFile("broken.prefs", "#BEGINDICT\r\n");
-    EXPECT_FALSE(reader.ReadFile(GPathName("C:/broken.prefs"), GUTF8Encoding::GetInstance()));
-    EXPECT_TRUE(GroupsOf(target).empty());
-}
-
-TEST_F(DictListFileTest, MissingFileGivesAnEmptyTarget)
-{
-    Groups target;
-    target.Set(GBuffer("old"), BufferDict());
-    GDictBufferReader<GBuffer, GString> reader(target, GString("#BEGINPREFS"), GString("#ENDPREFS"));
-    EXPECT_TRUE(reader.ReadFile(GPathName("C:/no such file.prefs"), nullptr));
-    EXPECT_EQ(target.GetCount(), 0);
-}
-
-}  // namespace

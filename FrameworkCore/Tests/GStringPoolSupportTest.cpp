@@ -105,6 +105,27 @@ TEST_F(GStringPoolSupportTest, CountLimitsTheEntriesRead)
     EXPECT_EQ(Utf8(GStringPool::GetString(2)), "two");
 }
 
+TEST_F(GStringPoolSupportTest, HexTablesDecodeTheirDigitPairs)
+{
+    const GStringPoolDataStruct table[] = {
+        {3000, "414243"},
+        {-1, "4772FCDF65"},          // WinAnsi "Gr\xFC\xDF" "e"
+        {-1, "615c6e62"},            // backslash n: the platform line end
+        {-1, "615c7462"},            // backslash t: a tab
+        {-1, "0a0d"},                // line ends given as bytes stay as they are
+        {-1, ""},
+    };
+    GStringPoolSupport::AddStringPoolData(GBuffer("enUS"), "WinAnsiEncoding", table, 6, true);
+    EXPECT_EQ(UnitsIn("enUS", 3000), u"ABC");
+    EXPECT_EQ(UnitsIn("enUS", 3001), u"Gr\u00FC\u00DFe");
+    EXPECT_EQ(UnitsIn("enUS", 3002), u"a\r\nb");
+    EXPECT_EQ(UnitsIn("enUS", 3003), u"a\tb");
+    EXPECT_EQ(UnitsIn("enUS", 3004), u"\n\r");
+    GString out;
+    EXPECT_TRUE(GStringPool::GetString(3005, out));
+    EXPECT_TRUE(out.IsEmpty());
+}
+
 TEST_F(GStringPoolSupportTest, OtherLanguagesAndEncodings)
 {
     // A Mac Roman table: 0x8A is a-diaeresis there.

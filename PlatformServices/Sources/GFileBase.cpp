@@ -7,7 +7,8 @@
 #include "GMutexBase.h"
 #include "GThreadSafeRefCount.h"
 #include "PWin32FileImp.h"
-#include "PWin32FileSystemInterim.h"
+#include "GFileSystemBase.h"
+#include "PWin32FileSystemImp.h"
 #include "PWin32MutexImp.h"
 
 namespace {
@@ -55,9 +56,7 @@ GFileBase<Imp>::~GFileBase()
     }
     if (mDeleteOnClose) {
         try {
-            // TODO(files): GFileSystemBase::RemoveFile once the file-system
-            // facade exists.
-            PWin32FileSystemInterim::RemoveExistingFile(mPath);
+            GFileSystemBase<PWin32FileSystemImp>::RemoveFile(mPath);
         } catch (const GException&) {
         }
     }

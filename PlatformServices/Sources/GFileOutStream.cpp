@@ -2,7 +2,8 @@
 
 #include "GBuffer.h"
 #include "GPathName.h"
-#include "PWin32FileSystemInterim.h"
+#include "GFileSystemBase.h"
+#include "PWin32FileSystemImp.h"
 
 namespace {
 
@@ -14,10 +15,9 @@ enum : int32_t { cModeWriteCreate = 0x6, cModeWriteReplace = 0xE };
 GFileOutStream::GFileOutStream(const GPathName& path, bool replace)
     : mFile(new File(path, false)), mHandedOver(false)
 {
-    // TODO(files): GFileSystemBase::FileExists and CreateFile once the
-    // file-system facade exists.
-    if (!PWin32FileSystemInterim::FileExists(path))
-        PWin32FileSystemInterim::MakeNewFile(path);
+    typedef GFileSystemBase<PWin32FileSystemImp> FileSystem;
+    if (!FileSystem::FileExists(path))
+        FileSystem::CreateFile(path);
     mFile->Open(replace ? cModeWriteReplace : cModeWriteCreate);
 }
 

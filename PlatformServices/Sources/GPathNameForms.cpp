@@ -1,7 +1,9 @@
 // The Mac, UNIX and URL forms of a path.
 #include "GPathName.h"
 
+#include "GFileSystemBase.h"
 #include "GPathNameText.h"
+#include "PWin32FileSystemImp.h"
 
 using namespace GPathNameText;
 
@@ -125,8 +127,7 @@ GString GPathName::GetURLPathString() const
 {
     GPathName path(*this);
     if (path.IsRelative()) {
-        GPathName folder;
-        folder.SetWin32PathString(GetCurrentFolderString());
+        GPathName folder = GFileSystemBase<PWin32FileSystemImp>::GetCurrentFolder();
         folder.Append(mPortablePath);
         path = folder;
     }

@@ -115,3 +115,16 @@ std::string FullDescriptionOf(Action action)
     }
     return std::string();
 }
+
+// The id of the framework exception that `action` throws; 0 when it throws
+// none.
+template <class Action>
+int32_t ExceptionIdOf(Action action)
+{
+    try {
+        action();
+    } catch (const GException& e) {
+        return e.GetExceptionID();
+    }
+    return 0;
+}

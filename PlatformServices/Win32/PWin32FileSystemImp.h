@@ -15,6 +15,10 @@ template <class Imp> class GFileSystemBase;
 // (".lnk", marked as links by the shell) are the framework's aliases; members
 // that "resolve" work on a shortcut's target. Win32 failures are thrown as
 // PWin32SystemException with the Windows code, shell failures as 40072.
+// Pending: MoveFolderTo (needs the facade's folder removal), the GFileType
+// forms of CreateFile and RenameFile, GetFileTypePtr and SetFileType (need the
+// file-type registry), and the exception contexts (path, 40075, 40078) that
+// the exception family's location stack will carry.
 class PWin32FileSystemImp {
 public:
     enum LockedStatus { kUnlocked = 1, kLocked = 2 };

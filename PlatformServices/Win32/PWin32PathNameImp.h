@@ -80,11 +80,6 @@ protected:
     // -1 when the path has no leaf (it ends in '/' or ':', or is "//server").
     int32_t GetLeafStartPosition() const;
 
-    // The process's current folder in Windows form; the system's error is
-    // thrown. The files issue replaces this: GPathName::GetURLPathString then
-    // asks GFileSystemBase::GetCurrentFolder.
-    static GString GetCurrentFolderString();
-
     // The Mac volume names of a root; Windows has none of its own.
     static GString GetMachOVolumeName(const GString& name);
     static GString GetCFMVolumeName(const GString& name);

@@ -5,7 +5,8 @@
 #include "GPathName.h"
 #include "GString.h"
 #include "GUnicodeEncoding.h"
-#include "PWin32FileSystemInterim.h"
+#include "GFileSystemBase.h"
+#include "PWin32FileSystemImp.h"
 #include "PWin32SystemException.h"
 
 namespace {
@@ -36,11 +37,10 @@ DWORD CreationDisposition(int32_t mode, const GPathName& path)
     if (mode & cModeCreateAlways)
         return CREATE_ALWAYS;
     if (mode & cModeOpenAlways) {
+        typedef GFileSystemBase<PWin32FileSystemImp> FileSystem;
         const GPathName folder = path.GetBranch();
-        // TODO(files): GFileSystemBase::FolderExists and CreateFolder take
-        // this over when the file-system facade exists.
-        if (!PWin32FileSystemInterim::FolderExists(folder))
-            PWin32FileSystemInterim::MakeFolders(folder);
+        if (!FileSystem::FolderExists(folder))
+            FileSystem::CreateFolder(folder);
         return OPEN_ALWAYS;
     }
     return OPEN_EXISTING;

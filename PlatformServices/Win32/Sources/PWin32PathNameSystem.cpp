@@ -1,4 +1,4 @@
-// What a path asks of the system: the UNC forms and the current folder.
+// What a path asks of the system: the UNC forms.
 #include <windows.h>
 
 #include "GBuffer.h"
@@ -124,22 +124,4 @@ void PWin32PathNameImp::ConvertPortableToUNCSpec(const GString& portable, GStrin
     GString native;
     path.ConvertPortableToNative(path.GetCrossPlatformString(), native);
     unc = GetUniversalName(native);
-}
-
-GString PWin32PathNameImp::GetCurrentFolderString()
-{
-    GBuffer units;
-    DWORD size = GetCurrentDirectoryW(0, nullptr);
-    for (;;) {
-        if (size == 0)
-            ThrowSystemError(GetLastError());
-        units.SetLength(int32_t(2 * size));
-        auto* text = reinterpret_cast<WCHAR*>(units.GetWritePtr());
-        const DWORD length = GetCurrentDirectoryW(size, text);
-        if (length == 0)
-            ThrowSystemError(GetLastError());
-        if (length < size)
-            return Unicode(text, int32_t(length));
-        size = length;  // the folder changed between the calls: the size it needs now
-    }
 }
