@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -14,10 +15,15 @@
 #include "GEncryptOutStream.h"
 #include "GHexDecode.h"
 #include "GHexEncode.h"
+#include "GInStreamAlternator.h"
+#include "GInStreamConnector.h"
+#include "GInterleavedInStream.h"
+#include "GLinePadder.h"
 #include "GMemoryInStream.h"
 #include "GMemoryOutStream.h"
 #include "GPaddedInStream.h"
 #include "GPartialInStream.h"
+#include "GReadAheadStream.h"
 #include "StreamTestSupport.h"
 #include "StringTestSupport.h"
 
@@ -33,6 +39,8 @@ enum class CloneRule {
     Continues,          // reads on from the same place
     Null,               // the class cannot be cloned
     DropsCarriedDigit,  // hex encoder: a digit carried between requests is not in the clone
+    DropsCache,         // interleaved stream: starts at the next round of its source
+    AtSourcePosition,   // read-ahead stream: starts where its reader thread left the source
 };
 
 // A built stream together with whatever it borrows.
@@ -63,7 +71,15 @@ struct StreamCase {
     // stream was built part-way into it; empty: the expected content.
     std::string afterReset;
     const std::string& AfterReset() const { return afterReset.empty() ? expected : afterReset; }
+    // DropsCache: the bytes one round of the source gives.
+    size_t roundBytes = 0;
 };
+
+// Test names instead of the parameter's bytes in the log.
+void PrintTo(const StreamCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::string Hex(const std::string& bytes)
 {
@@ -102,13 +118,56 @@ std::string Scrambled(const std::string& bytes)
     return Str(out);
 }
 
+// Planar data interleaved the way the interleaved stream must: per round one
+// block per plane, sample by sample, two-byte samples with their bytes
+// exchanged; a round's bytes beyond its shortest plane are dropped.
+std::string Interleaved(const std::string& planar, size_t planes, size_t block, size_t sampleSize)
+{
+    std::string out;
+    for (size_t round = 0; round * planes * block < planar.size(); ++round) {
+        const size_t start = round * planes * block;
+        const size_t lastPlane = start + (planes - 1) * block;
+        const size_t shortest = lastPlane < planar.size() ? std::min(block, planar.size() - lastPlane) : 0;
+        for (size_t i = 0; i + sampleSize <= shortest; i += sampleSize)
+            for (size_t p = 0; p < planes; ++p) {
+                std::string sample = planar.substr(start + p * block + i, sampleSize);
+                if (sampleSize == 2)
+                    std::swap(sample[0], sample[1]);
+                out += sample;
+            }
+    }
+    return out;
+}
+
+// Lines of lineLength bytes, each followed by padCount zeros, the last one too.
+std::string LinesPadded(const std::string& data, size_t lineLength, size_t padCount)
+{
+    std::string out;
+    for (size_t i = 0; i < data.size(); i += lineLength)
+        out += data.substr(i, lineLength) + std::string(padCount, '\0');
+    return out;
+}
+
+// The data dealt out to sources in turns of the given lengths, so that
+// alternating between them gives the data back.
+std::vector<std::string> Dealt(const std::string& data, const std::vector<size_t>& turns)
+{
+    std::vector<std::string> sources(turns.size());
+    size_t at = 0;
+    for (size_t i = 0; at < data.size(); i = (i + 1) % turns.size()) {
+        sources[i] += data.substr(at, turns[i]);
+        at += turns[i];
+    }
+    return sources;
+}
+
 const std::string& Data()
 {
     static const std::string d = RandomBytes(132, 10001);
     return d;
 }
 
-void Add(std::vector<StreamCase>& cases, std::string name, std::function<void(Built&)> make,
+StreamCase& Add(std::vector<StreamCase>& cases, std::string name, std::function<void(Built&)> make,
          std::string expected, CloneRule clone = CloneRule::Continues, bool resets = true,
          std::string afterReset = std::string())
 {
@@ -120,6 +179,79 @@ void Add(std::vector<StreamCase>& cases, std::string name, std::function<void(Bu
     c.resets = resets;
     c.afterReset = std::move(afterReset);
     cases.push_back(std::move(c));
+    return cases.back();
+}
+
+void AddCombinators(std::vector<StreamCase>& c)
+{
+    const std::string& d = Data();
+    Add(c, "ConnectorOwned", [](Built& b) {
+        const std::string& d = Data();
+        GTable<GInStream*> sources;
+        for (const std::string& piece : {d.substr(0, 3000), std::string(), d.substr(3000, 1), d.substr(3001)})
+            sources.Append(new GMemoryInStream(b.Keep(piece)));
+        b.stream.reset(new GInStreamConnector(sources, true));
+    }, d);
+    Add(c, "ConnectorBorrowedEndingEmpty", [](Built& b) {
+        const std::string& d = Data();
+        GTable<GInStream*> sources;
+        for (const std::string& piece : {d.substr(0, 7), d.substr(7), std::string()})
+            sources.Append(&b.Borrow(new GMemoryInStream(b.Keep(piece))));
+        b.stream.reset(new GInStreamConnector(sources, false));
+    }, d);
+    Add(c, "ConnectorOfNone", [](Built& b) {
+        GTable<GInStream*> none;
+        b.stream.reset(new GInStreamConnector(none, true));
+    }, "");
+    Add(c, "AlternatorThreeSources", [](Built& b) {
+        const std::vector<std::string> dealt = Dealt(Data(), {3, 500, 1});
+        GTable<GInStreamAlternator::tInStream> sources;
+        sources.Append({new GMemoryInStream(b.Keep(dealt[0])), true, 3});
+        sources.Append({&b.Borrow(new GMemoryInStream(b.Keep(dealt[1]))), false, 500});
+        sources.Append({new GMemoryInStream(b.Keep(dealt[2])), true, 1});
+        b.stream.reset(new GInStreamAlternator(sources));
+    }, d);
+    Add(c, "InterleavedThreePlanesOfBytes", [](Built& b) {
+        b.stream.reset(new GInterleavedInStream(new GMemoryInStream(b.Keep(Data())), 3, 100, 1));
+    }, Interleaved(d, 3, 100, 1), CloneRule::DropsCache).roundBytes = 300;
+    Add(c, "InterleavedTwoPlanesOfWords", [](Built& b) {
+        b.stream.reset(new GInterleavedInStream(new GMemoryInStream(b.Keep(Data())), 2, 64, 2));
+    }, Interleaved(d, 2, 64, 2), CloneRule::DropsCache).roundBytes = 128;
+    Add(c, "InterleavedOnePlane", [](Built& b) {
+        b.stream.reset(new GInterleavedInStream(new GMemoryInStream(b.Keep(Data())), 1, 1000, 1));
+    }, d, CloneRule::DropsCache).roundBytes = 1000;
+    Add(c, "LinePadderBorrowed", [](Built& b) {
+        GInStream& src = b.Borrow(new GMemoryInStream(b.Keep(Data())));
+        b.stream.reset(new GLinePadder(src, 10, 3));
+    }, LinesPadded(d, 10, 3));
+    Add(c, "LinePadderOwnedLongLines", [](Built& b) {
+        b.stream.reset(new GLinePadder(new GMemoryInStream(b.Keep(Data())), 4096, 1));
+    }, LinesPadded(d, 4096, 1));
+}
+
+void AddReadAhead(std::vector<StreamCase>& c)
+{
+    const std::string& d = Data();
+    Add(c, "ReadAheadOwnedSmallRing", [](Built& b) {
+        b.stream.reset(new GReadAheadStream(new GMemoryInStream(b.Keep(Data())), 100, 3));
+    }, d, CloneRule::AtSourcePosition);
+    Add(c, "ReadAheadBorrowedTwoBuffers", [](Built& b) {
+        GInStream& src = b.Borrow(new GMemoryInStream(b.Keep(Data())));
+        b.stream.reset(new GReadAheadStream(src, 250, 2));
+    }, d, CloneRule::AtSourcePosition);
+    Add(c, "ReadAheadOneLargeBuffer", [](Built& b) {
+        b.stream.reset(new GReadAheadStream(new GMemoryInStream(b.Keep(Data())), 1048576, 3));
+    }, d, CloneRule::AtSourcePosition);
+    Add(c, "ReadAheadEmpty", [](Built& b) {
+        b.stream.reset(new GReadAheadStream(new GMemoryInStream(new GBuffer), 64, 4));
+    }, "", CloneRule::AtSourcePosition);
+    Add(c, "ReadAheadOverLinePadderOverConnector", [](Built& b) {
+        const std::string& d = Data();
+        GTable<GInStream*> sources;
+        sources.Append(new GMemoryInStream(b.Keep(d.substr(0, 5000))));
+        sources.Append(new GMemoryInStream(b.Keep(d.substr(5000))));
+        b.stream.reset(new GReadAheadStream(new GLinePadder(new GInStreamConnector(sources, true), 33, 2), 512, 5));
+    }, LinesPadded(d, 33, 2), CloneRule::AtSourcePosition);
 }
 
 std::vector<StreamCase> Cases()
@@ -191,6 +323,8 @@ std::vector<StreamCase> Cases()
         auto* window = new GBufferedInStreamDecorator(new GMemoryInStream(b.Keep(Data())), 1024);
         b.stream.reset(new GBin2TextStream(window, GWinAnsiEncoding::GetInstance()));
     }, d, CloneRule::Null, false);
+    AddCombinators(c);
+    AddReadAhead(c);
     return c;
 }
 
@@ -279,6 +413,22 @@ TEST_P(StreamContract, CloneTakenMidStreamContinuesWhereTheOriginalIs)
             // carried; the clone starts at the next byte.
             const size_t skipped = (k % 2 == 1 && k < e.size()) ? k + 1 : k;
             EXPECT_TRUE(SameBytes(ReadAll(*clone, 4096), e.substr(std::min(skipped, e.size()))));
+            break;
+        }
+        case CloneRule::DropsCache: {
+            ASSERT_NE(clone, nullptr);
+            // The source has given every round the delivered bytes came from.
+            const size_t round = GetParam().roundBytes;
+            const size_t next = (k + round - 1) / round * round;
+            EXPECT_TRUE(SameBytes(ReadAll(*clone, 4096), e.substr(std::min(next, e.size()))));
+            break;
+        }
+        case CloneRule::AtSourcePosition: {
+            ASSERT_NE(clone, nullptr);
+            // The reader has read at least what was delivered, perhaps more.
+            const std::string rest = ReadAll(*clone, 4096);
+            EXPECT_LE(rest.size(), e.size() - k);
+            EXPECT_TRUE(SameBytes(rest, e.substr(e.size() - std::min(rest.size(), e.size()))));
             break;
         }
         }

@@ -17,3 +17,4 @@
 #include "shellapi.h"
 #include "objbase.h"
 #include "crtwide.h"
+#include "process.h"

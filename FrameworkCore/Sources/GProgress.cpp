@@ -1,0 +1,15 @@
+#include "GProgress.h"
+
+#include "GProgressCenter.h"
+
+GProgress::GProgress(double share)
+{
+    if (GProgressCenter* center = GProgressCenter::GetInstance())
+        center->Start(share);
+}
+
+GProgress::~GProgress()
+{
+    if (GProgressCenter* center = GProgressCenter::GetInstance())
+        center->Stop();
+}

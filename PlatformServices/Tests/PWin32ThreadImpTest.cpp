@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <pthread.h>
+#include <stdexcept>
+#include <string>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
+
+#include "GSimpleException.h"
+#include "GThreadBase.h"
+#include "PWin32ThreadImp.h"
+#include "TestChild.h"
+
+class PWin32ThreadImpTestAccess {
+public:
+    static int32_t StartErrorID(int error) { return PWin32ThreadImp::StartErrorID(error); }
+};
+
+namespace {
+
+// Runs handed over from started threads.
+class Runs {
+public:
+    void Add(uint32_t threadId)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mThreadIds.push_back(threadId);
+        mChanged.notify_all();
+    }
+    // The thread ids of the first n runs; fewer only when they never came.
+    std::vector<uint32_t> WaitFor(size_t n)
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mChanged.wait_for(lock, std::chrono::seconds(30), [&] { return mThreadIds.size() >= n; });
+        return mThreadIds;
+    }
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    std::vector<uint32_t> mThreadIds;
+};
+
+void AddRun(void* runs)
+{
+    static_cast<Runs*>(runs)->Add(PWin32ThreadImp::GetCurrentThreadId());
+}
+
+int32_t StartErrorOf(void (*function)(void*), void* data)
+{
+    try {
+        PWin32ThreadImp::BeginThread(function, data);
+    } catch (const GSimpleException& e) {
+        return e.GetExceptionID();
+    }
+    return 0;
+}
+
+TEST(PWin32ThreadImp, BeginThreadCallsTheFunctionWithTheDataOnAThreadOfItsOwn)
+{
+    Runs runs;
+    PWin32ThreadImp::BeginThread(AddRun, &runs);
+    PWin32ThreadImp::BeginThread(AddRun, &runs);
+    const std::vector<uint32_t> ids = runs.WaitFor(2);
+    ASSERT_EQ(ids.size(), 2u);
+    const uint32_t self = PWin32ThreadImp::GetCurrentThreadId();
+    EXPECT_NE(ids[0], self);
+    EXPECT_NE(ids[1], self);
+    EXPECT_NE(ids[0], ids[1]);
+}
+
+TEST(PWin32ThreadImp, GetCurrentThreadIdIsTheSystemsIdOfTheCallingThread)
+{
+    const uint32_t here = PWin32ThreadImp::GetCurrentThreadId();
+    EXPECT_EQ(here, uint32_t(getpid())) << "the main thread's id is the process id";
+    uint32_t there = 0;
+    std::thread other([&] { there = PWin32ThreadImp::GetCurrentThreadId(); });
+    other.join();
+    EXPECT_NE(there, 0u);
+    EXPECT_NE(there, here);
+}
+
+TEST(PWin32ThreadImp, ANullFunctionGivesTheInvalidArgumentError)
+{
+    EXPECT_EQ(StartErrorOf(nullptr, nullptr), 40254);
+}
+
+TEST(PWin32ThreadImp, TheRuntimesErrorNumbersChooseTheErrorIds)
+{
+    EXPECT_EQ(PWin32ThreadImpTestAccess::StartErrorID(EAGAIN), 40253);
+    EXPECT_EQ(PWin32ThreadImpTestAccess::StartErrorID(EINVAL), 40254);
+    EXPECT_EQ(PWin32ThreadImpTestAccess::StartErrorID(EACCES), 40255);
+    EXPECT_EQ(PWin32ThreadImpTestAccess::StartErrorID(ENOMEM), 40256);
+    EXPECT_EQ(PWin32ThreadImpTestAccess::StartErrorID(0), 40256);
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define THREADS_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define THREADS_SANITIZED 1
+#endif
+#endif
+
+TEST(PWin32ThreadImp, NoRoomForAThreadGivesTheResourcesError)
+{
+#ifdef THREADS_SANITIZED
+    GTEST_SKIP() << "sanitizers reserve address space of their own";
+#else
+    const std::string result = RunInChild([] {
+        // Stacks of threads that ended earlier in this process are kept for
+        // reuse; a default size none of them has makes the start map anew.
+        pthread_attr_t defaults;
+        pthread_attr_init(&defaults);
+        pthread_attr_setstacksize(&defaults, 96 * 1024 * 1024);
+        pthread_setattr_default_np(&defaults);
+        pthread_attr_destroy(&defaults);
+        std::ifstream statm("/proc/self/statm");
+        size_t pages = 0;
+        statm >> pages;
+        // Room for a little heap but not for a default thread stack.
+        const rlim_t limit = rlim_t(pages * size_t(sysconf(_SC_PAGESIZE)) + 256 * 1024);
+        rlimit space{limit, limit};
+        if (setrlimit(RLIMIT_AS, &space) != 0)
+            return std::string("no limit");
+        Runs runs;
+        return std::to_string(StartErrorOf(AddRun, &runs));
+    });
+    EXPECT_EQ(result, "40253");
+#endif
+}
+
+void Throw(void*)
+{
+    throw std::runtime_error("escapes");
+}
+
+TEST(PWin32ThreadImpDeathTest, AnExceptionThatEscapesTheFunctionEndsTheProcessWithCode1)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            PWin32ThreadImp::BeginThread(Throw, nullptr);
+            for (;;)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        },
+        ::testing::ExitedWithCode(1), "exception escaped");
+}
+
+// A thread object that counts the runs of its body.
+class CountingThread : public GThreadBase<PWin32ThreadImp> {
+public:
+    void Run() override { mRuns.Add(PWin32ThreadImp::GetCurrentThreadId()); }
+    void StartAgain() { Start(); }
+    Runs mRuns;
+};
+
+TEST(GThreadBase, StartRunsTheBodyOnANewThreadEachTime)
+{
+    CountingThread thread;
+    thread.StartAgain();
+    thread.StartAgain();
+    const std::vector<uint32_t> ids = thread.mRuns.WaitFor(2);
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_NE(ids[0], ids[1]);
+    EXPECT_NE(ids[0], PWin32ThreadImp::GetCurrentThreadId());
+}
+
+}  // namespace
