@@ -73,9 +73,11 @@ TEST_F(Win32File, ReadingGivesWhatIsThereAndZeroAtTheEnd)
 TEST_F(Win32File, ReadingIntoABorrowedBufferNeverWritesIntoItsMemory)
 {
     WriteText("a.txt", "0123456789");
-    static const char borrowed[] = "abc";
+    // Room enough for the read: a buffer that only looked at its room would
+    // read into the borrowed array.
+    static const char borrowed[32] = "abc";
     GBuffer buffer;
-    buffer.SetFromStatic(borrowed, 3, sizeof borrowed + 20);
+    buffer.SetFromStatic(borrowed, 3, sizeof borrowed);
     ProbeFile file(CPath("a.txt"));
     file.Open(1);
     EXPECT_EQ(file.Read(buffer, 10), 10);

@@ -98,23 +98,21 @@ TEST(StandInThreads, ANullFunctionIsRefusedWithEINVAL)
 #endif
 #endif
 
-// The process's mapped size in bytes.
-size_t MappedBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    size_t pages = 0;
-    statm >> pages;
-    return pages * size_t(sysconf(_SC_PAGESIZE));
-}
-
 TEST(StandInThreads, NoRoomForAStackIsRefusedWithEAGAIN)
 {
 #ifdef STANDIN_SANITIZED
     GTEST_SKIP() << "sanitizers reserve address space of their own";
 #else
-    const std::string result = RunInChild([] {
+    // The process's mapped size in bytes.
+    auto mappedBytes = [] {
+        std::ifstream statm("/proc/self/statm");
+        size_t pages = 0;
+        statm >> pages;
+        return pages * size_t(sysconf(_SC_PAGESIZE));
+    };
+    const std::string result = RunInChild([&] {
         // Room for a little heap but not for a thread's stack.
-        const rlim_t limit = rlim_t(MappedBytes() + 512 * 1024);
+        const rlim_t limit = rlim_t(mappedBytes() + 512 * 1024);
         rlimit space{limit, limit};
         if (setrlimit(RLIMIT_AS, &space) != 0)
             return std::string("no limit");
