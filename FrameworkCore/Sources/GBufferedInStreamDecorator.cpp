@@ -16,9 +16,16 @@ GBufferedInStreamDecorator::GBufferedInStreamDecorator(GInStream& source, int32_
 }
 
 GBufferedInStreamDecorator::GBufferedInStreamDecorator(GInStream* source, int32_t bufferSize)
-    : GBufferedInStreamDecorator(*source, bufferSize)
+    : mBufferSize(std::max(bufferSize, int32_t(1))),
+      mSource(source),
+      mOwnsSource(true),
+      mInPrevious(false),
+      mHasBlock(false),
+      mCursor(0),
+      mBlockStart(0),
+      mBlockEnd(0),
+      mRollbackCount(-1)
 {
-    mOwnsSource = true;
 }
 
 GBufferedInStreamDecorator::GBufferedInStreamDecorator(const GBufferedInStreamDecorator& other)

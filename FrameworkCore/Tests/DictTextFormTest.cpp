@@ -451,3 +451,4 @@ TEST_F(DictTextFormTest, ListOfTextKeyedDictionaries)
 }
 
 }  // namespace
+
