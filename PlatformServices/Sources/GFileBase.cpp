@@ -4,10 +4,10 @@
 #include "GException.h"
 #include "GExceptionLocation.h"
 #include "GFastAllocatable.h"
+#include "GFileSystemBase.h"
 #include "GMutexBase.h"
 #include "GThreadSafeRefCount.h"
 #include "PWin32FileImp.h"
-#include "GFileSystemBase.h"
 #include "PWin32FileSystemImp.h"
 #include "PWin32MutexImp.h"
 
@@ -66,9 +66,9 @@ GFileBase<Imp>::~GFileBase()
 template <class Imp>
 void GFileBase<Imp>::Open(int32_t mode)
 {
-    GExceptionLocation location(mPath);
     if (GetIsOpen())
         return;
+    GExceptionLocation location(mPath);
     mRequestedMode = mode;
     // The length is asked anew: creating or replacing the file changes it.
     mCachedLength = -1;

@@ -1,8 +1,8 @@
 #include "GFileOutStream.h"
 
 #include "GBuffer.h"
-#include "GPathName.h"
 #include "GFileSystemBase.h"
+#include "GPathName.h"
 #include "PWin32FileSystemImp.h"
 
 namespace {

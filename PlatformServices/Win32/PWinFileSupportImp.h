@@ -1,7 +1,7 @@
 #pragma once
 
 // The Windows side of GFileSupportBase.
-// TODO(files): the forks issue completes this class: CreateForks, which lists
-// a file's NTFS streams as GForkBase<PWinForkImp> objects.
+// The forks issue completes this class: CreateForks, which lists a file's
+// NTFS streams as GForkBase<PWinForkImp> objects.
 class PWinFileSupportImp {
 };

@@ -2,10 +2,10 @@
 
 #include "GBuffer.h"
 #include "GExceptionLocation.h"
+#include "GFileSystemBase.h"
 #include "GPathName.h"
 #include "GString.h"
 #include "GUnicodeEncoding.h"
-#include "GFileSystemBase.h"
 #include "PWin32FileSystemImp.h"
 #include "PWin32SystemException.h"
 
