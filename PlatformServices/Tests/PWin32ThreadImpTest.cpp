@@ -3,13 +3,10 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
 #include <memory>
 #include <mutex>
-#include <pthread.h>
 #include <stdexcept>
 #include <string>
-#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -117,20 +114,8 @@ TEST(PWin32ThreadImp, NoRoomForAThreadGivesTheResourcesError)
     GTEST_SKIP() << "sanitizers reserve address space of their own";
 #else
     const std::string result = RunInChild([] {
-        // Stacks of threads that ended earlier in this process are kept for
-        // reuse; a default size none of them has makes the start map anew.
-        pthread_attr_t defaults;
-        pthread_attr_init(&defaults);
-        pthread_attr_setstacksize(&defaults, 96 * 1024 * 1024);
-        pthread_setattr_default_np(&defaults);
-        pthread_attr_destroy(&defaults);
-        std::ifstream statm("/proc/self/statm");
-        size_t pages = 0;
-        statm >> pages;
         // Room for a little heap but not for a default thread stack.
-        const rlim_t limit = rlim_t(pages * size_t(sysconf(_SC_PAGESIZE)) + 256 * 1024);
-        rlimit space{limit, limit};
-        if (setrlimit(RLIMIT_AS, &space) != 0)
+        if (!LimitAddressSpaceBelowAThreadStack(256 * 1024))
             return std::string("no limit");
         Runs runs;
         return std::to_string(StartErrorOf(AddRun, &runs));
