@@ -389,7 +389,10 @@ void GPreferences::SetDefault(int32_t id, const GBuffer& group, const GBuffer& k
 {
     if (ModuleWithID(id).Has(group, key))
         return;
-    Set(id, group, key, value);
+    // A redirected default must not replace the value that is shared.
+    GPrefModule& target = ModuleForWrite(id, group);
+    if (!target.Has(group, key))
+        target.Set(group, key, value);
 }
 
 // ---------------------------------------------------------------------------
