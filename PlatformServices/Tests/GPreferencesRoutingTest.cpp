@@ -190,6 +190,7 @@ TEST_F(RoutingTest, WithoutASharedModuleNothingIsCopied)
     GPreferences::RemovePrefModule(-2);
     mUser->Set("g", "k", GString("user"));
     GPreferences::SetPrefSharing(-3, "g", true);
+    GPreferences::FlushPrefs();
     GPreferences::Refresh();
     EXPECT_EQ(Text(mUser->Get("PrefSharing", "g")), "true");
     EXPECT_EQ(ThrownId([] { GPreferences::Get("g", "k"); }), 40017);
