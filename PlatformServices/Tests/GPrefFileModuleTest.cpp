@@ -37,6 +37,7 @@ const PrefContents cAwkward = {
       {"cjk", u"\u4E2D\u6587"},
       {"beyond the BMP", u"\U0001F600"},
       {"dictionary", u"#BEGINDICT\r\n\"k\" \"v \\\"q\\\"\"\r\n\"t\" \"a\\tb\"\r\n#ENDDICT\r\n"}}},
+    {"Odd \"Name\" \\ #ENDPREFS", {{"key with \"quotes\", a \\ and\ta tab", u"v"}, {"#ENDDICT", u"w"}}},
 };
 
 const std::string cUtf16Golden =
