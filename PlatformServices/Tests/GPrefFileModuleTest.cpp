@@ -233,3 +233,25 @@ TEST_F(PrefFileModule, ABrokenFileKeepsTheGroupsBeforeTheBreak)
     GPrefFileModule module(CPath("user.uprefs"), Utf8Encoding());
     EXPECT_EQ(ContentsOf(module), (PrefContents{{"A", {{"k", u"1"}}}}));
 }
+
+TEST_F(PrefFileModule, TheFileIsWrittenInTheEncodingLastSet)
+{
+    GPrefFileModule module(CPath("user.uprefs"), Unicode());
+    module.Set(GBuffer("G"), GBuffer("k"), UnicodeString(u"\u00E9\u4E2D"));
+    module.SetEncoding(Utf8Encoding());
+    module.FlushPrefs();
+    EXPECT_EQ(ReadText("user.uprefs"),
+              "#BEGINPREFS\r\n\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"\xC3\xA9\xE4\xB8\xAD\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n");
+}
+
+TEST_F(PrefFileModule, AModuleWithoutAnEncodingLosesNoCharacter)
+{
+    {
+        GPrefFileModule writer(CPath("user.uprefs"), nullptr);
+        SetAll(writer, cAwkward);
+        writer.FlushPrefs();
+    }
+    EXPECT_EQ(ReadText("user.uprefs").substr(0, 2), "\xFF\xFE");
+    GPrefFileModule reader(CPath("user.uprefs"), nullptr);
+    EXPECT_EQ(ContentsOf(reader), cAwkward);
+}
