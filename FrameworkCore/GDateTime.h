@@ -117,6 +117,9 @@ private:
     void SetFields(int32_t day, int32_t month, int32_t year, int32_t hour, int32_t minute, int32_t second);
     void SetOffset(int32_t relation, int32_t hours, int32_t minutes);
     void SetOffsetFromMachine();
+    // Fields given in UTC, or in the value's own zone, which stays.
+    void SetKeepingZone(int32_t day, int32_t month, int32_t year, int32_t hour, int32_t minute, int32_t second,
+                        bool utc);
     // The six fields in UTC, or shifted into the value's own zone.
     void GetFields(bool utc, int32_t& day, int32_t& month, int32_t& year, int32_t& hour, int32_t& minute,
                    int32_t& second) const;

@@ -57,4 +57,8 @@ protected:
     bool mSavedDirty;        // the dirty flag when the temporary use began
     Groups mGroups;
     GSharedObject<const GEncoding> mEncoding;  // what the module writes in; may be null
+
+private:
+    // Stores the value, adding the group when it is missing.
+    static void SetToDict(Groups& groups, const GBuffer& group, const GBuffer& key, const GString& value);
 };

@@ -162,7 +162,8 @@ void GBuffer::MakeOwned() const
 
 void GBuffer::Allocate(int32_t n)
 {
-    if (n < 0 || int64_t(GetArraySize()) >= int64_t(n) + 2)
+    // Borrowed memory is never written, so it never counts as room.
+    if (n < 0 || OwnsAtLeast(int64_t(n) + 2))
         return;
     Reallocate(uint32_t(n) + 2);
 }

@@ -1,39 +1,21 @@
 // Numbers as decimal text in GBuffer. Everything here is ASCII and ignores
 // the process locale: integers are written digit by digit, reals through the
 // C library under the "C" locale of the calling thread only.
-#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <locale.h>
 #include <string>
 
 #include "GBuffer.h"
 #include "GStringSupport.h"
+#include "CLocaleScope.h"
 
 namespace {
 
 const double cLargest = std::numeric_limits<double>::max();
 const int cMaxText = 1023;  // what the number setters write at most
-
-// Switches the calling thread to the "C" locale for a scope.
-class CLocaleScope {
-public:
-    CLocaleScope() : mPrevious(uselocale(Locale())) {}
-    ~CLocaleScope() { uselocale(mPrevious); }
-    CLocaleScope(const CLocaleScope&) = delete;
-    CLocaleScope& operator=(const CLocaleScope&) = delete;
-
-private:
-    static locale_t Locale()
-    {
-        static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
-        return c;
-    }
-    locale_t mPrevious;
-};
 
 double Clamp(double x)
 {

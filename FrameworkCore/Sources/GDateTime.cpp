@@ -186,26 +186,27 @@ void GDateTime::SetAnsiCTm(const tm& value, bool utc)
 
 void GDateTime::SetDate(int32_t day, int32_t month, int32_t year, bool utc)
 {
-    if (utc) {
-        SetFields(day, month, year, mHour, mMinute, mSecond);
-        Normalize();
-        return;
-    }
     int32_t d, m, y, hour, minute, second;
-    GetLocalFields(d, m, y, hour, minute, second);
-    Set(day, month, year, hour, minute, second, mRelation, mOffsetHours, mOffsetMinutes);
+    GetFields(utc, d, m, y, hour, minute, second);
+    SetKeepingZone(day, month, year, hour, minute, second, utc);
 }
 
 void GDateTime::SetTime(int32_t hour, int32_t minute, int32_t second, bool utc)
 {
-    if (utc) {
-        SetFields(mDay, mMonth, mYear, hour, minute, second);
-        Normalize();
-        return;
-    }
     int32_t day, month, year, h, m, s;
-    GetLocalFields(day, month, year, h, m, s);
-    Set(day, month, year, hour, minute, second, mRelation, mOffsetHours, mOffsetMinutes);
+    GetFields(utc, day, month, year, h, m, s);
+    SetKeepingZone(day, month, year, hour, minute, second, utc);
+}
+
+void GDateTime::SetKeepingZone(int32_t day, int32_t month, int32_t year, int32_t hour, int32_t minute,
+                               int32_t second, bool utc)
+{
+    if (utc) {
+        SetFields(day, month, year, hour, minute, second);
+        Normalize();
+    } else {
+        Set(day, month, year, hour, minute, second, mRelation, mOffsetHours, mOffsetMinutes);
+    }
 }
 
 int32_t GDateTime::SetFromPDFDateTime(const GBuffer& text)

@@ -210,6 +210,23 @@ TEST(Buffer, BorrowedMemoryIsNeverReadBeyondWhatTheLenderGave)
     EXPECT_STREQ(static_cast<const char*>(b), "abc");
 }
 
+TEST(Buffer, AllocatingOnBorrowedMemoryGivesOwnedRoom)
+{
+    // The lender allows reading 64 bytes, but none of them may be written:
+    // the room asked for must be the buffer's own.
+    static const char lent[64] = "abc";
+    GBuffer b;
+    b.SetFromStatic(lent, 3, 64);
+    b.Allocate(40);
+    EXPECT_GE(b.GetAllocatedLength(), 40);
+    unsigned char* w = b.GetWritePtr();
+    ASSERT_NE(w, reinterpret_cast<const unsigned char*>(lent));
+    std::memset(w, 'x', 40);  // all 40 bytes are writable (the sanitizer checks)
+    EXPECT_EQ(std::memcmp(lent, "abc\0", 4), 0);
+    EXPECT_EQ(b.GetLength(), 3);
+    EXPECT_EQ(std::memcmp(b.GetPtr(), "xxx", 3), 0);
+}
+
 TEST(Buffer, AClearedBorrowerNeitherWritesNorReadsTheLentMemory)
 {
     GBuffer b;

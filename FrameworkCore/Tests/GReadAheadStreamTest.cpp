@@ -4,15 +4,12 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <pthread.h>
 #include <random>
 #include <stdexcept>
 #include <string>
-#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -439,20 +436,8 @@ TEST(GReadAheadStream, NoReaderThreadMeansNoStreamAndNoSource)
             for (int i = 0; i < 3; ++i)
                 warm.Append(GBuffer()).Allocate(1000);
         }
-        // Stacks of threads that ended earlier in this process are kept for
-        // reuse; a default size none of them has makes the start map anew.
-        pthread_attr_t defaults;
-        pthread_attr_init(&defaults);
-        pthread_attr_setstacksize(&defaults, 96 * 1024 * 1024);
-        pthread_setattr_default_np(&defaults);
-        pthread_attr_destroy(&defaults);
-        std::ifstream statm("/proc/self/statm");
-        size_t pages = 0;
-        statm >> pages;
         // Room for the ring and a little heap but not for a thread's stack.
-        const rlim_t limit = rlim_t(pages * size_t(sysconf(_SC_PAGESIZE)) + 512 * 1024);
-        rlimit space{limit, limit};
-        if (setrlimit(RLIMIT_AS, &space) != 0)
+        if (!LimitAddressSpaceBelowAThreadStack(512 * 1024))
             return std::string("no limit");
         try {
             GReadAheadStream s(source, 1000, 3);

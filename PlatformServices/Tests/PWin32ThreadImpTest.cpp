@@ -3,16 +3,16 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
+#include <memory>
 #include <mutex>
-#include <pthread.h>
 #include <stdexcept>
 #include <string>
-#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
+#include "GErrorReporter.h"
 #include "GSimpleException.h"
+#include "GString.h"
 #include "GThreadBase.h"
 #include "PWin32ThreadImp.h"
 #include "TestChild.h"
@@ -114,20 +114,8 @@ TEST(PWin32ThreadImp, NoRoomForAThreadGivesTheResourcesError)
     GTEST_SKIP() << "sanitizers reserve address space of their own";
 #else
     const std::string result = RunInChild([] {
-        // Stacks of threads that ended earlier in this process are kept for
-        // reuse; a default size none of them has makes the start map anew.
-        pthread_attr_t defaults;
-        pthread_attr_init(&defaults);
-        pthread_attr_setstacksize(&defaults, 96 * 1024 * 1024);
-        pthread_setattr_default_np(&defaults);
-        pthread_attr_destroy(&defaults);
-        std::ifstream statm("/proc/self/statm");
-        size_t pages = 0;
-        statm >> pages;
         // Room for a little heap but not for a default thread stack.
-        const rlim_t limit = rlim_t(pages * size_t(sysconf(_SC_PAGESIZE)) + 256 * 1024);
-        rlimit space{limit, limit};
-        if (setrlimit(RLIMIT_AS, &space) != 0)
+        if (!LimitAddressSpaceBelowAThreadStack(256 * 1024))
             return std::string("no limit");
         Runs runs;
         return std::to_string(StartErrorOf(AddRun, &runs));
@@ -136,21 +124,48 @@ TEST(PWin32ThreadImp, NoRoomForAThreadGivesTheResourcesError)
 #endif
 }
 
-void Throw(void*)
+// Collects reported texts and lets a test wait for them.
+class RecordingReporter : public GErrorReporter {
+public:
+    explicit RecordingReporter(std::shared_ptr<Runs> reports) : mReports(std::move(reports)) {}
+    void Report(const GString& text) const override
+    {
+        mTexts->push_back(text);
+        mReports->Add(0);
+    }
+    std::shared_ptr<std::vector<GString>> mTexts = std::make_shared<std::vector<GString>>();
+
+private:
+    std::shared_ptr<Runs> mReports;
+};
+
+void ThrowFramework(void*)
+{
+    throw GSimpleException(40254);
+}
+
+void ThrowForeign(void*)
 {
     throw std::runtime_error("escapes");
 }
 
-TEST(PWin32ThreadImpDeathTest, AnExceptionThatEscapesTheFunctionEndsTheProcessWithCode1)
+TEST(PWin32ThreadImpTest, AnExceptionThatEscapesTheFunctionGoesToTheErrorReporter)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            PWin32ThreadImp::BeginThread(Throw, nullptr);
-            for (;;)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        },
-        ::testing::ExitedWithCode(1), "exception escaped");
+    auto reports = std::make_shared<Runs>();
+    auto* reporter = new RecordingReporter(reports);
+    auto texts = reporter->mTexts;
+    GErrorReporter::SetInstance(reporter);
+    PWin32ThreadImp::BeginThread(ThrowFramework, nullptr);
+    ASSERT_EQ(reports->WaitFor(1).size(), 1u);
+    PWin32ThreadImp::BeginThread(ThrowForeign, nullptr);
+    ASSERT_EQ(reports->WaitFor(2).size(), 2u);
+    GErrorReporter::SetInstance(nullptr);
+
+    // The framework exception is reported with its own description, the
+    // foreign one with a fixed text; and this process is still here.
+    ASSERT_EQ(texts->size(), 2u);
+    EXPECT_EQ((*texts)[0], GSimpleException(40254).GetFullDescription());
+    EXPECT_EQ((*texts)[1], GString("An exception escaped a thread's function."));
 }
 
 // A thread object that counts the runs of its body.

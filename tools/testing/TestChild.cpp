@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,4 +83,21 @@ std::string RunInOwnNetwork(const std::vector<std::vector<std::string>>& command
                 _exit(4);
         return body();
     });
+}
+
+bool LimitAddressSpaceBelowAThreadStack(size_t headroom)
+{
+    // Stacks of threads that ended earlier in this process are kept for
+    // reuse; a default size none of them has makes the start map anew.
+    pthread_attr_t defaults;
+    pthread_attr_init(&defaults);
+    pthread_attr_setstacksize(&defaults, 96 * 1024 * 1024);
+    pthread_setattr_default_np(&defaults);
+    pthread_attr_destroy(&defaults);
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    statm >> pages;
+    const rlim_t limit = rlim_t(pages * size_t(sysconf(_SC_PAGESIZE)) + headroom);
+    rlimit space{limit, limit};
+    return setrlimit(RLIMIT_AS, &space) == 0;
 }

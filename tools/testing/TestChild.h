@@ -17,3 +17,9 @@ std::string RunInChild(const std::function<std::string()>& body);
 // namespace, and "child failed" when a command fails.
 std::string RunInOwnNetwork(const std::vector<std::vector<std::string>>& commands,
                             const std::function<std::string()>& body);
+
+// Meant for a child of RunInChild: limits the process's address space to what
+// it maps now plus `headroom` bytes, after making every new thread ask for a
+// large stack, so that the next thread start finds no room. False when the
+// limit cannot be set.
+bool LimitAddressSpaceBelowAThreadStack(size_t headroom);

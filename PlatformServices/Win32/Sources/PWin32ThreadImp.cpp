@@ -1,12 +1,13 @@
 #include "PWin32ThreadImp.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <process.h>
 #include <windows.h>
 
+#include "GDefaultExceptionHandler.h"
+#include "GErrorReporter.h"
 #include "GSimpleException.h"
+#include "GString.h"
 
 struct PWin32ThreadImp::StartBlock {
     void (*function)(void*);
@@ -39,10 +40,19 @@ void PWin32ThreadImp::RunStartBlock(void* raw)
     try {
         block.function(block.data);
     } catch (...) {
-        // Nobody waits for this thread, so nobody could be told; the process
-        // cannot know what the thread left half done.
-        std::fputs("An exception escaped a thread's function: the process ends.\n", stderr);
-        std::_Exit(1);
+        // Nobody waits for this thread, so the failure goes to the error
+        // reporter; the thread ends and the process goes on.
+        ReportEscapedException();
+    }
+}
+
+void PWin32ThreadImp::ReportEscapedException()
+{
+    try {
+        GDefaultExceptionHandler().Handle();
+    } catch (...) {
+        // An abort or an exception outside the framework's family.
+        GErrorReporter::GetInstance()->Report(GString("An exception escaped a thread's function."));
     }
 }
 

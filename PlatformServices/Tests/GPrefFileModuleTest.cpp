@@ -1,0 +1,234 @@
+#include "GPrefFileModule.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GWinAnsiEncoding.h"
+#include "PrefTestSupport.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+using PrefFileModule = FileObjectTest;
+
+const GEncoding* Unicode()
+{
+    return GUnicodeEncoding::GetInstance();
+}
+
+const GEncoding* Utf8Encoding()
+{
+    return GUTF8Encoding::GetInstance();
+}
+
+// Values that the text form has to escape or carry unchanged.
+const PrefContents cAwkward = {
+    {"Escapes",
+     {{"tab", u"a\tb"},
+      {"quote", u"say \"hi\""},
+      {"backslash", u"C:\\dir\\n\\"},
+      {"line ends", u"one\r\ntwo\r\n"},
+      {"empty", u""},
+      {"hash", u"#ENDDICT"}}},
+    {"Other Text",
+     {{"latin", u"caf\u00E9 \u00FC\u00DF"},
+      {"cjk", u"\u4E2D\u6587"},
+      {"beyond the BMP", u"\U0001F600"},
+      {"dictionary", u"#BEGINDICT\r\n\"k\" \"v \\\"q\\\"\"\r\n\"t\" \"a\\tb\"\r\n#ENDDICT\r\n"}}},
+};
+
+const std::string cUtf16Golden =
+    "\xFF\xFE"
+    "#\0B\0E\0G\0I\0N\0P\0R\0E\0F\0S\0\r\0\n\0"
+    "\r\0\n\0"
+    "\"\0G\0\"\0\r\0\n\0"
+    "#\0B\0E\0G\0I\0N\0D\0I\0C\0T\0\r\0\n\0"
+    "\"\0k\0\"\0 \0\"\0\xE9\0\x2D\x4E\"\0\r\0\n\0"
+    "#\0E\0N\0D\0D\0I\0C\0T\0\r\0\n\0"
+    "\r\0\n\0"
+    "#\0E\0N\0D\0P\0R\0E\0F\0S\0\r\0\n\0"s;
+
+}  // namespace
+
+TEST_F(PrefFileModule, AMissingFileGivesAnEmptyCleanModuleThatWritesNothing)
+{
+    GPrefFileModule module(CPath("prefs/user.uprefs"), Unicode());
+    EXPECT_TRUE(ContentsOf(module).empty());
+    EXPECT_FALSE(module.IsDirty());
+    module.FlushPrefs();
+    EXPECT_FALSE(Exists("prefs/user.uprefs"));
+    EXPECT_FALSE(Exists("prefs")) << "not even the folder is made";
+
+    module.Set(GBuffer("G"), GBuffer("k"), UnicodeString(u"\u00E9\u4E2D"));
+    module.FlushPrefs();
+    EXPECT_FALSE(module.IsDirty());
+    EXPECT_EQ(ReadText("prefs/user.uprefs"), cUtf16Golden);
+}
+
+TEST_F(PrefFileModule, TheFileHoldsTheGoldenTextWithoutEmptyGroups)
+{
+    GPrefFileModule module(CPath("user.uprefs"), Unicode());
+    module.Set(GBuffer("E"), GBuffer("x"), GString("gone"));
+    module.Remove(GBuffer("E"), GBuffer("x"));
+    module.Set(GBuffer("G"), GBuffer("k"), UnicodeString(u"\u00E9\u4E2D"));
+    module.FlushPrefs();
+    EXPECT_EQ(ReadText("user.uprefs"), cUtf16Golden);
+}
+
+TEST_F(PrefFileModule, AwkwardValuesComeBackIdenticalThroughTheFile)
+{
+    for (const GEncoding* encoding : {Unicode(), Utf8Encoding()}) {
+        SCOPED_TRACE(TextOf(encoding->GetASCIIDescription()));
+        {
+            GPrefFileModule writer(CPath("round.uprefs"), encoding);
+            SetAll(writer, cAwkward);
+            writer.FlushPrefs();
+        }
+        GPrefFileModule sameEncoding(CPath("round.uprefs"), encoding);
+        EXPECT_EQ(ContentsOf(sameEncoding), cAwkward);
+        EXPECT_FALSE(sameEncoding.IsDirty());
+        if (encoding == Unicode()) {
+            GPrefFileModule detecting(CPath("round.uprefs"), nullptr);
+            EXPECT_EQ(ContentsOf(detecting), cAwkward) << "the byte-order mark tells the encoding";
+        }
+    }
+}
+
+TEST_F(PrefFileModule, EveryEncodingTheReaderDetects)
+{
+    const std::u16string text = u"#BEGINPREFS\r\n\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"\u00E9\u20AC\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n";
+    std::string bigEndian;
+    for (char16_t unit : text)
+        bigEndian += std::string{char(unit >> 8), char(unit & 0xFF)};
+    const std::string utf8 =
+        "#BEGINPREFS\r\n\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"\xC3\xA9\xE2\x82\xAC\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n";
+    const std::string windows1252 =
+        "#BEGINPREFS\r\n\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"\xE9\x80\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        const GEncoding* encoding;
+    } cases[] = {
+        {"UTF-16 little-endian, detected", "\xFF\xFE" + Utf16LE(text), nullptr},
+        {"UTF-16 little-endian, given", "\xFF\xFE" + Utf16LE(text), Unicode()},
+        {"UTF-16 little-endian without a mark, given", Utf16LE(text), Unicode()},
+        {"UTF-16 big-endian, detected", "\xFE\xFF" + bigEndian, nullptr},
+        {"UTF-16 big-endian, given", "\xFE\xFF" + bigEndian, Unicode()},
+        {"UTF-8 with its mark, detected", "\xEF\xBB\xBF" + utf8, nullptr},
+        {"UTF-8 with its mark, given", "\xEF\xBB\xBF" + utf8, Utf8Encoding()},
+        {"UTF-8 without a mark, given", utf8, Utf8Encoding()},
+        {"no mark: the platform encoding", windows1252, nullptr},
+        {"WinAnsi, given", windows1252, GWinAnsiEncoding::GetInstance()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText("in.prefs", c.bytes);
+        GPrefFileModule module(CPath("in.prefs"), c.encoding);
+        EXPECT_EQ(ContentsOf(module), (PrefContents{{"G", {{"k", u"\u00E9\u20AC"}}}}));
+    }
+}
+
+TEST_F(PrefFileModule, NothingIsWrittenWhenNotDirty)
+{
+    const std::string outside = "#BEGINPREFS\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"outside\"\r\n#ENDDICT\r\n#ENDPREFS\r\n";
+    WriteText("user.uprefs", "#BEGINPREFS\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"v\"\r\n#ENDDICT\r\n#ENDPREFS\r\n");
+    GPrefFileModule module(CPath("user.uprefs"), Utf8Encoding());
+    WriteText("user.uprefs", outside);
+    module.FlushPrefs();
+    EXPECT_EQ(ReadText("user.uprefs"), outside);
+
+    module.Set(GBuffer("G"), GBuffer("k"), GString("mine"));
+    module.SetDirty(false);
+    module.FlushPrefs();
+    EXPECT_EQ(ReadText("user.uprefs"), outside);
+
+    module.SetDirty(true);
+    module.FlushPrefs();
+    EXPECT_EQ(ReadText("user.uprefs"),
+              "#BEGINPREFS\r\n\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"mine\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n");
+}
+
+TEST_F(PrefFileModule, RefreshDropsUnflushedChangesAndDestructionDoesNotFlush)
+{
+    WriteText("user.uprefs", "#BEGINPREFS\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"v\"\r\n#ENDDICT\r\n#ENDPREFS\r\n");
+    {
+        GPrefFileModule module(CPath("user.uprefs"), Utf8Encoding());
+        module.Set(GBuffer("G"), GBuffer("k"), GString("changed"));
+        module.Set(GBuffer("H"), GBuffer("x"), GString("new"));
+        module.Refresh();
+        EXPECT_FALSE(module.IsDirty());
+        EXPECT_EQ(ContentsOf(module), (PrefContents{{"G", {{"k", u"v"}}}}));
+        module.Set(GBuffer("G"), GBuffer("k"), GString("dropped"));
+    }
+    GPrefFileModule again(CPath("user.uprefs"), Utf8Encoding());
+    EXPECT_EQ(ContentsOf(again), (PrefContents{{"G", {{"k", u"v"}}}}));
+}
+
+TEST_F(PrefFileModule, RefreshOfARemovedFileEmptiesTheModule)
+{
+    WriteText("user.uprefs", "#BEGINPREFS\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"v\"\r\n#ENDDICT\r\n#ENDPREFS\r\n");
+    GPrefFileModule module(CPath("user.uprefs"), Utf8Encoding());
+    ASSERT_EQ(ContentsOf(module).size(), 1u);
+    std::filesystem::remove(CPosix("user.uprefs"));
+    module.Refresh();
+    EXPECT_TRUE(ContentsOf(module).empty());
+}
+
+TEST_F(PrefFileModule, SaveAsWritesTheNewPathAndKeepsIt)
+{
+    WriteText("old.uprefs", "#BEGINPREFS\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"v\"\r\n#ENDDICT\r\n#ENDPREFS\r\n");
+    const std::string oldBytes = ReadText("old.uprefs");
+    GPrefFileModule module(CPath("old.uprefs"), Utf8Encoding());
+    EXPECT_FALSE(module.IsDirty());
+    module.SaveAs(CPath("copies/new.uprefs"));
+    EXPECT_FALSE(module.IsDirty());
+    EXPECT_EQ(module.GetPathName(), CPath("copies/new.uprefs"));
+    EXPECT_EQ(ReadText("copies/new.uprefs"),
+              "#BEGINPREFS\r\n\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"v\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n")
+        << "written although nothing had changed";
+
+    module.Set(GBuffer("G"), GBuffer("k"), GString("w"));
+    module.FlushPrefs();
+    EXPECT_EQ(ReadText("old.uprefs"), oldBytes);
+    EXPECT_EQ(ReadText("copies/new.uprefs"),
+              "#BEGINPREFS\r\n\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"w\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n");
+}
+
+TEST_F(PrefFileModule, AnUnreadableFileLeavesTheFirstReadEmptyAndLaterOnesRaise)
+{
+    WriteText("user.uprefs", "#BEGINPREFS\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"v\"\r\n#ENDDICT\r\n#ENDPREFS\r\n");
+    const HANDLE holder = OpenOther("user.uprefs", GENERIC_READ | GENERIC_WRITE, 0);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    GPrefFileModule module(CPath("user.uprefs"), Utf8Encoding());
+    EXPECT_TRUE(ContentsOf(module).empty());
+    EXPECT_FALSE(module.IsDirty());
+
+    EXPECT_EQ(SystemErrorOf([&] { module.Refresh(); }), ERROR_SHARING_VIOLATION);
+    module.Set(GBuffer("G"), GBuffer("k"), GString("w"));
+    EXPECT_EQ(SystemErrorOf([&] { module.FlushPrefs(); }), ERROR_SHARING_VIOLATION);
+    EXPECT_TRUE(module.IsDirty()) << "a failed write leaves the changes to write";
+    CloseHandle(holder);
+
+    module.FlushPrefs();
+    EXPECT_FALSE(module.IsDirty());
+    GPrefFileModule reader(CPath("user.uprefs"), Utf8Encoding());
+    EXPECT_EQ(ContentsOf(reader), (PrefContents{{"G", {{"k", u"w"}}}}));
+}
+
+TEST_F(PrefFileModule, ARelativePathGivesAnEmptyModuleAndRaisesOnFlush)
+{
+    GPrefFileModule module(GPathName("relative.uprefs"), Utf8Encoding());
+    EXPECT_TRUE(ContentsOf(module).empty());
+    module.Set(GBuffer("G"), GBuffer("k"), GString("v"));
+    EXPECT_EQ(ExceptionIdOf([&] { module.FlushPrefs(); }), 40068);
+}
+
+TEST_F(PrefFileModule, ABrokenFileKeepsTheGroupsBeforeTheBreak)
+{
+    WriteText("user.uprefs",
+              "#BEGINPREFS\r\n\"A\"\r\n#BEGINDICT\r\n\"k\" \"1\"\r\n#ENDDICT\r\n\"B\"\r\n#BEGINDICT\r\n\"k\"");
+    GPrefFileModule module(CPath("user.uprefs"), Utf8Encoding());
+    EXPECT_EQ(ContentsOf(module), (PrefContents{{"A", {{"k", u"1"}}}}));
+}
