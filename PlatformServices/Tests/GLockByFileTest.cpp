@@ -7,7 +7,7 @@ GPathName LockPath(const std::string& portable)
     return GPathName(portable.c_str());
 }
 
-const std::vector<int32_t> cNoSleeps;
+const std::vector<int32_t> cNoWaits;
 
 }  // namespace
 
@@ -18,7 +18,7 @@ TEST_F(LockFileTest, AHolderThatDoesNotWaitTriesOnce)
     GLockByFile holder(LockPath("C:/locks/busy.lock"), GLockFile::cSharedLock, false);
     EXPECT_FALSE(holder.HasLock());
     EXPECT_EQ(GLockByFile::GetLastAttemptCount(), 1);
-    EXPECT_EQ(sSleeps, cNoSleeps);
+    EXPECT_EQ(Waits(), cNoWaits);
 }
 
 TEST_F(LockFileTest, AWaitingHolderGetsTheLockOnTheFirstRetryAfterTheRelease)
@@ -36,9 +36,9 @@ TEST_F(LockFileTest, AWaitingHolderGetsTheLockOnTheFirstRetryAfterTheRelease)
         const std::string path = "C:/locks/wait" + std::to_string(index++) + ".lock";
         auto other = StartLockHolder(path);
         ASSERT_EQ(other->Ask(row.held), 'y');
-        sSleeps.clear();
+        Waits().clear();
         // The other process lets go during the third wait.
-        sOnSleep = [&](size_t waits) {
+        OnWait() = [&](size_t waits) {
             if (waits == 3) {
                 ASSERT_EQ(other->Ask('u'), 'u');
             }
@@ -46,10 +46,10 @@ TEST_F(LockFileTest, AWaitingHolderGetsTheLockOnTheFirstRetryAfterTheRelease)
         GLockByFile holder(LockPath(path), row.requested, true);
         EXPECT_TRUE(holder.HasLock()) << index;
         EXPECT_EQ(GLockByFile::GetLastAttemptCount(), 4) << index;
-        EXPECT_EQ(sSleeps, std::vector<int32_t>(3, 150)) << index;
+        EXPECT_EQ(Waits(), std::vector<int32_t>(3, 150)) << index;
         // It holds the lock now, as the other process finds.
         EXPECT_EQ(other->Ask('x'), 'n') << index;
-        sOnSleep = nullptr;
+        OnWait() = nullptr;
     }
 }
 
@@ -58,7 +58,7 @@ TEST_F(LockFileTest, AFreeLockIsTakenWithoutWaiting)
     GLockByFile holder(LockPath("C:/locks/free.lock"), GLockFile::cExclusiveLock, true);
     EXPECT_TRUE(holder.HasLock());
     EXPECT_EQ(GLockByFile::GetLastAttemptCount(), 1);
-    EXPECT_EQ(sSleeps, cNoSleeps);
+    EXPECT_EQ(Waits(), cNoWaits);
     EXPECT_EQ(SizeOf("C:/locks/free.lock"), 0);
 }
 
@@ -99,7 +99,7 @@ TEST_F(LockFileTest, LockErrorsLeaveTheConstructorWithoutRetrying)
               }),
               40092);
     EXPECT_EQ(GLockByFile::GetLastAttemptCount(), 1);
-    EXPECT_EQ(sSleeps, cNoSleeps);
+    EXPECT_EQ(Waits(), cNoWaits);
 }
 
 TEST_F(LockFileTest, TheWaitForALockThatCanNeverBeHadIsBounded)
@@ -113,7 +113,7 @@ TEST_F(LockFileTest, TheWaitForALockThatCanNeverBeHadIsBounded)
     } rows[] = {{0, 0}, {1, 1}, {150, 1}, {151, 2}, {450, 3}, {60000, 400}};
     for (const auto& row : rows) {
         GLockByFile::SetWaitLimit(row.limit);
-        sSleeps.clear();
+        Waits().clear();
         EXPECT_EQ(ThrownId([] {
                       GLockByFile holder(LockPath("C:/locks/folder.lock"), GLockFile::cSharedLock,
                                          true);
@@ -121,7 +121,7 @@ TEST_F(LockFileTest, TheWaitForALockThatCanNeverBeHadIsBounded)
                   40092)
             << row.limit;
         EXPECT_EQ(GLockByFile::GetLastAttemptCount(), row.retries + 1) << row.limit;
-        EXPECT_EQ(sSleeps, std::vector<int32_t>(size_t(row.retries), 150)) << row.limit;
+        EXPECT_EQ(Waits(), std::vector<int32_t>(size_t(row.retries), 150)) << row.limit;
     }
     // Without waiting the refusal is no error.
     GLockByFile holder(LockPath("C:/locks/folder.lock"), GLockFile::cSharedLock, false);
@@ -133,7 +133,7 @@ TEST_F(LockFileTest, ANegativeLimitWaitsAsLongAsItTakes)
     std::filesystem::create_directories(Posix("C:/locks/late.lock"));
     GLockByFile::SetWaitLimit(-1);
     // Far beyond the default limit, the obstacle goes away.
-    sOnSleep = [](size_t waits) {
+    OnWait() = [](size_t waits) {
         if (waits == 1000)
             std::filesystem::remove(Posix("C:/locks/late.lock"));
     };

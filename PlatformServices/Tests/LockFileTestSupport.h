@@ -17,24 +17,47 @@
 #include "PathTestSupport.h"
 #include "TestSandbox.h"
 
+// Stands in for the sleep between lock retries: records the waits asked for
+// (milliseconds) and runs `onWait`, given the number of waits so far (1 for
+// the first), in their place.
+struct LockWaitRecorder {
+    static inline std::vector<int32_t> waits;
+    static inline std::function<void(size_t)> onWait;
+
+    static void Install()
+    {
+        waits.clear();
+        onWait = nullptr;
+        GLockByFile::SetSleeper(&Record);
+        GLockByFile::SetWaitLimit(GLockByFile::cDefaultWaitLimit);
+    }
+    static void Remove()
+    {
+        onWait = nullptr;
+        GLockByFile::SetSleeper(nullptr);
+        GLockByFile::SetWaitLimit(GLockByFile::cDefaultWaitLimit);
+    }
+    static void Record(int32_t milliseconds)
+    {
+        waits.push_back(milliseconds);
+        if (onWait)
+            onWait(waits.size());
+    }
+};
+
 // Lock tests: the shared encodings, a folder C:/locks (drive C: is
-// <sandbox>/drive_c) and, in place of sleeping between lock retries, a
-// recorder of the waits asked for.
+// <sandbox>/drive_c) and the wait recorder in place of sleeping.
 class LockFileTest : public PathTest {
 protected:
     void SetUp() override
     {
         PathTest::SetUp();
         std::filesystem::create_directories(Posix("C:/locks"));
-        sSleeps.clear();
-        sOnSleep = nullptr;
-        GLockByFile::SetSleeper(&RecordSleep);
-        GLockByFile::SetWaitLimit(GLockByFile::cDefaultWaitLimit);
+        LockWaitRecorder::Install();
     }
     void TearDown() override
     {
-        GLockByFile::SetSleeper(nullptr);
-        GLockByFile::SetWaitLimit(GLockByFile::cDefaultWaitLimit);
+        LockWaitRecorder::Remove();
         PathTest::TearDown();
     }
 
@@ -50,17 +73,8 @@ protected:
         return stat(Posix(portable).c_str(), &info) == 0 ? (long long)info.st_size : -1;
     }
 
-    // The waits made between retries, in milliseconds; `sOnSleep` runs before
-    // each, given the number of waits so far (1 for the first).
-    static inline std::vector<int32_t> sSleeps;
-    static inline std::function<void(size_t)> sOnSleep;
-
-    static void RecordSleep(int32_t milliseconds)
-    {
-        sSleeps.push_back(milliseconds);
-        if (sOnSleep)
-            sOnSleep(sSleeps.size());
-    }
+    static std::vector<int32_t>& Waits() { return LockWaitRecorder::waits; }
+    static std::function<void(size_t)>& OnWait() { return LockWaitRecorder::onWait; }
 };
 
 // A child process holding a lock file object on `portable`, driven by

@@ -1,0 +1,54 @@
+#pragma once
+#include "GPathName.h"
+#include "GPrefModule.h"
+
+class GEncoding;
+
+// A preference file that several processes read and write at once. Every
+// read holds a shared lock and every write the exclusive lock on a companion
+// lock file (the file's extension followed by "lock": "Quorvel.uprefs" is
+// guarded by "Quorvel.uprefslock"), waiting for it, so that no process reads
+// a half-written file. Reading takes the encoding from the file's byte-order
+// mark; the module's encoding is for writing only.
+//
+// A write keeps what other processes stored since this module last read the
+// file: under the exclusive lock it reads the file again, applies this
+// module's own changes (added, changed and removed keys, removed groups) made
+// since its last read or write, writes the result to a sibling temporary file
+// and renames that over the preference file, so that a writer that dies
+// midway leaves the old file whole. The result becomes the module's content.
+class GPrefSharedFileModule : public GPrefModule {
+public:
+    // Reads the file at once; errors of that read are swallowed and the
+    // module keeps what was read before them.
+    GPrefSharedFileModule(const GPathName& path, const GEncoding* encoding);
+    // Unsaved changes are dropped.
+    ~GPrefSharedFileModule() override;
+
+    // Test seam only: called during each write after the temporary file is
+    // written and before it replaces the preference file (null: none), so
+    // that a test can end the writer there.
+    typedef void (*WritePause)();
+    static void SetWritePause(WritePause pause) { sWritePause = pause; }
+
+protected:
+    void ReadDict() override;
+    void WriteDict() override;
+
+private:
+    void GetLockPathName(GPathName& lockPath) const;
+    GPathName GetTemporaryPathName() const;
+    // Parses the file into `groups` without locking; a missing file gives none.
+    void ReadFileInto(Groups& groups) const;
+    // Applies this module's changes since mBase to the file's groups.
+    void MergeChangesInto(Groups& fileGroups) const;
+    void MergeRemovalsInto(Groups& fileGroups) const;
+    void MergeSetsInto(Groups& fileGroups) const;
+    // Writes the live groups to the temporary file and renames it over the file.
+    void ReplaceFile() const;
+
+    GPathName mPath;
+    Groups mBase;  // the file's groups as this module last read or wrote them
+
+    static inline WritePause sWritePause = nullptr;
+};
