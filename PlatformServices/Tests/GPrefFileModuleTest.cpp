@@ -37,6 +37,7 @@ const PrefContents cAwkward = {
       {"cjk", u"\u4E2D\u6587"},
       {"beyond the BMP", u"\U0001F600"},
       {"dictionary", u"#BEGINDICT\r\n\"k\" \"v \\\"q\\\"\"\r\n\"t\" \"a\\tb\"\r\n#ENDDICT\r\n"}}},
+    {"Odd \"Name\" \\ #ENDPREFS", {{"key with \"quotes\", a \\ and\ta tab", u"v"}, {"#ENDDICT", u"w"}}},
 };
 
 const std::string cUtf16Golden =
@@ -231,4 +232,26 @@ TEST_F(PrefFileModule, ABrokenFileKeepsTheGroupsBeforeTheBreak)
               "#BEGINPREFS\r\n\"A\"\r\n#BEGINDICT\r\n\"k\" \"1\"\r\n#ENDDICT\r\n\"B\"\r\n#BEGINDICT\r\n\"k\"");
     GPrefFileModule module(CPath("user.uprefs"), Utf8Encoding());
     EXPECT_EQ(ContentsOf(module), (PrefContents{{"A", {{"k", u"1"}}}}));
+}
+
+TEST_F(PrefFileModule, TheFileIsWrittenInTheEncodingLastSet)
+{
+    GPrefFileModule module(CPath("user.uprefs"), Unicode());
+    module.Set(GBuffer("G"), GBuffer("k"), UnicodeString(u"\u00E9\u4E2D"));
+    module.SetEncoding(Utf8Encoding());
+    module.FlushPrefs();
+    EXPECT_EQ(ReadText("user.uprefs"),
+              "#BEGINPREFS\r\n\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"\xC3\xA9\xE4\xB8\xAD\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n");
+}
+
+TEST_F(PrefFileModule, AModuleWithoutAnEncodingLosesNoCharacter)
+{
+    {
+        GPrefFileModule writer(CPath("user.uprefs"), nullptr);
+        SetAll(writer, cAwkward);
+        writer.FlushPrefs();
+    }
+    EXPECT_EQ(ReadText("user.uprefs").substr(0, 2), "\xFF\xFE");
+    GPrefFileModule reader(CPath("user.uprefs"), nullptr);
+    EXPECT_EQ(ContentsOf(reader), cAwkward);
 }
