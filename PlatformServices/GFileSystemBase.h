@@ -4,17 +4,20 @@
 #include <ctime>
 #include <string>
 
+#include "GBuffer.h"
+#include "GDateTime.h"
 #include "GDict.h"
-#include "GRandom.h"
 #include "GException.h"
+#include "GFileSystemIterator.h"
 #include "GFileSystemSupport.h"
+#include "GFileType.h"
 #include "GPathName.h"
+#include "GRandom.h"
 #include "GSimpleException.h"
 #include "GString.h"
+#include "GTable.h"
 #include "GUnicodeEncoding.h"
-#include "GBuffer.h"
-
-class GDateTime;
+#include "PWin32SystemException.h"
 
 // The file-system facade: static operations only. Every operation that takes
 // paths refuses relative ones (40068) and hands the work to the platform
@@ -22,14 +25,15 @@ class GDateTime;
 // folders are found by special-path id, computed on first use; a layer may
 // override any id before it asks for it. Nothing here is locked: layers
 // register their paths while they start, before other threads ask.
-// Pending: RemoveFolder, TryToRemoveFolder, RemoveFolderContent,
-// TryToRemoveFolderContent, RecursiveRemoveFolder, CopyFolderTo,
-// CopyFolderContentsTo, CopyDateTimeInfo(Recursive), CopyPermissionsRecursive
-// and the permission forwards (they need the folder iterator and the
-// permission layer); CreateFile/RenameFile/CreateUniqueFile with a GFileType,
-// GetFileTypePtr and SetFileType (they need the file-type registry);
-// CopyFileTo, CopyAndRenameFile and MoveFolderTo (copying layer, folder
-// removal).
+//
+// The recursive operations (removing, copying, dates and permissions of whole
+// folders) list each folder once before they change it, and never go into a
+// folder that they are already working in further up: a shortcut that leads
+// back up is treated as a shortcut, not followed again.
+// Pending: the permission forwards (GetPermissions, SetPermissions, their
+// Alias forms, CheckIfOwner, IsWritable, SetWritable) reach members that the
+// access-control layer completes; GetFileTypePtr answers null until the
+// file-type registry exists.
 template <class Imp>
 class GFileSystemBase : public Imp {
 public:
@@ -53,6 +57,11 @@ public:
     static bool FileExists(const GPathName& path) { return Checked(path), Imp::FileExists(path); }
     static bool CreateFolder(const GPathName& path) { return Checked(path), Imp::CreateFolder(path); }
     static bool CreateFile(const GPathName& path) { return Checked(path), Imp::CreateFile(path); }
+    // With replaceExtension the path first gets the type's extension.
+    static bool CreateFile(GPathName& path, const GFileType* type, bool replaceExtension)
+    {
+        return Checked(path), Imp::CreateFile(path, type, replaceExtension);
+    }
     static bool VolumeNameExists(const GString& name) { return Imp::VolumeNameExists(name); }
 
     // Removal.
@@ -77,9 +86,29 @@ public:
     {
         Checked(file), Checked(folder), Imp::MoveFileTo(file, folder, result, replace);
     }
-    static void RenameFile(GPathName& path, const GString& newName)
+    static void RenameFile(GPathName& path, const GString& newName, const GFileType* type = nullptr,
+                           bool replaceExtension = false)
     {
-        Checked(path), Imp::RenameFile(path, newName);
+        Checked(path), Imp::RenameFile(path, newName, type, replaceExtension);
+    }
+    // Moves a folder into a folder; see PWin32FileSystemImp::MoveFolderTo.
+    static void MoveFolderTo(const GPathName& source, const GPathName& folder, GPathName& result,
+                             bool replace)
+    {
+        Checked(source), Checked(folder), Imp::MoveFolderTo(source, folder, result, replace);
+    }
+
+    // Copying files. An existing destination is an error unless replace is set.
+    static void CopyFileTo(const GPathName& file, const GPathName& folder, GPathName& result,
+                           bool replace)
+    {
+        Checked(file), Checked(folder), Imp::CopyFileTo(file, folder, result, replace);
+    }
+    static void CopyAndRenameFile(const GPathName& source, const GPathName& destination, bool replace,
+                                  bool resolve)
+    {
+        Checked(source), Checked(destination);
+        Imp::CopyAndRenameFile(source, destination, replace, resolve);
     }
     static void RenameFolder(GPathName& path, const GString& newName)
     {
@@ -146,6 +175,43 @@ public:
         Checked(path), Imp::SetAliasObjectLocked(path, on);
     }
     static bool FileInUse(const GPathName& path) { return Checked(path), Imp::FileInUse(path); }
+
+    // Permissions and ownership (completed by the access-control layer).
+    static void SetPermissions(const GPathName& path, int32_t users, bool read, bool write,
+                               bool execute)
+    {
+        Checked(path), Imp::SetPermissions(path, users, read, write, execute);
+    }
+    static void GetPermissions(const GPathName& path, typename Imp::UserType user, bool* read,
+                               bool* write, bool* execute)
+    {
+        Checked(path), Imp::GetPermissions(path, user, read, write, execute);
+    }
+    static void SetAliasPermissions(const GPathName& path, int32_t users, bool read, bool write,
+                                    bool execute)
+    {
+        Checked(path), Imp::SetAliasPermissions(path, users, read, write, execute);
+    }
+    static void GetAliasPermissions(const GPathName& path, int32_t user, bool* read, bool* write,
+                                    bool* execute)
+    {
+        Checked(path), Imp::GetAliasPermissions(path, user, read, write, execute);
+    }
+    static void CopyPermissions(const GPathName& from, const GPathName& to)
+    {
+        Checked(from), Checked(to), Imp::CopyPermissions(from, to);
+    }
+    static void CopyAliasPermissions(const GPathName& from, const GPathName& to)
+    {
+        Checked(from), Checked(to), Imp::CopyAliasPermissions(from, to);
+    }
+    static bool CheckIfOwner(const GPathName& path) { return Checked(path), Imp::CheckIfOwner(path); }
+    static bool CheckAliasIfOwner(const GPathName& path)
+    {
+        return Checked(path), Imp::CheckAliasIfOwner(path);
+    }
+    static bool IsWritable(const GPathName& path) { return Checked(path), Imp::IsWritable(path); }
+    static void SetWritable(const GPathName& path, bool on) { Checked(path), Imp::SetWritable(path, on); }
     static bool IsBeingCopied(const GPathName& path) { return Checked(path), Imp::IsBeingCopied(path); }
 
     // Volumes and programs.
@@ -174,6 +240,14 @@ public:
     {
         Checked(path), Imp::GetApplicationVersion(path, major, minor);
     }
+    static const GFileType* GetFileTypePtr(const GPathName& path)
+    {
+        return Checked(path), Imp::GetFileTypePtr(path);
+    }
+    static void SetFileType(GPathName& path, const GFileType& type, bool changeExtension)
+    {
+        Checked(path), Imp::SetFileType(path, type, changeExtension);
+    }
 
     // The "Try" forms: false for a relative path and for any failure.
     static bool TryFolderExists(const GPathName& path)
@@ -193,17 +267,101 @@ public:
         return Try([&] { return MoveFileToTrash(path), true; });
     }
 
+    // Removing folders. Kinds: 1 files, 2 folders, 4 aliases, 8 hidden ones
+    // as well (-1 everything). Descent: 2 into sub-folders, 4 into alias
+    // targets (removing them too), 8 into hidden ones as well. What the
+    // masks keep stays, and so does every folder above it; the answer is
+    // false only when the folder did not exist. ".DS_Store" files always go.
+    static bool RemoveFolder(const GPathName& folder, int32_t kinds, int32_t descent)
+    {
+        Checked(folder);
+        if (!Imp::FolderExists(folder))
+            return false;
+        const bool alias = Imp::IsAlias(folder);
+        if (alias && !(descent & cIntoAliases)) {
+            Imp::RemoveFolderOnly(folder);
+            return true;
+        }
+        Chain chain;
+        if (RecursiveRemoveFolder(folder, kinds, descent, chain))
+            RemoveFolderAndTarget(folder, alias);
+        return true;
+    }
+    static bool TryToRemoveFolder(const GPathName& folder, int32_t kinds, int32_t descent)
+    {
+        return Try([&] { return RemoveFolder(folder, kinds, descent), true; });
+    }
+    // The content only; the folder itself stays.
+    static void RemoveFolderContent(const GPathName& folder, int32_t kinds, int32_t descent)
+    {
+        Checked(folder);
+        Chain chain;
+        RecursiveRemoveFolder(folder, kinds, descent, chain);
+    }
+    static bool TryToRemoveFolderContent(const GPathName& folder, int32_t kinds, int32_t descent)
+    {
+        return Try([&] { return RemoveFolderContent(folder, kinds, descent), true; });
+    }
+
+    // Copying folders. CopyFolderTo makes parent/leaf of source (40065 when
+    // it exists and replace is not set) with everything in it, then gives it
+    // the source's modification date, permissions and read-only state. A
+    // folder is never copied into itself (40068).
+    static void CopyFolderTo(const GPathName& source, const GPathName& parent, GPathName& result,
+                             bool replace)
+    {
+        Checked(source), Checked(parent);
+        Chain chain;
+        CopyFolderTo(source, parent, result, replace, chain);
+    }
+    // Copies what source holds into destination, keeping files that are
+    // there already unless replace is set; no dates, permissions or states.
+    static void CopyFolderContentsTo(const GPathName& source, const GPathName& destination,
+                                     bool replace)
+    {
+        Checked(source), Checked(destination);
+        Chain chain;
+        CopyFolderContentsTo(source, destination, replace, chain);
+    }
+
+    // Creation and then modification date of source set on destination.
+    static void CopyDateTimeInfo(const GPathName& source, const GPathName& destination)
+    {
+        Checked(source), Checked(destination);
+        GDateTime date;
+        Imp::GetCreationDateTime(source, date);
+        Imp::SetCreationDateTime(destination, date);
+        Imp::GetModificationDateTime(source, date);
+        Imp::SetModificationDateTime(destination, date);
+    }
+    // The dates of every entry below source set on the entry of the same
+    // name below destination; the two folders themselves keep theirs.
+    static void CopyDateTimeInfoRecursive(const GPathName& source, const GPathName& destination)
+    {
+        Checked(source), Checked(destination);
+        Chain chain;
+        CopyDatesBelow(source, destination, chain);
+    }
+    // The same for permissions; entries that are neither file nor folder are skipped.
+    static void CopyPermissionsRecursive(const GPathName& source, const GPathName& destination)
+    {
+        Checked(source), Checked(destination);
+        Chain chain;
+        CopyPermissionsBelow(source, destination, chain);
+    }
+
     // Unique names: the run of 'X' after the first "_X" (or from the first
     // 'X'; "XXXXX" added when there is none) is replaced by a counter until
     // a new file or folder is made. Creation is exclusive, so two processes
     // drawing the same number never both get it. 40063 when the range is used up.
-    static void CreateUniqueFile(const GPathName& pattern, GPathName& result)
+    static void CreateUniqueFile(const GPathName& pattern, GPathName& result,
+                                 const GFileType* type = nullptr, bool replaceExtension = false)
     {
-        CreateUniqueObject(pattern, true, result);
+        CreateUniqueObject(pattern, true, result, type, replaceExtension);
     }
     static void CreateUniqueFolder(const GPathName& pattern, GPathName& result)
     {
-        CreateUniqueObject(pattern, false, result);
+        CreateUniqueObject(pattern, false, result, nullptr, false);
     }
 
     // Special paths. A registered path is returned as a copy; an id is
@@ -233,6 +391,272 @@ protected:
     static void ThrowIfRelative(const GPathName& path) { GFileSystemSupport::ThrowIfRelative(path); }
 
 private:
+    enum { cFileKind = 1, cFolderKind = 2, cAliasKind = 4, cHiddenKind = 8 };
+    enum { cIntoFolders = 2, cIntoAliases = 4, cIntoHidden = 8 };
+
+    // The folders a recursive operation is working in, outermost first, as
+    // their listed (alias-resolved) paths.
+    using Chain = GTable<GString>;
+    class ChainLink {
+    public:
+        ChainLink(Chain& chain, const GPathName& folder) : mChain(chain)
+        {
+            mChain.Append(Listed(folder).GetCrossPlatformString());
+        }
+        ~ChainLink() { mChain.RemoveAt(mChain.GetCount() - 1); }
+        ChainLink(const ChainLink&) = delete;
+        ChainLink& operator=(const ChainLink&) = delete;
+
+    private:
+        Chain& mChain;
+    };
+
+    // The folder whose entries a listing of folder gives.
+    static GPathName Listed(const GPathName& folder)
+    {
+        if (!Imp::IsAlias(folder))
+            return folder;
+        GPathName target;
+        Imp::GetAliasTarget(folder, target);
+        return target;
+    }
+
+    // Whether inner lies somewhere below outer.
+    static bool IsBelow(const GPathName& inner, const GPathName& outer)
+    {
+        for (GPathName branch = inner.GetBranch(); !branch.IsEmpty();) {
+            if (branch == outer)
+                return true;
+            GPathName up = branch.GetBranch();
+            if (up == branch)
+                break;
+            branch = up;
+        }
+        return false;
+    }
+
+    // Whether going into the folder entry would come back to a folder the
+    // operation is already in (a shortcut to it or to one above it).
+    static bool LeadsBackUp(const GPathName& entry, const Chain& chain)
+    {
+        const GPathName listed = Listed(entry);
+        for (int32_t i = 0; i < chain.GetCount(); ++i) {
+            const GPathName working(chain[i]);
+            if (working == listed || IsBelow(working, listed))
+                return true;
+        }
+        return false;
+    }
+
+    // A folder's entries (all kinds, hidden ones too, no descent), listed
+    // before anything changes them.
+    static Chain ListEntries(const GPathName& folder)
+    {
+        Chain entries;
+        for (GFileSystemIterator it(folder, -1, 0); it.CurrentFileOrFolderIsValid(); ++it)
+            entries.Append(it->GetCrossPlatformString());
+        return entries;
+    }
+
+    static GPathName Joined(const GPathName& folder, const GPathName& entry)
+    {
+        GPathName joined = folder;
+        joined /= GPathName(entry.GetLeaf());
+        return joined;
+    }
+
+    static void RemoveFolderAndTarget(const GPathName& folder, bool alias)
+    {
+        if (!alias) {
+            Imp::RemoveFolderOnly(folder);
+            return;
+        }
+        GPathName target;
+        Imp::GetAliasTarget(folder, target);
+        Imp::RemoveFolderOnly(folder);
+        Imp::RemoveFolderOnly(target);
+    }
+
+    static bool RecursiveRemoveFolder(const GPathName& folder, int32_t kinds, int32_t descent)
+    {
+        Chain chain;
+        return RecursiveRemoveFolder(folder, kinds, descent, chain);
+    }
+
+    // Removes what the masks allow inside folder; true when nothing stayed.
+    static bool RecursiveRemoveFolder(const GPathName& folder, int32_t kinds, int32_t descent,
+                                      Chain& chain)
+    {
+        ThrowIfRelative(folder);
+        const ChainLink link(chain, folder);
+        const Chain entries = ListEntries(folder);
+        bool everything = true;
+        for (int32_t i = 0; i < entries.GetCount(); ++i) {
+            const GPathName entry(entries[i]);
+            if (!RemoveEntry(entry, kinds, descent, chain))
+                everything = false;
+        }
+        return everything;
+    }
+
+    // Removes one entry as the masks allow; false when it stays.
+    static bool RemoveEntry(const GPathName& entry, int32_t kinds, int32_t descent, Chain& chain)
+    {
+        const bool alias = Imp::IsAlias(entry);
+        const bool hidden = Imp::IsHidden(entry);
+        const bool hiddenAllowed = !hidden || (kinds & cHiddenKind);
+        if (Imp::FileExists(entry)) {
+            const bool wanted = (kinds & (alias ? cAliasKind : cFileKind)) && hiddenAllowed;
+            if (!wanted && entry.GetLeaf() != GString(".DS_Store"))
+                return false;
+            Imp::RemoveFile(entry);
+            return true;
+        }
+        if (Imp::FolderExists(entry))
+            return RemoveSubfolder(entry, alias, hidden, hiddenAllowed, kinds, descent, chain);
+        // A shortcut whose target is gone.
+        if (!alias || !(kinds & cAliasKind))
+            return false;
+        Imp::RemoveFile(entry);
+        return true;
+    }
+
+    static bool RemoveSubfolder(const GPathName& entry, bool alias, bool hidden, bool hiddenAllowed,
+                                int32_t kinds, int32_t descent, Chain& chain)
+    {
+        const int32_t kind = alias ? cAliasKind : cFolderKind;
+        if ((descent & kind) && !(alias && LeadsBackUp(entry, chain))) {
+            if (hidden && !(descent & cIntoHidden))
+                return false;
+            const bool emptied = RecursiveRemoveFolder(entry, kinds, descent, chain);
+            if (!emptied || !(kinds & kind) || !hiddenAllowed)
+                return false;
+            RemoveFolderAndTarget(entry, alias);
+            return true;
+        }
+        if (!(kinds & kind) || !hiddenAllowed)
+            return false;
+        if (alias) {
+            Imp::RemoveFolderOnly(entry);
+            return true;
+        }
+        if (GFileSystemIterator(entry, -1, 0).CurrentFileOrFolderIsValid())
+            return false;
+        Imp::RemoveFolderOnly(entry);
+        return true;
+    }
+
+    static void RefuseCopyIntoItself(const GPathName& source, const GPathName& destination)
+    {
+        const GPathName listed = Listed(source);
+        if (destination == listed || IsBelow(destination, listed) || destination == source ||
+            IsBelow(destination, source))
+            throw GSimpleException(40068);
+    }
+
+    static void CopyFolderTo(const GPathName& source, const GPathName& parent, GPathName& result,
+                             bool replace, Chain& chain)
+    {
+        result = Joined(parent, source);
+        RefuseCopyIntoItself(source, result);
+        if (!Imp::CreateFolder(result) && !replace)
+            throw GSimpleException(40065);
+        const ChainLink link(chain, source);
+        const Chain entries = ListEntries(source);
+        for (int32_t i = 0; i < entries.GetCount(); ++i) {
+            const GPathName entry(entries[i]);
+            GPathName copied;
+            if (Imp::FileExists(entry))
+                Imp::CopyFileTo(entry, result, copied, replace);
+            else if (LeadsBackUp(entry, chain))
+                Imp::CopyAndRenameFile(entry, Joined(result, entry), replace, false);
+            else
+                CopyFolderTo(entry, result, copied, replace, chain);
+        }
+        GDateTime date;
+        Imp::GetModificationDateTime(source, date);
+        Imp::SetModificationDateTime(result, date);
+        Imp::CopyPermissions(source, result);
+        Imp::SetObjectLocked(result, Imp::GetObjectLocked(source) == Imp::kLocked);
+    }
+
+    static void CopyFolderContentsTo(const GPathName& source, const GPathName& destination,
+                                     bool replace, Chain& chain)
+    {
+        RefuseCopyIntoItself(source, destination);
+        const ChainLink link(chain, source);
+        const Chain entries = ListEntries(source);
+        for (int32_t i = 0; i < entries.GetCount(); ++i) {
+            const GPathName entry(entries[i]);
+            if (Imp::FileExists(entry)) {
+                CopyFileKeepingExisting(entry, destination, replace);
+            } else if (LeadsBackUp(entry, chain)) {
+                // Copied as the shortcut it is, not followed round again.
+                CopyAliasKeepingExisting(entry, Joined(destination, entry), replace);
+            } else {
+                const GPathName folder = Joined(destination, entry);
+                if (!Imp::FolderExists(folder))
+                    Imp::CreateFolder(folder);
+                CopyFolderContentsTo(entry, folder, replace, chain);
+            }
+        }
+    }
+
+    static bool IsExistingDestination(const GException& e)
+    {
+        const auto* system = dynamic_cast<const PWin32SystemException*>(&e);
+        return (system && system->GetSystemErrorCode() == 80) || e.GetExceptionID() == 40015;
+    }
+    static void CopyFileKeepingExisting(const GPathName& file, const GPathName& folder, bool replace)
+    {
+        try {
+            GPathName copied;
+            Imp::CopyFileTo(file, folder, copied, replace);
+        } catch (const GException& e) {
+            if (!IsExistingDestination(e))
+                throw;
+        }
+    }
+    static void CopyAliasKeepingExisting(const GPathName& alias, const GPathName& copy, bool replace)
+    {
+        try {
+            Imp::CopyAndRenameFile(alias, copy, replace, false);
+        } catch (const GException& e) {
+            if (!IsExistingDestination(e))
+                throw;
+        }
+    }
+
+    static void CopyDatesBelow(const GPathName& source, const GPathName& destination, Chain& chain)
+    {
+        const ChainLink link(chain, source);
+        const Chain entries = ListEntries(source);
+        for (int32_t i = 0; i < entries.GetCount(); ++i) {
+            const GPathName entry(entries[i]);
+            const GPathName target = Joined(destination, entry);
+            if (!Imp::FileExists(entry) && !LeadsBackUp(entry, chain))
+                CopyDatesBelow(entry, target, chain);
+            CopyDateTimeInfo(entry, target);
+        }
+    }
+
+    static void CopyPermissionsBelow(const GPathName& source, const GPathName& destination,
+                                     Chain& chain)
+    {
+        const ChainLink link(chain, source);
+        const Chain entries = ListEntries(source);
+        for (int32_t i = 0; i < entries.GetCount(); ++i) {
+            const GPathName entry(entries[i]);
+            const GPathName target = Joined(destination, entry);
+            const bool file = Imp::FileExists(entry);
+            if (!file && !Imp::FolderExists(entry))
+                continue;
+            if (!file && !LeadsBackUp(entry, chain))
+                CopyPermissionsBelow(entry, target, chain);
+            Imp::CopyPermissions(entry, target);
+        }
+    }
+
     static GPathName GetGlobalTempFolder() { return Get(&Imp::GetGlobalTempFolder); }
     static GPathName GetGlobalPreferenceFolder() { return Get(&Imp::GetGlobalPreferenceFolder); }
     static GPathName GetUserPreferenceFolder() { return Get(&Imp::GetUserPreferenceFolder); }
@@ -287,7 +711,8 @@ private:
         }
     }
 
-    static void CreateUniqueObject(const GPathName& pattern, bool isFile, GPathName& result)
+    static void CreateUniqueObject(const GPathName& pattern, bool isFile, GPathName& result,
+                                   const GFileType* type, bool replaceExtension)
     {
         ThrowIfRelative(pattern);
         const GPathName folder = pattern.GetBranch();
@@ -323,7 +748,8 @@ private:
             GPathName candidate = folder;
             candidate /= GPathName(FromUnits(candidateLeaf));
             try {
-                if (isFile ? Imp::CreateFile(candidate) : Imp::CreateFolder(candidate)) {
+                if (isFile ? Imp::CreateFile(candidate, type, replaceExtension)
+                           : Imp::CreateFolder(candidate)) {
                     result = candidate;
                     return;
                 }

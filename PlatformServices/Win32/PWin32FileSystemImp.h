@@ -5,6 +5,7 @@
 #include <windows.h>
 
 class GDateTime;
+class GFileType;
 class GPathName;
 class GString;
 template <class Imp> class GFileSystemBase;
@@ -15,10 +16,13 @@ template <class Imp> class GFileSystemBase;
 // (".lnk", marked as links by the shell) are the framework's aliases; members
 // that "resolve" work on a shortcut's target. Win32 failures are thrown as
 // PWin32SystemException with the Windows code, shell failures as 40072.
-// Pending: MoveFolderTo (needs the facade's folder removal), the GFileType
-// forms of CreateFile and RenameFile, GetFileTypePtr and SetFileType (need the
-// file-type registry), and the exception contexts (path, 40075, 40078) that
-// the exception family's location stack will carry.
+// Operations push an exception context while they run: the path, or
+// "Moving %1 to %2" (40075), "Copying %1 to %2" (40076) and "Creating Alias
+// %1 to %2" (40078) with both paths.
+// Pending: the permission members (Get/Set/CopyPermissions and their Alias
+// forms, CheckIfOwner, IsWritable, SetWritable) need the access-control layer;
+// GetFileTypePtr needs the file-type registry; GetApplicationVersion needs the
+// version reader. Each is marked where it stands.
 class PWin32FileSystemImp {
 public:
     enum LockedStatus { kUnlocked = 1, kLocked = 2 };
@@ -31,6 +35,8 @@ public:
         kRemovableVolume = 5,
         kRAMDiskVolume = 6
     };
+    // Whose permissions: combined as bits by the setters.
+    enum UserType { kOwner = 1, kGroup = 2, kOthers = 4, kEveryone = 7, kCurrentUser = 8 };
 
     // Whether a path whose attributes were already read is a shortcut.
     static bool IsAliasWithAttributes(const GPathName& path, int32_t attributes);
@@ -43,6 +49,8 @@ protected:
     static bool FileExists(const GPathName& path);
     static bool CreateFolder(const GPathName& path);
     static bool CreateFile(const GPathName& path);
+    // Gives the path the type's extension first when replaceExtension is set.
+    static bool CreateFile(GPathName& path, const GFileType* type, bool replaceExtension);
 
     // Removal; read-only entries are removed as well.
     static bool RemoveFile(const GPathName& path);
@@ -51,11 +59,50 @@ protected:
     static void MoveFolderToTrash(const GPathName& path);
 
     // Renaming and moving.
-    static void RenameFile(GPathName& path, const GString& newName);
+    // Renames within the folder; a shortcut keeps its ".lnk". With
+    // replaceExtension the new name gets the type's extension.
+    static void RenameFile(GPathName& path, const GString& newName, const GFileType* type = nullptr,
+                           bool replaceExtension = false);
     static void RenameFolder(GPathName& path, const GString& newName);
     static void MoveFileTo(const GPathName& file, const GPathName& folder, GPathName& result,
                            bool overwrite);
     static void MoveFileTo(const GPathName& file, const GPathName& folder, bool overwrite);
+    // Moves a folder into a folder on the same volume. A folder already at
+    // the destination stays unless overwrite is set, when it is removed
+    // first. Moving a folder to where it is does nothing; a destination
+    // inside the source, or one that holds the source and would be removed,
+    // is refused (40068).
+    static void MoveFolderTo(const GPathName& source, const GPathName& folder, GPathName& result,
+                             bool overwrite);
+
+    // Copies. A shortcut source is followed when resolve is set; without it
+    // the shortcut itself is copied (as a shortcut). The copy keeps the
+    // source's attributes and last-write time.
+    static void CopyAndRenameFile(const GPathName& source, const GPathName& destination,
+                                  bool overwrite, bool resolve);
+    // Copies a file into a folder: a shortcut's target under the shortcut's
+    // name without ".lnk".
+    static void CopyFileTo(const GPathName& file, const GPathName& folder, GPathName& result,
+                           bool overwrite);
+
+    // Permissions. The access-control layer completes these: until then the
+    // readers and writers of rights and ownership fail the Windows way
+    // (ERROR_CALL_NOT_IMPLEMENTED), and the copies of permissions leave the
+    // destination with those it has (what a new file inherits).
+    static void GetPermissions(const GPathName& path, UserType user, bool* read, bool* write,
+                               bool* execute);
+    static void SetPermissions(const GPathName& path, int32_t users, bool read, bool write,
+                               bool execute);
+    static void GetAliasPermissions(const GPathName& path, int32_t user, bool* read, bool* write,
+                                    bool* execute);
+    static void SetAliasPermissions(const GPathName& path, int32_t users, bool read, bool write,
+                                    bool execute);
+    static void CopyPermissions(const GPathName& from, const GPathName& to);
+    static void CopyAliasPermissions(const GPathName& from, const GPathName& to);
+    static bool CheckIfOwner(const GPathName& path);
+    static bool CheckAliasIfOwner(const GPathName& path);
+    static bool IsWritable(const GPathName& path);
+    static void SetWritable(const GPathName& path, bool writable);
 
     // Attributes.
     static bool IsHidden(const GPathName& path);
@@ -111,9 +158,15 @@ protected:
     static void GetApplicationVersion(const GPathName& path, int32_t& major, int32_t& minor);
     static void FindRealExecutable(const GPathName& in, GPathName& out);
 
+    // File types: Windows keeps none beyond the extension.
+    static const GFileType* GetFileTypePtr(const GPathName& path);
+    static void SetFileType(GPathName& path, const GFileType& type, bool changeExtension);
+
 private:
     static void GetSHFolder(int32_t csidl, GPathName& out);
     static GPathName ResolveAlias(const GPathName& path);
+    // Writes a copy of the shortcut from as the shortcut to.
+    static void CopyAlias(const GPathName& from, const GPathName& to);
     static void MoveToTrash(const GPathName& path);
     static bool GetFileAttribute(const GPathName& path, int32_t attribute, bool resolve);
     static void SetFileAttribute(const GPathName& path, int32_t attribute, bool on, bool resolve);

@@ -175,6 +175,9 @@ BOOL RemoveDirectoryW(LPCWSTR pathName);
 BOOL DeleteFileW(LPCWSTR fileName);
 BOOL MoveFileW(LPCWSTR existingFileName, LPCWSTR newFileName);
 BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags);
+// Copies a file's data, its attributes and its last-write time (the copy is
+// created now); with failIfExists an existing destination gives 80.
+BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists);
 
 // The user's temporary folder (made private to the user when missing) and
 // the process's current folder; both answer the length without the
@@ -201,6 +204,7 @@ BOOL GetBinaryTypeW(LPCWSTR applicationName, LPDWORD binaryType);
 #define DeleteFile DeleteFileW
 #define MoveFile MoveFileW
 #define MoveFileEx MoveFileExW
+#define CopyFile CopyFileW
 #define GetTempPath GetTempPathW
 #define GetCurrentDirectory GetCurrentDirectoryW
 #define GetDriveType GetDriveTypeW

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "GException.h"
+#include "GExceptionLocation.h"
 #include "GPathName.h"
 #include "GSimpleException.h"
 #include "PWin32FileSystemImp.h"
@@ -69,6 +70,7 @@ bool PWin32FileSystemImp::IsAliasWithAttributes(const GPathName& path, int32_t a
 
 bool PWin32FileSystemImp::IsAlias(const GPathName& path)
 {
+    GExceptionLocation location(path);
     const std::u16string text = ApiPath(path);
     const DWORD attributes = GetFileAttributesW(text.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -85,6 +87,7 @@ bool PWin32FileSystemImp::IsAlias(const GPathName& path)
 
 void PWin32FileSystemImp::GetAliasTarget(const GPathName& alias, GPathName& target)
 {
+    GExceptionLocation location(alias);
     LinkObjects objects;
     ThrowIfFailed(objects.Create());
     HRESULT result = objects.QueryFile();
@@ -113,6 +116,7 @@ bool PWin32FileSystemImp::AliasHasTarget(const GPathName& alias, GPathName& targ
 void PWin32FileSystemImp::CreateAlias(GPathName& alias, const GPathName& target,
                                       const GString& description)
 {
+    GExceptionLocation location(40078, alias, target);
     if (!HasLinkExtension(alias))
         alias.ReplaceLeaf(alias.GetLeaf() + GString(".lnk"));
     LinkObjects objects;
@@ -135,4 +139,18 @@ GPathName PWin32FileSystemImp::ResolveAlias(const GPathName& path)
     GPathName target;
     GetAliasTarget(path, target);
     return target;
+}
+
+void PWin32FileSystemImp::CopyAlias(const GPathName& from, const GPathName& to)
+{
+    LinkObjects objects;
+    ThrowIfFailed(objects.Create());
+    const std::u16string fromText = Wide(from.GetNativePathString());
+    const std::u16string toText = Wide(to.GetNativePathString());
+    HRESULT result = objects.QueryFile();
+    if (result == S_OK)
+        result = objects.file->Load(fromText.c_str(), STGM_READ);
+    if (result == S_OK)
+        result = objects.file->Save(toText.c_str(), TRUE);
+    ThrowIfFailed(result);
 }

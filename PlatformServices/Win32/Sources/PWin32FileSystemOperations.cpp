@@ -5,6 +5,9 @@
 
 #include "GDateTime.h"
 #include "GException.h"
+#include "GExceptionLocation.h"
+#include "GFileSystemBase.h"
+#include "GFileType.h"
 #include "GPathName.h"
 #include "GSimpleException.h"
 #include "PSystem.h"
@@ -45,10 +48,26 @@ bool EndsWithLinkExtension(const GString& name)
     return text.compare(size_t(length - 4), 4, u".lnk") == 0;
 }
 
+// Whether inner lies somewhere below outer (names compared ignoring case).
+bool IsBelow(const GPathName& inner, const GPathName& outer)
+{
+    GPathName branch = inner.GetBranch();
+    while (!branch.IsEmpty()) {
+        if (branch == outer)
+            return true;
+        GPathName up = branch.GetBranch();
+        if (up == branch)
+            break;
+        branch = up;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool PWin32FileSystemImp::FolderExists(const GPathName& path)
 {
+    GExceptionLocation location(path);
     if (path.IsEmpty())
         return true;
     const DWORD attributes = ReadAttributes(path);
@@ -69,6 +88,7 @@ bool PWin32FileSystemImp::FolderExists(const GPathName& path)
 
 bool PWin32FileSystemImp::FileExists(const GPathName& path)
 {
+    GExceptionLocation location(path);
     const DWORD attributes = ReadAttributes(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD code = GetLastError();
@@ -92,6 +112,7 @@ bool PWin32FileSystemImp::FileExists(const GPathName& path)
 
 bool PWin32FileSystemImp::CreateFolder(const GPathName& path)
 {
+    GExceptionLocation location(path);
     GPathName parent = ParentOf(path);
     if (parent.IsEmpty())
         GetCurrentFolder(parent);
@@ -115,6 +136,7 @@ bool PWin32FileSystemImp::CreateFolder(const GPathName& path)
 
 bool PWin32FileSystemImp::CreateFile(const GPathName& path)
 {
+    GExceptionLocation location(path);
     GPathName parent = ParentOf(path);
     if (parent.IsEmpty())
         GetCurrentFolder(parent);
@@ -133,8 +155,16 @@ bool PWin32FileSystemImp::CreateFile(const GPathName& path)
     return false;
 }
 
+bool PWin32FileSystemImp::CreateFile(GPathName& path, const GFileType* type, bool replaceExtension)
+{
+    if (replaceExtension && type)
+        path.ReplaceExtension(type->GetExtension());
+    return CreateFile(path);
+}
+
 bool PWin32FileSystemImp::RemoveFile(const GPathName& path)
 {
+    GExceptionLocation location(path);
     if (!FileExists(path)) {
         if (!IsAlias(path))
             return false;
@@ -168,6 +198,7 @@ bool PWin32FileSystemImp::RemoveFile(const GPathName& path)
 
 bool PWin32FileSystemImp::RemoveFolderOnly(const GPathName& path)
 {
+    GExceptionLocation location(path);
     if (!FolderExists(path) && (!IsAlias(path) || FileExists(path)))
         return false;
     const bool wasLocked = GetFileAttribute(path, cReadOnly, false);
@@ -192,12 +223,16 @@ bool PWin32FileSystemImp::RemoveFolderOnly(const GPathName& path)
     return false;
 }
 
-void PWin32FileSystemImp::RenameFile(GPathName& path, const GString& newName)
+void PWin32FileSystemImp::RenameFile(GPathName& path, const GString& newName, const GFileType* type,
+                                     bool replaceExtension)
 {
     GPathName renamed = ParentOf(path);
     renamed /= GPathName(newName);
+    if (replaceExtension && type)
+        renamed.ReplaceExtension(type->GetExtension());
     if (!EndsWithLinkExtension(newName) && IsAlias(path))
         renamed.ReplaceLeaf(renamed.GetLeaf() + GString(".lnk"));
+    GExceptionLocation location(40075, path, renamed);
     if (!FileExists(path))
         throw PWin32SystemException(ERROR_FILE_NOT_FOUND);
     const std::u16string from = ApiPath(path);
@@ -214,6 +249,7 @@ void PWin32FileSystemImp::RenameFolder(GPathName& path, const GString& newName)
         name += GString(".lnk");
     GPathName renamed = ParentOf(path);
     renamed /= GPathName(name);
+    GExceptionLocation location(40075, path, renamed);
     if (!FolderExists(path))
         throw PWin32SystemException(ERROR_PATH_NOT_FOUND);
     const std::u16string from = ApiPath(path);
@@ -228,6 +264,7 @@ void PWin32FileSystemImp::MoveFileTo(const GPathName& file, const GPathName& fol
 {
     result = ResolveAlias(folder);
     result /= GPathName(file.GetLeaf());
+    GExceptionLocation location(40075, file, result);
     if (!FileExists(file))
         throw PWin32SystemException(ERROR_FILE_NOT_FOUND);
     bool locked = false;
@@ -263,6 +300,44 @@ void PWin32FileSystemImp::MoveFileTo(const GPathName& file, const GPathName& fol
     MoveFileTo(file, folder, scratch, overwrite);
 }
 
+void PWin32FileSystemImp::MoveFolderTo(const GPathName& source, const GPathName& folder,
+                                       GPathName& result, bool overwrite)
+{
+    result = ResolveAlias(folder);
+    result /= GPathName(source.GetLeaf());
+    GExceptionLocation location(40075, source, result);
+    if (!FolderExists(source))
+        throw PWin32SystemException(ERROR_FILE_NOT_FOUND);
+    // Already there: removing the "existing" destination would remove the
+    // source itself.
+    if (result == source || IsSameFileOrFolder(result, source, false))
+        return;
+    if (IsBelow(result, source))
+        throw GSimpleException(40068);
+    if (FolderExists(result)) {
+        if (!overwrite) {
+            GExceptionLocation existing(result);
+            throw GSimpleException(40015);
+        }
+        if (IsBelow(source, result))
+            throw GSimpleException(40068);
+        GFileSystemBase<PWin32FileSystemImp>::RemoveFolder(result, -1, 10);
+    }
+    // The destination's parent, not the destination: a folder cannot be
+    // moved onto one that exists.
+    const GPathName parent = result.GetBranch();
+    if (!FolderExists(parent))
+        CreateFolder(parent);
+    const std::u16string from = ApiPath(source);
+    const std::u16string to = ApiPath(result);
+    const DWORD flags = MOVEFILE_COPY_ALLOWED | (overwrite ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (!MoveFileExW(from.c_str(), to.c_str(), flags)) {
+        const DWORD code = GetLastError();
+        result = source;
+        ThrowIfError(code);
+    }
+}
+
 void PWin32FileSystemImp::MoveFileToTrash(const GPathName& path)
 {
     MoveToTrash(path);
@@ -275,6 +350,7 @@ void PWin32FileSystemImp::MoveFolderToTrash(const GPathName& path)
 
 void PWin32FileSystemImp::MoveToTrash(const GPathName& path)
 {
+    GExceptionLocation location(path);
     std::u16string names = Wide(path.GetNativePathString());
     names.push_back(u'\0');  // the list ends in a second zero unit
     SHFILEOPSTRUCTW operation{};
@@ -288,6 +364,7 @@ void PWin32FileSystemImp::MoveToTrash(const GPathName& path)
 
 bool PWin32FileSystemImp::GetFileAttribute(const GPathName& path, int32_t attribute, bool resolve)
 {
+    GExceptionLocation location(path);
     const DWORD attributes = ReadAttributes(resolve ? ResolveAlias(path) : path);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         ThrowLastError();
@@ -299,6 +376,7 @@ bool PWin32FileSystemImp::GetFileAttribute(const GPathName& path, int32_t attrib
 void PWin32FileSystemImp::SetFileAttribute(const GPathName& path, int32_t attribute, bool on,
                                            bool resolve)
 {
+    GExceptionLocation location(path);
     const GPathName target = resolve ? ResolveAlias(path) : path;
     const DWORD present = ReadAttributes(target);
     if (present == INVALID_FILE_ATTRIBUTES) {

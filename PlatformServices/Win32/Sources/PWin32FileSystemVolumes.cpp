@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "GDateTime.h"
+#include "GExceptionLocation.h"
 #include "GPathName.h"
 #include "GSimpleException.h"
 #include "PWin32FileSystemImp.h"
@@ -57,6 +58,7 @@ std::u16string VolumePathOf(const GPathName& path)
 
 void PWin32FileSystemImp::ReadDate(const GPathName& path, bool creation, GDateTime& date)
 {
+    GExceptionLocation location(path);
     const std::u16string text = ApiPath(ResolveAlias(path));
     WIN32_FIND_DATAW entry{};
     const HANDLE search = FindFirstFileW(text.c_str(), &entry);
@@ -72,6 +74,7 @@ void PWin32FileSystemImp::ReadDate(const GPathName& path, bool creation, GDateTi
 
 void PWin32FileSystemImp::WriteDate(const GPathName& path, bool creation, const GDateTime& date)
 {
+    GExceptionLocation location(path);
     const GPathName resolved = ResolveAlias(path);
     const DWORD flags = FolderExists(resolved) ? FILE_FLAG_BACKUP_SEMANTICS : FILE_ATTRIBUTE_NORMAL;
     const std::u16string text = ApiPath(resolved);
@@ -136,6 +139,7 @@ bool PWin32FileSystemImp::GetVolumeRoot(const GPathName& path, GPathName& root)
 PWin32FileSystemImp::VolumeType PWin32FileSystemImp::GetVolumeType(const GPathName& path,
                                                                    bool resolve)
 {
+    GExceptionLocation location(path);
     GPathName root;
     if (!GetVolumeRoot(resolve ? ResolveAlias(path) : path, root))
         return kUnknownVolume;
@@ -149,8 +153,15 @@ PWin32FileSystemImp::VolumeType PWin32FileSystemImp::GetVolumeType(const GPathNa
 
 bool PWin32FileSystemImp::IsOnSameVolume(const GPathName& a, const GPathName& b)
 {
-    const std::u16string first = VolumePathOf(ResolveAlias(a));
-    const std::u16string second = VolumePathOf(ResolveAlias(b));
+    std::u16string first, second;
+    {
+        GExceptionLocation location(a);
+        first = VolumePathOf(ResolveAlias(a));
+    }
+    {
+        GExceptionLocation location(b);
+        second = VolumePathOf(ResolveAlias(b));
+    }
     return _wcsicmp(first.c_str(), second.c_str()) == 0;
 }
 
@@ -200,6 +211,7 @@ bool PWin32FileSystemImp::IsSameFileOrFolder(const GPathName& a, const GPathName
 
 bool PWin32FileSystemImp::IsApplication(const GPathName& path)
 {
+    GExceptionLocation location(path);
     try {
         const std::u16string text = ApiPath(ResolveAlias(path));
         DWORD type = 0;
@@ -215,11 +227,12 @@ bool PWin32FileSystemImp::IsApplication(const GPathName& path)
 void PWin32FileSystemImp::GetApplicationVersion(const GPathName& path, int32_t& major,
                                                 int32_t& minor)
 {
+    GExceptionLocation location(path);
     major = 0;
     minor = 0;
     ResolveAlias(path);
-    // Pending the version reader (CDLLVersion): until it exists every read
-    // reports failure, which raises as a failed read does.
+    // The version reader (CDLLVersion) completes this: until it exists
+    // every read reports failure, which raises as a failed read does.
     throw GSimpleException(40071);
 }
 

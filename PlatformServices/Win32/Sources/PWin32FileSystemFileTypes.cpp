@@ -1,0 +1,19 @@
+// File types: Windows keeps none beyond a file's extension.
+#include "GFileType.h"
+#include "GPathName.h"
+#include "PWin32FileSystemImp.h"
+
+const GFileType* PWin32FileSystemImp::GetFileTypePtr(const GPathName&)
+{
+    // The file-type registry completes this: the resolved path's extension
+    // looked up with GFileType::GetFromExtension. Until the registry exists
+    // no type is registered, which is what null says.
+    return nullptr;
+}
+
+void PWin32FileSystemImp::SetFileType(GPathName& path, const GFileType& type, bool changeExtension)
+{
+    path = ResolveAlias(path);
+    if (changeExtension && path.GetExtension() != type.GetExtension())
+        RenameFile(path, path.GetLeaf(), &type, changeExtension);
+}
