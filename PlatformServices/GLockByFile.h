@@ -31,7 +31,7 @@ public:
     static void SetWaitLimit(int32_t milliseconds) { sWaitLimit = milliseconds; }
     static int32_t GetWaitLimit() { return sWaitLimit; }
 
-    // How many times the most recent holder made in this process tried to
+    // How many times the most recent holder made on this thread tried to
     // lock (1 when the first try succeeded or waiting was not asked for).
     static int32_t GetLastAttemptCount() { return sLastAttemptCount; }
 
@@ -47,6 +47,6 @@ private:
     bool mHasLock;
 
     static inline int32_t sWaitLimit = cDefaultWaitLimit;
-    static inline int32_t sLastAttemptCount = 0;
+    static inline thread_local int32_t sLastAttemptCount = 0;
     static inline Sleeper sSleeper = nullptr;
 };

@@ -52,6 +52,7 @@ protected:
     void SetUp() override
     {
         PathTest::SetUp();
+        std::filesystem::remove_all(Posix("C:/locks"));
         std::filesystem::create_directories(Posix("C:/locks"));
         LockWaitRecorder::Install();
     }

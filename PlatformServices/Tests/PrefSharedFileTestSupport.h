@@ -13,6 +13,7 @@ protected:
     void SetUp() override
     {
         FileObjectTest::SetUp();
+        std::filesystem::remove_all(CPosix("prefs"));
         std::filesystem::create_directories(CPosix("prefs"));
         LockWaitRecorder::Install();
     }
