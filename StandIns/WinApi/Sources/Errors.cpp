@@ -130,6 +130,9 @@ DWORD FormatSystemMessage(DWORD flags, DWORD messageId, DWORD languageId, Char* 
     if (!(flags & FORMAT_MESSAGE_FROM_SYSTEM))
         return StandIn::Fail(ERROR_CALL_NOT_IMPLEMENTED), 0;
     const char* text = FindSystemText(messageId);
+    // A Windows error wrapped in a COM result (0x8007xxxx) has the error's text.
+    if (!text && (messageId & 0xFFFF0000u) == 0x80070000u)
+        text = FindSystemText(messageId & 0xFFFFu);
     if (!text)
         return StandIn::Fail(ERROR_MR_MID_NOT_FOUND), 0;
     if (!IsEnglishOrDefault(languageId))

@@ -76,6 +76,17 @@ TEST(StandInErrors, FormatMessageGivesEnglishSystemTexts)
                  "The process cannot access the file because it is being used by another "
                  "process.\r\n");
 
+    // A COM result wrapping a Windows error reads as that error; other
+    // facilities have no text.
+    ASSERT_GT(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 0x80070003u, 0, buffer, sizeof buffer,
+                             nullptr),
+              0u);
+    EXPECT_STREQ(buffer, "The system cannot find the path specified.\r\n");
+    EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 0x80040003u, 0, buffer, sizeof buffer,
+                             nullptr),
+              0u);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_MR_MID_NOT_FOUND));
+
     // A language the stand-in has no texts for fails the way a missing MUI file does.
     EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_FILE_NOT_FOUND,
                              MAKELANGID(0x07, 0x01), buffer, sizeof buffer, nullptr),
