@@ -477,12 +477,6 @@ private:
         Imp::RemoveFolderOnly(target);
     }
 
-    static bool RecursiveRemoveFolder(const GPathName& folder, int32_t kinds, int32_t descent)
-    {
-        Chain chain;
-        return RecursiveRemoveFolder(folder, kinds, descent, chain);
-    }
-
     // Removes what the masks allow inside folder; true when nothing stayed.
     static bool RecursiveRemoveFolder(const GPathName& folder, int32_t kinds, int32_t descent,
                                       Chain& chain)

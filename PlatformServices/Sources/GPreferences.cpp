@@ -30,8 +30,8 @@ GString BoolText(bool value)
 
 bool IsTrueString(const GString& text)
 {
-    static const GString trueText("true");
-    return text == trueText;
+    // Not a static: it would hold the ASCII encoding past the core's shut-down.
+    return text == GString("true");
 }
 
 // ---------------------------------------------------------------------------

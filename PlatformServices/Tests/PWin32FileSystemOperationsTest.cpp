@@ -63,6 +63,24 @@ TEST_F(FileOperations, RemovingFilesAndFolders)
     EXPECT_FALSE(Exists("C:/work/empty"));
 }
 
+TEST_F(FileOperations, ARefusedRemovalLeavesTheFileReadOnly)
+{
+    Write("C:/work/held.txt", "h");
+    const GPathName file("C:/work/held.txt");
+    GFileSystem::SetObjectLocked(file, true);
+    const std::u16string native = u"C:\\work\\held.txt";
+    const HANDLE open = CreateFileW(native.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(open, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(SystemCode([&] { GFileSystem::RemoveFile(file); }), ERROR_SHARING_VIOLATION);
+    EXPECT_FALSE(GFileSystem::TryToRemoveFile(file));
+    CloseHandle(open);
+    EXPECT_TRUE(Exists("C:/work/held.txt"));
+    EXPECT_EQ(GFileSystem::GetObjectLocked(file), PWin32FileSystemImp::kLocked);
+    EXPECT_TRUE(GFileSystem::TryToRemoveFile(file));
+    EXPECT_FALSE(Exists("C:/work/held.txt"));
+}
+
 TEST_F(FileOperations, AShortcutToAFolderResolves)
 {
     ASSERT_TRUE(GFileSystem::CreateFolder(GPathName("C:/work/target")));
