@@ -20,7 +20,7 @@ class GDateTime;
 // add tokens of its own through GetCustomVariable.
 class GVariableMgr {
 public:
-    enum Variables {
+    enum Variables : int32_t {
         kDate = 0,
         kTime = 1,
         kUserName = 2,
@@ -33,7 +33,8 @@ public:
         kCurrentDocumentName = 9,
         kSystemDisk = 10
     };
-    enum VariableCategories { kTextVariables = 1, kPathVariables = 2, kAllVariables = 3 };
+    // A fixed type: callers may pass values outside the list (they select nothing).
+    enum VariableCategories : int32_t { kTextVariables = 1, kPathVariables = 2, kAllVariables = 3 };
 
     // Any other category selects no variable.
     GVariableMgr(bool fileNameFriendly, VariableCategories category);
@@ -81,6 +82,7 @@ public:
     void ExtractVars(const GString& input, GTable<GString>& tokens);
 
 protected:
+    // A value outside the list selects nothing.
     void SelectVar(Variables variable);
     // Removes every token that stands for the variable.
     void DeselectVar(Variables variable);

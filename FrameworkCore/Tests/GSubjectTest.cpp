@@ -190,6 +190,37 @@ TEST(Subject, DestroyingAnObserverRemovesItFromEverySubject)
     EXPECT_EQ(log, (UpdateLog{"other"}));
 }
 
+// A subject that logs the Detach calls it gets.
+class NamedSubject : public OpenSubject {
+public:
+    NamedSubject(std::string name, UpdateLog& log) : mName(std::move(name)), mLog(&log) {}
+    void Detach(GObserver* observer) override
+    {
+        mLog->push_back("detach " + mName);
+        OpenSubject::Detach(observer);
+    }
+
+private:
+    std::string mName;
+    UpdateLog* mLog;
+};
+
+TEST(Subject, ADestroyedObserverDetachesFromItsSubjectsLastFirstThroughTheirDetach)
+{
+    UpdateLog log;
+    NamedSubject s1("s1", log), s2("s2", log), s3("s3", log);
+    {
+        LoggingObserver o("o", log);
+        s2.Attach(&o, 0);
+        s1.Attach(&o, 0);
+        s3.Attach(&o, 0);
+        s2.Attach(&o, 4);  // moves within s2, but s2 stays first in o's list
+    }
+    EXPECT_EQ(log, (UpdateLog{"detach s3", "detach s1", "detach s2"}));
+    for (NamedSubject* s : {&s1, &s2, &s3})
+        EXPECT_EQ(s->GetNumObservers(), 0);
+}
+
 // A subject whose Detach override forgets the base: destroying an observer
 // must still leave no pointer to it behind.
 class ForgetfulSubject : public OpenSubject {

@@ -98,6 +98,8 @@ void GVariableMgr::SelectVars(VariableCategories category)
 
 void GVariableMgr::SelectVar(Variables variable)
 {
+    if (variable < kDate || variable > kSystemDisk)
+        return;
     mVariables.Set(GString(cTokens[variable]), variable);
 }
 

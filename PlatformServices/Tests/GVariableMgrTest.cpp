@@ -204,6 +204,8 @@ TEST_F(VariableMgr, SelectAndDeselectOneVariable)
     EXPECT_EQ(Value(manager, "%Date%"), "2015-03-06");
     manager.SelectVar(GVariableMgr::kTemp);
     EXPECT_TRUE(manager.IsPathVar(GString("%Temp%")));
+    manager.SelectVar(GVariableMgr::Variables(11));  // no such variable: nothing
+    manager.SelectVar(GVariableMgr::Variables(-1));
     GTable<GString> tokens;
     manager.GetVars(tokens);
     EXPECT_EQ(tokens.GetCount(), 6);
