@@ -421,20 +421,6 @@ private:
         return target;
     }
 
-    // Whether inner lies somewhere below outer.
-    static bool IsBelow(const GPathName& inner, const GPathName& outer)
-    {
-        for (GPathName branch = inner.GetBranch(); !branch.IsEmpty();) {
-            if (branch == outer)
-                return true;
-            GPathName up = branch.GetBranch();
-            if (up == branch)
-                break;
-            branch = up;
-        }
-        return false;
-    }
-
     // Whether going into the folder entry would come back to a folder the
     // operation is already in (a shortcut to it or to one above it).
     static bool LeadsBackUp(const GPathName& entry, const Chain& chain)
@@ -442,7 +428,7 @@ private:
         const GPathName listed = Listed(entry);
         for (int32_t i = 0; i < chain.GetCount(); ++i) {
             const GPathName working(chain[i]);
-            if (working == listed || IsBelow(working, listed))
+            if (working == listed || GFileSystemSupport::IsBelow(working, listed))
                 return true;
         }
         return false;
@@ -543,8 +529,8 @@ private:
     static void RefuseCopyIntoItself(const GPathName& source, const GPathName& destination)
     {
         const GPathName listed = Listed(source);
-        if (destination == listed || IsBelow(destination, listed) || destination == source ||
-            IsBelow(destination, source))
+        if (destination == listed || GFileSystemSupport::IsBelow(destination, listed) || destination == source ||
+            GFileSystemSupport::IsBelow(destination, source))
             throw GSimpleException(40068);
     }
 

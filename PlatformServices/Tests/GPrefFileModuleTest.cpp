@@ -23,34 +23,6 @@ const GEncoding* Utf8Encoding()
     return GUTF8Encoding::GetInstance();
 }
 
-// Values that the text form has to escape or carry unchanged.
-const PrefContents cAwkward = {
-    {"Escapes",
-     {{"tab", u"a\tb"},
-      {"quote", u"say \"hi\""},
-      {"backslash", u"C:\\dir\\n\\"},
-      {"line ends", u"one\r\ntwo\r\n"},
-      {"empty", u""},
-      {"hash", u"#ENDDICT"}}},
-    {"Other Text",
-     {{"latin", u"caf\u00E9 \u00FC\u00DF"},
-      {"cjk", u"\u4E2D\u6587"},
-      {"beyond the BMP", u"\U0001F600"},
-      {"dictionary", u"#BEGINDICT\r\n\"k\" \"v \\\"q\\\"\"\r\n\"t\" \"a\\tb\"\r\n#ENDDICT\r\n"}}},
-    {"Odd \"Name\" \\ #ENDPREFS", {{"key with \"quotes\", a \\ and\ta tab", u"v"}, {"#ENDDICT", u"w"}}},
-};
-
-const std::string cUtf16Golden =
-    "\xFF\xFE"
-    "#\0B\0E\0G\0I\0N\0P\0R\0E\0F\0S\0\r\0\n\0"
-    "\r\0\n\0"
-    "\"\0G\0\"\0\r\0\n\0"
-    "#\0B\0E\0G\0I\0N\0D\0I\0C\0T\0\r\0\n\0"
-    "\"\0k\0\"\0 \0\"\0\xE9\0\x2D\x4E\"\0\r\0\n\0"
-    "#\0E\0N\0D\0D\0I\0C\0T\0\r\0\n\0"
-    "\r\0\n\0"
-    "#\0E\0N\0D\0P\0R\0E\0F\0S\0\r\0\n\0"s;
-
 }  // namespace
 
 TEST_F(PrefFileModule, AMissingFileGivesAnEmptyCleanModuleThatWritesNothing)
@@ -65,7 +37,7 @@ TEST_F(PrefFileModule, AMissingFileGivesAnEmptyCleanModuleThatWritesNothing)
     module.Set(GBuffer("G"), GBuffer("k"), UnicodeString(u"\u00E9\u4E2D"));
     module.FlushPrefs();
     EXPECT_FALSE(module.IsDirty());
-    EXPECT_EQ(ReadText("prefs/user.uprefs"), cUtf16Golden);
+    EXPECT_EQ(ReadText("prefs/user.uprefs"), cOneGroupUtf16Golden);
 }
 
 TEST_F(PrefFileModule, TheFileHoldsTheGoldenTextWithoutEmptyGroups)
@@ -75,7 +47,7 @@ TEST_F(PrefFileModule, TheFileHoldsTheGoldenTextWithoutEmptyGroups)
     module.Remove(GBuffer("E"), GBuffer("x"));
     module.Set(GBuffer("G"), GBuffer("k"), UnicodeString(u"\u00E9\u4E2D"));
     module.FlushPrefs();
-    EXPECT_EQ(ReadText("user.uprefs"), cUtf16Golden);
+    EXPECT_EQ(ReadText("user.uprefs"), cOneGroupUtf16Golden);
 }
 
 TEST_F(PrefFileModule, AwkwardValuesComeBackIdenticalThroughTheFile)
@@ -84,15 +56,15 @@ TEST_F(PrefFileModule, AwkwardValuesComeBackIdenticalThroughTheFile)
         SCOPED_TRACE(TextOf(encoding->GetASCIIDescription()));
         {
             GPrefFileModule writer(CPath("round.uprefs"), encoding);
-            SetAll(writer, cAwkward);
+            SetAll(writer, cAwkwardPrefs);
             writer.FlushPrefs();
         }
         GPrefFileModule sameEncoding(CPath("round.uprefs"), encoding);
-        EXPECT_EQ(ContentsOf(sameEncoding), cAwkward);
+        EXPECT_EQ(ContentsOf(sameEncoding), cAwkwardPrefs);
         EXPECT_FALSE(sameEncoding.IsDirty());
         if (encoding == Unicode()) {
             GPrefFileModule detecting(CPath("round.uprefs"), nullptr);
-            EXPECT_EQ(ContentsOf(detecting), cAwkward) << "the byte-order mark tells the encoding";
+            EXPECT_EQ(ContentsOf(detecting), cAwkwardPrefs) << "the byte-order mark tells the encoding";
         }
     }
 }
@@ -248,10 +220,10 @@ TEST_F(PrefFileModule, AModuleWithoutAnEncodingLosesNoCharacter)
 {
     {
         GPrefFileModule writer(CPath("user.uprefs"), nullptr);
-        SetAll(writer, cAwkward);
+        SetAll(writer, cAwkwardPrefs);
         writer.FlushPrefs();
     }
     EXPECT_EQ(ReadText("user.uprefs").substr(0, 2), "\xFF\xFE");
     GPrefFileModule reader(CPath("user.uprefs"), nullptr);
-    EXPECT_EQ(ContentsOf(reader), cAwkward);
+    EXPECT_EQ(ContentsOf(reader), cAwkwardPrefs);
 }

@@ -20,24 +20,6 @@ std::u16string PrefsData(const GPrefMemoryModule& module)
     return UnitsOf(text);
 }
 
-// Values that the text form has to escape or carry unchanged.
-const PrefContents cAwkward = {
-    {"Escapes",
-     {{"tab", u"a\tb"},
-      {"quote", u"say \"hi\""},
-      {"backslash", u"C:\\dir\\n\\"},
-      {"line ends", u"one\r\ntwo\r\n"},
-      {"empty", u""},
-      {"blank", u"  "},
-      {"hash", u"#ENDPREFS"}}},
-    {"Other Text",
-     {{"latin", u"caf\u00E9 \u00FC\u00DF"},
-      {"cjk", u"\u4E2D\u6587"},
-      {"beyond the BMP", u"\U0001F600"},
-      {"dictionary", u"#BEGINDICT\r\n\"k\" \"v \\\"q\\\"\"\r\n\"t\" \"a\\tb\"\r\n#ENDDICT\r\n"}}},
-    {"Odd \"Name\" \\ #ENDPREFS", {{"key with \"quotes\", a \\ and\ta tab", u"v"}, {"#ENDDICT", u"w"}}},
-};
-
 }  // namespace
 
 TEST_F(PrefMemoryModule, TheDataOfAnEmptyModuleIsTheBareList)
@@ -55,16 +37,16 @@ TEST_F(PrefMemoryModule, TheDataOfAnEmptyModuleIsTheBareList)
 TEST_F(PrefMemoryModule, AwkwardValuesComeBackIdentical)
 {
     GPrefMemoryModule module;
-    SetAll(module, cAwkward);
+    SetAll(module, cAwkwardPrefs);
     GString text;
     module.GetPrefsData(text);
     GPrefMemoryModule copy(text);
-    EXPECT_EQ(ContentsOf(copy), cAwkward);
+    EXPECT_EQ(ContentsOf(copy), cAwkwardPrefs);
     EXPECT_FALSE(copy.IsDirty());
     // A second generation too: nothing drifts from one writing to the next.
     GString again;
     copy.GetPrefsData(again);
-    EXPECT_EQ(ContentsOf(GPrefMemoryModule(again)), cAwkward);
+    EXPECT_EQ(ContentsOf(GPrefMemoryModule(again)), cAwkwardPrefs);
 }
 
 TEST_F(PrefMemoryModule, TheTextIsReadInTheStringsOwnEncoding)

@@ -240,26 +240,14 @@ TEST_F(PrefModule, AnEndWithoutAStartChangesNothing)
     EXPECT_EQ(ContentsOf(module), (PrefContents{{"A", {{"a", u"1"}}}}));
 }
 
-// Bytes typed from the format: "#BEGINPREFS", an empty line, the quoted group
-// name, its three-line block, an empty line and "#ENDPREFS", each line ended by
-// CR LF; the group without entries is left out.
+// The group without entries is left out.
 TEST_F(PrefModule, GoldenUtf16TextLeavesOutTheEmptyGroup)
 {
     GPrefMemoryModule module;
     module.Set(GBuffer("E"), GBuffer("x"), GString("gone"));
     module.Remove(GBuffer("E"), GBuffer("x"));
     module.Set(GBuffer("G"), GBuffer("k"), UnicodeString(u"\u00E9\u4E2D"));
-    const std::string expected =
-        "\xFF\xFE"
-        "#\0B\0E\0G\0I\0N\0P\0R\0E\0F\0S\0\r\0\n\0"
-        "\r\0\n\0"
-        "\"\0G\0\"\0\r\0\n\0"
-        "#\0B\0E\0G\0I\0N\0D\0I\0C\0T\0\r\0\n\0"
-        "\"\0k\0\"\0 \0\"\0\xE9\0\x2D\x4E\"\0\r\0\n\0"
-        "#\0E\0N\0D\0D\0I\0C\0T\0\r\0\n\0"
-        "\r\0\n\0"
-        "#\0E\0N\0D\0P\0R\0E\0F\0S\0\r\0\n\0"s;
-    EXPECT_EQ(PrefsText(module, GUnicodeEncoding::GetInstance()), expected);
+    EXPECT_EQ(PrefsText(module, GUnicodeEncoding::GetInstance()), cOneGroupUtf16Golden);
 }
 
 TEST_F(PrefModule, GoldenTextsInOtherEncodings)

@@ -62,3 +62,39 @@ inline std::string Utf16LE(const std::u16string& text)
         bytes += std::string{char(unit & 0xFF), char(unit >> 8)};
     return bytes;
 }
+
+// Values that the text form has to escape or carry unchanged.
+inline const PrefContents cAwkwardPrefs = {
+    {"Escapes",
+     {{"tab", u"a\tb"},
+      {"quote", u"say \"hi\""},
+      {"backslash", u"C:\\dir\\n\\"},
+      {"line ends", u"one\r\ntwo\r\n"},
+      {"empty", u""},
+      {"blank", u"  "},
+      {"end of dictionary", u"#ENDDICT"},
+      {"end of list", u"#ENDPREFS"}}},
+    {"Other Text",
+     {{"latin", u"caf\u00E9 \u00FC\u00DF"},
+      {"cjk", u"\u4E2D\u6587"},
+      {"beyond the BMP", u"\U0001F600"},
+      {"dictionary", u"#BEGINDICT\r\n\"k\" \"v \\\"q\\\"\"\r\n\"t\" \"a\\tb\"\r\n#ENDDICT\r\n"}}},
+    {"Odd \"Name\" \\ #ENDPREFS", {{"key with \"quotes\", a \\ and\ta tab", u"v"}, {"#ENDDICT", u"w"}}},
+};
+
+// Bytes typed from the format for one group G holding k = U+00E9 U+4E2D, in
+// UTF-16 with its mark: "#BEGINPREFS", an empty line, the quoted group name,
+// its three-line block, an empty line and "#ENDPREFS", each line ended by CR LF.
+inline const std::string cOneGroupUtf16Golden = [] {
+    using namespace std::string_literals;
+    return
+        "\xFF\xFE"
+        "#\0B\0E\0G\0I\0N\0P\0R\0E\0F\0S\0\r\0\n\0"
+        "\r\0\n\0"
+        "\"\0G\0\"\0\r\0\n\0"
+        "#\0B\0E\0G\0I\0N\0D\0I\0C\0T\0\r\0\n\0"
+        "\"\0k\0\"\0 \0\"\0\xE9\0\x2D\x4E\"\0\r\0\n\0"
+        "#\0E\0N\0D\0D\0I\0C\0T\0\r\0\n\0"
+        "\r\0\n\0"
+        "#\0E\0N\0D\0P\0R\0E\0F\0S\0\r\0\n\0"s;
+}();

@@ -8,6 +8,7 @@
 #include "GExceptionLocation.h"
 #include "GFileSystemBase.h"
 #include "GFileType.h"
+#include "GFileSystemSupport.h"
 #include "GPathName.h"
 #include "GSimpleException.h"
 #include "PSystem.h"
@@ -46,21 +47,6 @@ bool EndsWithLinkExtension(const GString& name)
         return false;
     const std::u16string text = Wide(name);
     return text.compare(size_t(length - 4), 4, u".lnk") == 0;
-}
-
-// Whether inner lies somewhere below outer (names compared ignoring case).
-bool IsBelow(const GPathName& inner, const GPathName& outer)
-{
-    GPathName branch = inner.GetBranch();
-    while (!branch.IsEmpty()) {
-        if (branch == outer)
-            return true;
-        GPathName up = branch.GetBranch();
-        if (up == branch)
-            break;
-        branch = up;
-    }
-    return false;
 }
 
 }  // namespace
@@ -312,14 +298,14 @@ void PWin32FileSystemImp::MoveFolderTo(const GPathName& source, const GPathName&
     // source itself.
     if (result == source || IsSameFileOrFolder(result, source, false))
         return;
-    if (IsBelow(result, source))
+    if (GFileSystemSupport::IsBelow(result, source))
         throw GSimpleException(40068);
     if (FolderExists(result)) {
         if (!overwrite) {
             GExceptionLocation existing(result);
             throw GSimpleException(40015);
         }
-        if (IsBelow(source, result))
+        if (GFileSystemSupport::IsBelow(source, result))
             throw GSimpleException(40068);
         GFileSystemBase<PWin32FileSystemImp>::RemoveFolder(result, -1, 10);
     }
