@@ -1,5 +1,6 @@
 #include "GBuffer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -165,7 +166,8 @@ void GBuffer::Allocate(int32_t n)
     // Borrowed memory is never written, so it never counts as room.
     if (n < 0 || OwnsAtLeast(int64_t(n) + 2))
         return;
-    Reallocate(uint32_t(n) + 2);
+    // A borrower that becomes an owner keeps all its bytes.
+    Reallocate(uint32_t(std::max(n, mLength)) + 2);
 }
 
 void GBuffer::SetLength(int32_t n)

@@ -225,6 +225,14 @@ TEST(Buffer, AllocatingOnBorrowedMemoryGivesOwnedRoom)
     EXPECT_EQ(std::memcmp(lent, "abc\0", 4), 0);
     EXPECT_EQ(b.GetLength(), 3);
     EXPECT_EQ(std::memcmp(b.GetPtr(), "xxx", 3), 0);
+
+    // Asking for less room than the borrowed bytes still copies them all.
+    GBuffer small;
+    small.SetFromStatic(kStatic);
+    small.Allocate(2);
+    EXPECT_GE(small.GetAllocatedLength(), int32_t(std::strlen(kStatic)));
+    EXPECT_NE(small.GetWritePtr(), reinterpret_cast<const unsigned char*>(kStatic));
+    EXPECT_STREQ(static_cast<const char*>(small), kStatic);
 }
 
 TEST(Buffer, AClearedBorrowerNeitherWritesNorReadsTheLentMemory)
