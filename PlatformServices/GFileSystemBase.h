@@ -278,7 +278,7 @@ public:
         if (!Imp::FolderExists(folder))
             return false;
         const bool alias = Imp::IsAlias(folder);
-        if (alias && !(descent & cIntoAliases)) {
+        if ((alias && !(descent & cIntoAliases)) || IsLinkedFolder(folder)) {
             Imp::RemoveFolderOnly(folder);
             return true;
         }
@@ -396,6 +396,7 @@ protected:
 private:
     enum { cFileKind = 1, cFolderKind = 2, cAliasKind = 4, cHiddenKind = 8 };
     enum { cIntoFolders = 2, cIntoAliases = 4, cIntoHidden = 8 };
+    enum { cReparsePointAttribute = 0x400 };
 
     // The folders a recursive operation is working in, outermost first, as
     // their listed (alias-resolved) paths.
@@ -454,6 +455,13 @@ private:
         return joined;
     }
 
+    // A junction or symbolic link: removing it removes the link only, and
+    // what it leads to is never the removed folder's content.
+    static bool IsLinkedFolder(const GPathName& folder)
+    {
+        return Imp::GetFileAttribute(folder, cReparsePointAttribute, false);
+    }
+
     // The folder, and for a shortcut (listed is then its target) the target.
     static void RemoveFolderAndTarget(const GPathName& folder, const GPathName& listed)
     {
@@ -507,7 +515,8 @@ private:
                                 int32_t kinds, int32_t descent, Chain& chain)
     {
         const int32_t kind = alias ? cAliasKind : cFolderKind;
-        if ((descent & kind) && !(alias && LeadsBackUp(entry, chain))) {
+        const bool linked = !alias && IsLinkedFolder(entry);
+        if ((descent & kind) && !linked && !(alias && LeadsBackUp(entry, chain))) {
             if (hidden && !(descent & cIntoHidden))
                 return false;
             const GPathName listed = Listed(entry);
@@ -519,7 +528,7 @@ private:
         }
         if (!(kinds & kind) || !hiddenAllowed)
             return false;
-        if (alias) {
+        if (alias || linked) {
             Imp::RemoveFolderOnly(entry);
             return true;
         }

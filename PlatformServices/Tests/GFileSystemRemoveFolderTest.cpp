@@ -147,6 +147,31 @@ TEST_F(FolderRemoval, AShortcutInsideItsOwnTarget)
     EXPECT_TRUE(Exists("C:/work"));
 }
 
+// A junction (a symbolic link on disk) is removed as the link it is: what
+// it leads to is not the removed folder's content, whatever the masks say.
+TEST_F(FolderRemoval, JunctionsGoWithoutWhatTheyLeadTo)
+{
+    for (int32_t descent : {2, 10, 14}) {
+        Write("C:/work/outside/precious.txt", "p");
+        Write("C:/work/j/own.txt", "o");
+        std::filesystem::create_directory_symlink(Posix("C:/work/outside"), Posix("C:/work/j/junction"));
+        EXPECT_TRUE(GFileSystem::RemoveFolder(GPathName("C:/work/j"), -1, descent)) << descent;
+        EXPECT_FALSE(Exists("C:/work/j")) << descent;
+        EXPECT_TRUE(Exists("C:/work/outside/precious.txt")) << descent;
+    }
+    // Folders only, no descent: a junction goes like an empty folder would.
+    Write("C:/work/j/own.txt", "o");
+    std::filesystem::create_directory_symlink(Posix("C:/work/outside"), Posix("C:/work/j/junction"));
+    EXPECT_TRUE(GFileSystem::RemoveFolder(GPathName("C:/work/j"), 2, 0));
+    EXPECT_FALSE(Exists("C:/work/j/junction"));
+    EXPECT_TRUE(Exists("C:/work/j/own.txt"));
+    // Given as the folder itself, only the junction goes.
+    std::filesystem::create_directory_symlink(Posix("C:/work/outside"), Posix("C:/work/top"));
+    EXPECT_TRUE(GFileSystem::RemoveFolder(GPathName("C:/work/top"), -1, 10));
+    EXPECT_FALSE(Exists("C:/work/top"));
+    EXPECT_TRUE(Exists("C:/work/outside/precious.txt"));
+}
+
 TEST_F(FolderRemoval, RelativePathsAndFailures)
 {
     EXPECT_EQ(ThrownId([] { GFileSystem::RemoveFolder(GPathName("a/b"), -1, 10); }), 40068);

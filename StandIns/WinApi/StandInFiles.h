@@ -69,6 +69,9 @@ struct FileStatus {
 // Follows symbolic links; false with errno set.
 bool StatPath(const std::string& posix, FileStatus& status);
 bool StatDescriptor(int fd, FileStatus& status);
+// A symbolic link itself: what Windows shows as a reparse point (a junction
+// or link), so that walkers can leave what it leads to alone.
+bool IsSymbolicLink(const std::string& posix);
 
 // The Windows error for a failed call on `posix`, from errno (2 vs 3 told apart).
 DWORD ErrorForPath(int error, const std::string& posix);

@@ -144,6 +144,12 @@ bool StatPath(const std::string& posix, FileStatus& status)
     return true;
 }
 
+bool IsSymbolicLink(const std::string& posix)
+{
+    struct stat link;
+    return lstat(posix.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+}
+
 bool StatDescriptor(int fd, FileStatus& status)
 {
     struct statx info;
@@ -271,7 +277,8 @@ DWORD GetFileAttributesW(LPCWSTR fileName)
         return StandIn::Fail(StandIn::ErrorForPath(errno, path.posix)), INVALID_FILE_ATTRIBUTES;
     if (path.trailingSeparator && !status.IsDirectory())
         return StandIn::Fail(ERROR_INVALID_NAME), INVALID_FILE_ATTRIBUTES;
-    return StandIn::AttributesOf(status);
+    const DWORD link = StandIn::IsSymbolicLink(path.posix) ? FILE_ATTRIBUTE_REPARSE_POINT : 0;
+    return StandIn::AttributesOf(status) | link;
 }
 
 BOOL SetFileAttributesW(LPCWSTR fileName, DWORD fileAttributes)

@@ -105,6 +105,8 @@ public:
             if (!StandIn::StatPath(path, status))
                 continue;
             Fill(data, wide, status);
+            if (name != "." && name != ".." && StandIn::IsSymbolicLink(path))
+                data.dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
             return true;
         }
         return false;

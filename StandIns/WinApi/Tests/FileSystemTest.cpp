@@ -351,6 +351,37 @@ TEST_F(FileSystem, FindCloseTakesOnlySearchHandles)
     EXPECT_TRUE(CloseHandle(file));
 }
 
+// A symbolic link on disk stands for a junction or link: Windows marks it as
+// a reparse point, both in its attributes and in a search, and a plain
+// folder or file carries no such mark.
+TEST_F(FileSystem, LinksAreReparsePoints)
+{
+    std::filesystem::create_directories(CPosix("fs/real"));
+    WriteText(CPosix("fs/real/f.txt"), "f");
+    std::filesystem::create_directory_symlink(CPosix("fs/real"), CPosix("fs/linked"));
+    const struct {
+        const char* below;
+        DWORD attributes;
+    } cases[] = {
+        {"fs/linked", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT},
+        {"fs/real", FILE_ATTRIBUTE_DIRECTORY},
+        {"fs/real/f.txt", FILE_ATTRIBUTE_ARCHIVE},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetFileAttributesW(CPath(c.below).c_str()), c.attributes) << c.below;
+        WIN32_FIND_DATAW data{};
+        const HANDLE search = FindFirstFileW(CPath(c.below).c_str(), &data);
+        ASSERT_NE(search, INVALID_HANDLE_VALUE) << c.below;
+        EXPECT_EQ(data.dwFileAttributes, c.attributes) << c.below;
+        FindClose(search);
+    }
+    WIN32_FIND_DATAW data{};
+    const HANDLE search = FindFirstFileW(CPath("fs/l*").c_str(), &data);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(data.dwFileAttributes, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT);
+    FindClose(search);
+}
+
 // --- volumes ---------------------------------------------------------------------
 
 TEST_F(FileSystem, DriveTypesOfLocalRoots)
