@@ -282,9 +282,12 @@ public:
             Imp::RemoveFolderOnly(folder);
             return true;
         }
+        // Resolved first: the target may hold the shortcut, which then goes
+        // with the content.
+        const GPathName listed = Listed(folder);
         Chain chain;
         if (RecursiveRemoveFolder(folder, kinds, descent, chain))
-            RemoveFolderAndTarget(folder, alias);
+            RemoveFolderAndTarget(folder, listed);
         return true;
     }
     static bool TryToRemoveFolder(const GPathName& folder, int32_t kinds, int32_t descent)
@@ -451,16 +454,12 @@ private:
         return joined;
     }
 
-    static void RemoveFolderAndTarget(const GPathName& folder, bool alias)
+    // The folder, and for a shortcut (listed is then its target) the target.
+    static void RemoveFolderAndTarget(const GPathName& folder, const GPathName& listed)
     {
-        if (!alias) {
-            Imp::RemoveFolderOnly(folder);
-            return;
-        }
-        GPathName target;
-        Imp::GetAliasTarget(folder, target);
         Imp::RemoveFolderOnly(folder);
-        Imp::RemoveFolderOnly(target);
+        if (!(listed == folder))
+            Imp::RemoveFolderOnly(listed);
     }
 
     // Removes what the masks allow inside folder; true when nothing stayed.
@@ -482,6 +481,9 @@ private:
     // Removes one entry as the masks allow; false when it stays.
     static bool RemoveEntry(const GPathName& entry, int32_t kinds, int32_t descent, Chain& chain)
     {
+        // Gone since the listing: the target of a shortcut followed before it.
+        if (!Imp::FileExists(entry) && !Imp::FolderExists(entry))
+            return true;
         const bool alias = Imp::IsAlias(entry);
         const bool hidden = Imp::IsHidden(entry);
         const bool hiddenAllowed = !hidden || (kinds & cHiddenKind);
@@ -508,10 +510,11 @@ private:
         if ((descent & kind) && !(alias && LeadsBackUp(entry, chain))) {
             if (hidden && !(descent & cIntoHidden))
                 return false;
+            const GPathName listed = Listed(entry);
             const bool emptied = RecursiveRemoveFolder(entry, kinds, descent, chain);
             if (!emptied || !(kinds & kind) || !hiddenAllowed)
                 return false;
-            RemoveFolderAndTarget(entry, alias);
+            RemoveFolderAndTarget(entry, listed);
             return true;
         }
         if (!(kinds & kind) || !hiddenAllowed)

@@ -121,6 +121,32 @@ TEST_F(FolderRemoval, ShortcutsBackUpTheTreeEndTheRemoval)
     EXPECT_TRUE(Exists("C:/work"));
 }
 
+// A followed shortcut may take away an entry listed after it: the removal
+// goes on past it. The shortcut sorts first, so its target goes first.
+TEST_F(FolderRemoval, AShortcutsTargetInTheSameFolderGoesOnce)
+{
+    for (const char* target : {"C:/work/r/b", "C:/work/r/b/s"}) {
+        Write("C:/work/r/b/s/t.txt", "t");
+        Write("C:/work/r/c.txt", "c");
+        Alias("C:/work/r/a.lnk", target);
+        EXPECT_EQ(ThrownId([] { EXPECT_TRUE(GFileSystem::RemoveFolder(GPathName("C:/work/r"), -1, 14)); }), 0)
+            << target;
+        EXPECT_FALSE(Exists("C:/work/r")) << target;
+        std::filesystem::remove_all(Posix("C:/work/r"));
+    }
+}
+
+// A shortcut given as the folder whose target holds the shortcut itself:
+// the shortcut goes with the content, and the target still goes after it.
+TEST_F(FolderRemoval, AShortcutInsideItsOwnTarget)
+{
+    Write("C:/work/x/f.txt", "f");
+    const GPathName link = Alias("C:/work/x/top.lnk", "C:/work/x");
+    EXPECT_EQ(ThrownId([&] { EXPECT_TRUE(GFileSystem::RemoveFolder(link, -1, 14)); }), 0);
+    EXPECT_FALSE(Exists("C:/work/x"));
+    EXPECT_TRUE(Exists("C:/work"));
+}
+
 TEST_F(FolderRemoval, RelativePathsAndFailures)
 {
     EXPECT_EQ(ThrownId([] { GFileSystem::RemoveFolder(GPathName("a/b"), -1, 10); }), 40068);
