@@ -25,6 +25,13 @@ public:
     // Unsaved changes are dropped.
     ~GPrefSharedFileModule() override;
 
+    // A discarding end brings back, with the groups, what the file held when
+    // the temporary use began; otherwise a read or write inside the use would
+    // make the next write take the keys it saw there for this module's own
+    // removals.
+    void StartUsingTempModule() override;
+    void EndUsingTempModule(bool keep) override;
+
     // Test seam only: called during each write after the temporary file is
     // written and before it replaces the preference file (null: none), so
     // that a test can end the writer there.
@@ -49,6 +56,7 @@ private:
 
     GPathName mPath;
     Groups mBase;  // the file's groups as this module last read or wrote them
+    Groups mBaseAtTempStart;  // mBase when the outermost temporary use began
 
     static inline WritePause sWritePause = nullptr;
 };

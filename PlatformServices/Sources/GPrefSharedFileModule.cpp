@@ -42,6 +42,23 @@ GPrefSharedFileModule::GPrefSharedFileModule(const GPathName& path, const GEncod
 
 GPrefSharedFileModule::~GPrefSharedFileModule() = default;
 
+void GPrefSharedFileModule::StartUsingTempModule()
+{
+    if (mTempDepth == 0)
+        mBaseAtTempStart = mBase;
+    GPrefModule::StartUsingTempModule();
+}
+
+void GPrefSharedFileModule::EndUsingTempModule(bool keep)
+{
+    const bool discards = mTempDepth == 1 && !(mKeepAccumulator || keep);
+    GPrefModule::EndUsingTempModule(keep);
+    if (discards)
+        mBase = mBaseAtTempStart;
+    if (mTempDepth == 0)
+        mBaseAtTempStart.RemoveAll();
+}
+
 void GPrefSharedFileModule::GetLockPathName(GPathName& lockPath) const
 {
     lockPath = mPath;

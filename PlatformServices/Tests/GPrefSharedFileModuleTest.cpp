@@ -243,3 +243,38 @@ TEST_F(PrefSharedFileTest, ReadingTakesTheSharedLockAndWritingTheExclusiveOne)
     EXPECT_EQ(LockWaitRecorder::waits, std::vector<int32_t>(2, 150));
     EXPECT_EQ(other->Ask('s'), 'y');
 }
+
+TEST_F(PrefSharedFileTest, ADiscardedTemporaryUseAroundAReadOrWriteKeepsWhatOthersStored)
+{
+    // The module reads or writes the file inside a temporary use that is then
+    // thrown away; what another module stored meanwhile must survive the
+    // module's next write.
+    for (const bool writeInside : {false, true}) {
+        SCOPED_TRACE(writeInside ? "write inside" : "read inside");
+        const GPathName path = CPath(writeInside ? "prefs/TempWrite.prefs" : "prefs/TempRead.prefs");
+        GPrefSharedFileModule setup(path, Unicode());
+        SetAll(setup, {{"G", {{"a", u"1"}}}});
+        setup.FlushPrefs();
+
+        GPrefSharedFileModule module(path, Unicode());
+        GPrefSharedFileModule other(path, Unicode());
+        module.StartUsingTempModule();
+        SetAll(other, {{"G", {{"x", u"9"}}}, {"H", {{"y", u"8"}}}});
+        other.FlushPrefs();
+        if (writeInside) {
+            module.Set(B("G"), B("t"), UnicodeString(u"temporary"));
+            module.FlushPrefs();
+        } else {
+            module.Refresh();
+        }
+        module.EndUsingTempModule(false);
+        EXPECT_FALSE(module.IsDirty());
+
+        module.Set(B("G"), B("a"), UnicodeString(u"5"));
+        module.FlushPrefs();
+        PrefContents contents = ContentsOf(GPrefSharedFileModule(path, Unicode()));
+        EXPECT_EQ(contents["G"]["a"], u"5");
+        EXPECT_EQ(contents["G"]["x"], u"9");
+        EXPECT_EQ(contents["H"]["y"], u"8");
+    }
+}
