@@ -720,8 +720,11 @@ private:
         size_t digits = 0;
         while (start + digits < leaf.size() && leaf[start + digits] == u'X')
             ++digits;
+        // Ten to the power of the width, held below 10^18: a longer run
+        // would overflow the counter (and divide by zero past 63 digits);
+        // its numbers are still written at full width.
         int64_t range = 1;
-        for (size_t i = 0; i < digits; ++i)
+        for (size_t i = 0; i < digits && i < 18; ++i)
             range *= 10;
         int64_t& counter = isFile ? sUniqueFileCounter : sUniqueFolderCounter;
         if (counter < 0) {

@@ -47,6 +47,24 @@ TEST_F(UniqueNames, PlaceholderAfterUnderscoreAndInsertedBeforeTheExtension)
     EXPECT_TRUE(GFileSystem::FolderExists(result));
 }
 
+// A placeholder longer than any counter (64 'X': ten to that power is no
+// 64-bit number) still gives names of its full width, one after another.
+TEST_F(UniqueNames, AVeryLongPlaceholderGivesFullWidthNames)
+{
+    const std::string placeholder(64, 'X');
+    std::set<std::string> made;
+    GPathName result;
+    for (int i = 0; i < 2; ++i) {
+        GFileSystem::CreateUniqueFolder(GPathName(("C:/t/d_" + placeholder).c_str()), result);
+        const std::string folder = Portable8(result);
+        ASSERT_EQ(folder.size(), std::string("C:/t/d_").size() + 64) << folder;
+        EXPECT_EQ(folder.find_first_not_of("0123456789", 7), std::string::npos) << folder;
+        EXPECT_TRUE(Exists(folder)) << folder;
+        made.insert(folder);
+    }
+    EXPECT_EQ(made.size(), 2u);
+}
+
 TEST_F(UniqueNames, ExistingNamesAreSkipped)
 {
     for (int i = 0; i < 9; ++i)
