@@ -437,6 +437,21 @@ private:
         }
         return false;
     }
+    // A junction reaches a folder on the chain under another path: only the
+    // folder's identity tells.
+    static bool JunctionLeadsBackUp(const GPathName& entry, const Chain& chain)
+    {
+        for (int32_t i = 0; i < chain.GetCount(); ++i)
+            if (Imp::IsSameFileOrFolder(entry, GPathName(chain[i]), false))
+                return true;
+        return false;
+    }
+    // Such a junction has no end to copy: it is left out of copies, and so
+    // are its dates and permissions.
+    static bool IsJunctionBackUp(const GPathName& entry, const Chain& chain)
+    {
+        return IsLinkedFolder(entry) && JunctionLeadsBackUp(entry, chain);
+    }
 
     // A folder's entries (all kinds, hidden ones too, no descent), listed
     // before anything changes them.
@@ -459,7 +474,7 @@ private:
     // what it leads to is never the removed folder's content.
     static bool IsLinkedFolder(const GPathName& folder)
     {
-        return Imp::GetFileAttribute(folder, cReparsePointAttribute, false);
+        return Imp::FolderExists(folder) && Imp::GetFileAttribute(folder, cReparsePointAttribute, false);
     }
 
     // The folder, and for a shortcut (listed is then its target) the target.
@@ -560,6 +575,8 @@ private:
             GPathName copied;
             if (Imp::FileExists(entry))
                 Imp::CopyFileTo(entry, result, copied, replace);
+            else if (IsJunctionBackUp(entry, chain))
+                continue;
             else if (LeadsBackUp(entry, chain))
                 Imp::CopyAndRenameFile(entry, Joined(result, entry), replace, false);
             else
@@ -582,6 +599,8 @@ private:
             const GPathName entry(entries[i]);
             if (Imp::FileExists(entry)) {
                 CopyFileKeepingExisting(entry, destination, replace);
+            } else if (IsJunctionBackUp(entry, chain)) {
+                continue;
             } else if (LeadsBackUp(entry, chain)) {
                 // Copied as the shortcut it is, not followed round again.
                 CopyAliasKeepingExisting(entry, Joined(destination, entry), replace);
@@ -626,6 +645,8 @@ private:
         for (int32_t i = 0; i < entries.GetCount(); ++i) {
             const GPathName entry(entries[i]);
             const GPathName target = Joined(destination, entry);
+            if (!Imp::FileExists(entry) && IsJunctionBackUp(entry, chain))
+                continue;
             if (!Imp::FileExists(entry) && !LeadsBackUp(entry, chain))
                 CopyDatesBelow(entry, target, chain);
             CopyDateTimeInfo(entry, target);
@@ -641,7 +662,7 @@ private:
             const GPathName entry(entries[i]);
             const GPathName target = Joined(destination, entry);
             const bool file = Imp::FileExists(entry);
-            if (!file && !Imp::FolderExists(entry))
+            if (!file && (!Imp::FolderExists(entry) || IsJunctionBackUp(entry, chain)))
                 continue;
             if (!file && !LeadsBackUp(entry, chain))
                 CopyPermissionsBelow(entry, target, chain);

@@ -167,6 +167,28 @@ TEST_F(Copies, ShortcutsBackUpAreCopiedAsShortcuts)
     EXPECT_TRUE(GFileSystem::IsAlias(GPathName("C:/work/q/sub/up.lnk")));
 }
 
+// Junctions (symbolic links on disk) back up the tree have no end to copy:
+// they are left out, and so are their dates and permissions. Two of them
+// would otherwise double the copy at every level.
+TEST_F(Copies, JunctionsBackUpAreLeftOut)
+{
+    Write("C:/work/j/f.txt", "f");
+    Write("C:/work/j/sub/g.txt", "g");
+    std::filesystem::create_directory_symlink(Posix("C:/work/j"), Posix("C:/work/j/loop1"));
+    std::filesystem::create_directory_symlink(Posix("C:/work/j"), Posix("C:/work/j/sub/loop2"));
+    GPathName result;
+    GFileSystem::CopyFolderTo(GPathName("C:/work/j"), GPathName("C:/work/p"), result, false);
+    GFileSystem::CopyFolderContentsTo(GPathName("C:/work/j"), GPathName("C:/work/q"), false);
+    for (const std::string copy : {"C:/work/p/j", "C:/work/q"}) {
+        EXPECT_EQ(Read(copy + "/f.txt"), "f") << copy;
+        EXPECT_EQ(Read(copy + "/sub/g.txt"), "g") << copy;
+        EXPECT_FALSE(Exists(copy + "/loop1")) << copy;
+        EXPECT_FALSE(Exists(copy + "/sub/loop2")) << copy;
+    }
+    EXPECT_EQ(ThrownId([] { GFileSystem::CopyDateTimeInfoRecursive(GPathName("C:/work/j"), GPathName("C:/work/q")); }), 0);
+    EXPECT_EQ(ThrownId([] { GFileSystem::CopyPermissionsRecursive(GPathName("C:/work/j"), GPathName("C:/work/q")); }), 0);
+}
+
 TEST_F(Copies, CopyFolderContentsToKeepsExistingFilesWithoutReplace)
 {
     Write("C:/work/s/a.txt", "new a");

@@ -141,6 +141,19 @@ TEST_F(FolderListing, ShortcutsLeadingBackUpAreNotEnteredAgain)
                      "loop/sub/up.lnk", "loop"}));
 }
 
+// Junctions (symbolic links on disk) back up the tree are listed but not
+// entered: two of them would otherwise double the listing at every level.
+TEST_F(FolderListing, JunctionsLeadingBackUpAreNotEnteredAgain)
+{
+    Write("C:/work/j/f.txt", "f");
+    Write("C:/work/j/sub/g.txt", "g");
+    std::filesystem::create_directory_symlink(Posix("C:/work/j"), Posix("C:/work/j/loop1"));
+    std::filesystem::create_directory_symlink(Posix("C:/work/j"), Posix("C:/work/j/sub/loop2"));
+    std::filesystem::create_directory_symlink(Posix("C:/work/j/sub"), Posix("C:/work/j/z"));
+    EXPECT_EQ(List("C:/work/j", -1, 2), (Names{"j/f.txt", "j/loop1", "j/sub", "j/sub/g.txt",
+                                               "j/sub/loop2", "j/z", "j/z/g.txt", "j/z/loop2"}));
+}
+
 TEST_F(FolderListing, LongPathsAreSearchedInTheirLongForm)
 {
     std::string folder = "C:/work";

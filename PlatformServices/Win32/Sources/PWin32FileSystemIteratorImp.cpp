@@ -107,9 +107,15 @@ bool PWin32FileSystemIteratorImp::IsHiddenEntry() const
 
 bool PWin32FileSystemIteratorImp::IsOnChain(const GPathName& folder) const
 {
-    for (const PWin32FileSystemIteratorImp* at = this; at; at = at->mParent)
-        if (!at->mSingleEntry && at->mFolder == folder)
+    // A junction reaches a folder on the chain under another path: only
+    // the folder's identity tells.
+    const bool linked = (mFindData->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    for (const PWin32FileSystemIteratorImp* at = this; at; at = at->mParent) {
+        if (at->mSingleEntry)
+            continue;
+        if (at->mFolder == folder || (linked && GFileSystem::IsSameFileOrFolder(folder, at->mFolder, false)))
             return true;
+    }
     return false;
 }
 
