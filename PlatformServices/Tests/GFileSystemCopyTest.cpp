@@ -154,6 +154,21 @@ TEST_F(Copies, AFolderIsNeverCopiedIntoItself)
     EXPECT_FALSE(Exists("C:/work/s/in"));
 }
 
+// Nor through a junction (a symbolic link on disk) that leads into it.
+TEST_F(Copies, AFolderIsNeverCopiedIntoItselfThroughAJunction)
+{
+    Write("C:/work/s/a.txt", "a");
+    std::filesystem::create_directory_symlink(Posix("C:/work/s"), Posix("C:/work/js"));
+    GPathName result;
+    EXPECT_EQ(ThrownId([&] { GFileSystem::CopyFolderTo(GPathName("C:/work/s"), GPathName("C:/work/js"), result, true); }),
+              40068);
+    EXPECT_EQ(ThrownId([] { GFileSystem::CopyFolderContentsTo(GPathName("C:/work/s"), GPathName("C:/work/js/in"), true); }),
+              40068);
+    EXPECT_FALSE(Exists("C:/work/s/s"));
+    EXPECT_FALSE(Exists("C:/work/s/in"));
+    EXPECT_EQ(Read("C:/work/s/a.txt"), "a");
+}
+
 TEST_F(Copies, ShortcutsBackUpAreCopiedAsShortcuts)
 {
     Write("C:/work/s/a.txt", "a");
