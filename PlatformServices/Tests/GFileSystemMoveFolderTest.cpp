@@ -104,6 +104,28 @@ TEST_F(FolderMoves, IntoItselfOrOverItsOwnParentIsRefused)
     EXPECT_EQ(Read("C:/work/a/x.txt"), "x");
 }
 
+// The same when a junction (a symbolic link on disk) gives the destination
+// or the source another path.
+TEST_F(FolderMoves, IntoItselfOrOverItsOwnParentThroughAJunctionIsRefused)
+{
+    Write("C:/work/a/x.txt", "x");
+    Write("C:/work/a/in/a/y.txt", "y");
+    Write("C:/work/a/a/z.txt", "z");
+    std::filesystem::create_directory_symlink(Posix("C:/work/a"), Posix("C:/work/ja"));
+    GPathName result;
+    EXPECT_EQ(Thrown([&] {
+                  GFileSystem::MoveFolderTo(GPathName("C:/work/a"), GPathName("C:/work/ja/in"), result, true);
+              }).first,
+              40068);
+    EXPECT_EQ(Thrown([&] {
+                  GFileSystem::MoveFolderTo(GPathName("C:/work/ja/a"), GPathName("C:/work"), result, true);
+              }).first,
+              40068);
+    EXPECT_EQ(Read("C:/work/a/x.txt"), "x");
+    EXPECT_EQ(Read("C:/work/a/in/a/y.txt"), "y");
+    EXPECT_EQ(Read("C:/work/a/a/z.txt"), "z");
+}
+
 TEST_F(FolderMoves, FailuresNameBothPaths)
 {
     GPathName result;

@@ -49,6 +49,21 @@ bool EndsWithLinkExtension(const GString& name)
     return text.compare(size_t(length - 4), 4, u".lnk") == 0;
 }
 
+// Whether inner is folder or lies in it, also when a junction gives one of
+// them another path: the identity of the folders on inner's way up tells.
+bool IsAtOrBelow(const GPathName& inner, const GPathName& folder)
+{
+    for (GPathName at = inner; !at.IsEmpty();) {
+        if (GFileSystemBase<PWin32FileSystemImp>::IsSameFileOrFolder(at, folder, false))
+            return true;
+        const GPathName up = at.GetBranch();
+        if (up == at)
+            break;
+        at = up;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool PWin32FileSystemImp::FolderExists(const GPathName& path)
@@ -298,14 +313,14 @@ void PWin32FileSystemImp::MoveFolderTo(const GPathName& source, const GPathName&
     // source itself.
     if (result == source || IsSameFileOrFolder(result, source, false))
         return;
-    if (GFileSystemSupport::IsBelow(result, source))
+    if (GFileSystemSupport::IsBelow(result, source) || IsAtOrBelow(result.GetBranch(), source))
         throw GSimpleException(40068);
     if (FolderExists(result)) {
         if (!overwrite) {
             GExceptionLocation existing(result);
             throw GSimpleException(40015);
         }
-        if (GFileSystemSupport::IsBelow(source, result))
+        if (GFileSystemSupport::IsBelow(source, result) || IsAtOrBelow(source.GetBranch(), result))
             throw GSimpleException(40068);
         GFileSystemBase<PWin32FileSystemImp>::RemoveFolder(result, -1, 10);
     }
