@@ -557,22 +557,8 @@ private:
     {
         const GPathName listed = Listed(source);
         if (destination == listed || GFileSystemSupport::IsBelow(destination, listed) || destination == source ||
-            GFileSystemSupport::IsBelow(destination, source) || IsAtOrBelowByIdentity(destination, listed))
+            GFileSystemSupport::IsBelow(destination, source) || Imp::IsAtOrBelow(destination, listed))
             throw GSimpleException(40068);
-    }
-    // Through a junction a destination can lie in the source under another
-    // path: only the identity of the folders on its way up tells.
-    static bool IsAtOrBelowByIdentity(const GPathName& destination, const GPathName& folder)
-    {
-        for (GPathName at = destination; !at.IsEmpty();) {
-            if (Imp::IsSameFileOrFolder(at, folder, false))
-                return true;
-            const GPathName up = at.GetBranch();
-            if (up == at)
-                break;
-            at = up;
-        }
-        return false;
     }
 
     static void CopyFolderTo(const GPathName& source, const GPathName& parent, GPathName& result,

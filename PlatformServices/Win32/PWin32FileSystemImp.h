@@ -154,6 +154,9 @@ protected:
     static bool GetUNCPath(const GPathName& path, GPathName& unc);
     static bool VolumeNameExists(const GString&) { return false; }
     static bool IsSameFileOrFolder(const GPathName& a, const GPathName& b, bool flag);
+    // Whether inner is folder or lies in it, also when a junction gives one of
+    // them another path: the identity of the folders on inner's way up tells.
+    static bool IsAtOrBelow(const GPathName& inner, const GPathName& folder);
     static bool IsApplication(const GPathName& path);
     static void GetApplicationVersion(const GPathName& path, int32_t& major, int32_t& minor);
     static void FindRealExecutable(const GPathName& in, GPathName& out);

@@ -49,12 +49,12 @@ bool EndsWithLinkExtension(const GString& name)
     return text.compare(size_t(length - 4), 4, u".lnk") == 0;
 }
 
-// Whether inner is folder or lies in it, also when a junction gives one of
-// them another path: the identity of the folders on inner's way up tells.
-bool IsAtOrBelow(const GPathName& inner, const GPathName& folder)
+}  // namespace
+
+bool PWin32FileSystemImp::IsAtOrBelow(const GPathName& inner, const GPathName& folder)
 {
     for (GPathName at = inner; !at.IsEmpty();) {
-        if (GFileSystemBase<PWin32FileSystemImp>::IsSameFileOrFolder(at, folder, false))
+        if (IsSameFileOrFolder(at, folder, false))
             return true;
         const GPathName up = at.GetBranch();
         if (up == at)
@@ -63,8 +63,6 @@ bool IsAtOrBelow(const GPathName& inner, const GPathName& folder)
     }
     return false;
 }
-
-}  // namespace
 
 bool PWin32FileSystemImp::FolderExists(const GPathName& path)
 {
