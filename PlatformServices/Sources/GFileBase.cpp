@@ -11,18 +11,6 @@
 #include "PWin32FileSystemImp.h"
 #include "PWin32MutexImp.h"
 
-namespace {
-
-enum : int32_t {
-    cModeRead = 0x1,
-    cModeWrite = 0x2,
-    cModeOpenAlways = 0x4,
-    cModeCreateAlways = 0x8,
-    cModeShareWrite = 0x20,
-};
-
-}  // namespace
-
 // The critical section that the input streams sharing one file object lock.
 template <class Imp>
 struct GFileBase<Imp>::LockHolder : GFastAllocatable, GThreadSafeRefCount {
@@ -73,8 +61,8 @@ void GFileBase<Imp>::Open(int32_t mode)
     // The length is asked anew: creating or replacing the file changes it.
     mCachedLength = -1;
     const bool defersWriting =
-        (mode & cModeWrite) && !(mode & (cModeOpenAlways | cModeCreateAlways | cModeShareWrite));
-    Imp::Open(defersWriting ? int32_t(cModeRead) : mode);
+        (mode & Imp::cModeWrite) && !(mode & (Imp::cModeOpenAlways | Imp::cModeCreateAlways | Imp::cModeShareWrite));
+    Imp::Open(defersWriting ? int32_t(Imp::cModeRead) : mode);
     mReopenWritable = defersWriting;
     SetIsOpen(true);
 }
@@ -134,13 +122,13 @@ template <class Imp>
 void GFileBase<Imp>::ReopenInReadOnlyMode()
 {
     GExceptionLocation location(mPath);
-    if (mReopenWritable || !(mRequestedMode & cModeRead))
+    if (mReopenWritable || !(mRequestedMode & Imp::cModeRead))
         return;
     mReopenWritable = true;
     mPositionPending = false;
     mCachedPos = 0;
     mCachedLength = -1;
-    Imp::Reopen(cModeRead);
+    Imp::Reopen(Imp::cModeRead);
 }
 
 template <class Imp>
@@ -151,8 +139,8 @@ void GFileBase<Imp>::ReopenInOriginalMode()
     // The file exists and may hold what this object wrote before it was
     // reopened for reading: opening it again must not empty it.
     int32_t mode = mRequestedMode;
-    if (mode & cModeCreateAlways)
-        mode = (mode & ~cModeCreateAlways) | cModeOpenAlways;
+    if (mode & Imp::cModeCreateAlways)
+        mode = (mode & ~Imp::cModeCreateAlways) | Imp::cModeOpenAlways;
     // The flags change only once the file is writable, so a failed reopen is
     // tried again at the next write.
     Imp::Reopen(mode);

@@ -5,8 +5,6 @@
 
 namespace {
 
-enum : int32_t { cModeRead = 0x1 };
-
 // Holds a file object's lock for a scope.
 class FileLocker {
 public:
@@ -24,7 +22,7 @@ private:
 GFileInStream::GFileInStream(const GPathName& path)
     : mFile(new GFileBase<PWin32FileImp>(path, false)), mPosition(0)
 {
-    mFile->Open(cModeRead);
+    mFile->Open(PWin32FileImp::cModeRead);
 }
 
 GFileInStream::GFileInStream(const FilePtr& file) : mFile(file), mPosition(0) {}

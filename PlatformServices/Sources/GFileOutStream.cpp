@@ -5,20 +5,15 @@
 #include "GPathName.h"
 #include "PWin32FileSystemImp.h"
 
-namespace {
-
-// Writing with creation, and with replacement of the content.
-enum : int32_t { cModeWriteCreate = 0x6, cModeWriteReplace = 0xE };
-
-}  // namespace
-
 GFileOutStream::GFileOutStream(const GPathName& path, bool replace)
     : mFile(new File(path, false)), mHandedOver(false)
 {
     typedef GFileSystemBase<PWin32FileSystemImp> FileSystem;
     if (!FileSystem::FileExists(path))
         FileSystem::CreateFile(path);
-    mFile->Open(replace ? cModeWriteReplace : cModeWriteCreate);
+    // Writing with creation, and with replacement of the content.
+    const int32_t create = PWin32FileImp::cModeWrite | PWin32FileImp::cModeOpenAlways;
+    mFile->Open(replace ? create | PWin32FileImp::cModeCreateAlways : create);
 }
 
 GFileOutStream::GFileOutStream(File* file) : mFile(file), mHandedOver(false)

@@ -12,7 +12,7 @@
 
 namespace {
 
-enum : int32_t { cModeRead = 0x1, cBlockSize = 4096 };
+enum : int32_t { cBlockSize = 4096 };
 
 }  // namespace
 
@@ -24,8 +24,8 @@ bool GFileSupportBase<Imp>::AreEqual(const GPathName& first, const GPathName& se
         GFileBase<PWin32FileImp> b(second, false);
         if (a.GetLength() != b.GetLength())
             return false;
-        a.Open(cModeRead);
-        b.Open(cModeRead);
+        a.Open(PWin32FileImp::cModeRead);
+        b.Open(PWin32FileImp::cModeRead);
         GBuffer blockA, blockB;
         for (;;) {
             const int32_t countA = a.Read(blockA, cBlockSize);

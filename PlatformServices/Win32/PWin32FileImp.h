@@ -24,6 +24,16 @@ class GPathName;
 // last error; a failure that leaves no last error raises nothing.
 class PWin32FileImp : public GCommonFileImp {
 public:
+    enum : int32_t {
+        cModeRead = 0x1,
+        cModeWrite = 0x2,
+        cModeOpenAlways = 0x4,
+        cModeCreateAlways = 0x8,
+        cModeShareRead = 0x10,
+        cModeShareWrite = 0x20,
+        cModeWriteThrough = 0x40,
+    };
+
     PWin32FileImp();
     // Copies the handle value only: both objects then name one handle.
     PWin32FileImp(const PWin32FileImp&) = default;

@@ -11,16 +11,6 @@
 
 namespace {
 
-enum : int32_t {
-    cModeRead = 0x1,
-    cModeWrite = 0x2,
-    cModeOpenAlways = 0x4,
-    cModeCreateAlways = 0x8,
-    cModeShareRead = 0x10,
-    cModeShareWrite = 0x20,
-    cModeWriteThrough = 0x40,
-};
-
 // The path for Win32 calls as zero-terminated UTF-16.
 GBuffer Win32Path(const GPathName& path)
 {
@@ -34,9 +24,9 @@ const WCHAR* Units(const GBuffer& buffer)
 
 DWORD CreationDisposition(int32_t mode, const GPathName& path)
 {
-    if (mode & cModeCreateAlways)
+    if (mode & PWin32FileImp::cModeCreateAlways)
         return CREATE_ALWAYS;
-    if (mode & cModeOpenAlways) {
+    if (mode & PWin32FileImp::cModeOpenAlways) {
         typedef GFileSystemBase<PWin32FileSystemImp> FileSystem;
         const GPathName folder = path.GetBranch();
         if (!FileSystem::FolderExists(folder))
@@ -48,9 +38,9 @@ DWORD CreationDisposition(int32_t mode, const GPathName& path)
 
 DWORD ShareMode(int32_t mode)
 {
-    if (!(mode & cModeShareWrite))
+    if (!(mode & PWin32FileImp::cModeShareWrite))
         return FILE_SHARE_READ;
-    return (mode & cModeShareRead) ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_WRITE;
+    return (mode & PWin32FileImp::cModeShareRead) ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_WRITE;
 }
 
 // The file keeps the attributes it has; a new one gets normal ones.
@@ -59,7 +49,7 @@ DWORD FlagsAndAttributes(int32_t mode, const GBuffer& win32Path)
     DWORD flags = GetFileAttributesW(Units(win32Path));
     if (flags == INVALID_FILE_ATTRIBUTES)
         flags = FILE_ATTRIBUTE_NORMAL;
-    if (mode & cModeWriteThrough)
+    if (mode & PWin32FileImp::cModeWriteThrough)
         flags |= FILE_FLAG_WRITE_THROUGH;
     return flags;
 }
@@ -80,8 +70,8 @@ void PWin32FileImp::Open(int32_t mode)
     const GPathName& path = GetFilePath();
     const GBuffer win32Path = Win32Path(path);
     const DWORD disposition = CreationDisposition(mode, path);
-    const DWORD access = ((mode & cModeRead) ? GENERIC_READ : 0) |
-                         ((mode & cModeWrite) ? GENERIC_WRITE : 0);
+    const DWORD access = ((mode & PWin32FileImp::cModeRead) ? GENERIC_READ : 0) |
+                         ((mode & PWin32FileImp::cModeWrite) ? GENERIC_WRITE : 0);
     const HANDLE handle = CreateFileW(Units(win32Path), access, ShareMode(mode), nullptr,
                                       disposition, FlagsAndAttributes(mode, win32Path), nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
