@@ -5,33 +5,15 @@
 #include <map>
 #include <string>
 
-#include "FileObjectTestSupport.h"
-#include "GDictIterator.h"
+#include "GroupsTestSupport.h"
 
 namespace {
 
 typedef GDict<GBuffer, GString> Group;
 typedef GDict<GBuffer, Group> Groups;
-typedef std::map<std::string, std::map<std::string, std::u16string>> Contents;
+typedef GroupContents Contents;
 
 using DictListFile = FileObjectTest;
-
-Contents ContentsOf(const Groups& groups)
-{
-    Contents all;
-    GDictIterator<GBuffer, Group> outer(groups);
-    GBuffer name;
-    Group group;
-    while (outer.GetNext(name, group)) {
-        auto& entries = all[TextOf(name)];
-        GDictIterator<GBuffer, GString> inner(group);
-        GBuffer key;
-        GString value;
-        while (inner.GetNext(key, value))
-            entries[TextOf(key)] = UnitsOf(value);
-    }
-    return all;
-}
 
 // A list that ReadFile must replace.
 void FillWithOldContent(Groups& groups)

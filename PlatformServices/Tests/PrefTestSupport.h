@@ -3,29 +3,13 @@
 #include <string>
 
 #include "FileObjectTestSupport.h"
+#include "GroupsTestSupport.h"
 #include "GDictIterator.h"
 #include "GPrefModule.h"
 #include "GTable.h"
 
 // A module's groups as plain values: group name to key to UTF-16 value.
-typedef std::map<std::string, std::map<std::string, std::u16string>> PrefContents;
-
-inline PrefContents ContentsOf(const GPrefModule::Groups& groups)
-{
-    PrefContents all;
-    GDictIterator<GBuffer, GPrefModule::Group> outer(groups);
-    GBuffer name;
-    GPrefModule::Group group;
-    while (outer.GetNext(name, group)) {
-        auto& entries = all[TextOf(name)];
-        GDictIterator<GBuffer, GString> inner(group);
-        GBuffer key;
-        GString value;
-        while (inner.GetNext(key, value))
-            entries[TextOf(key)] = UnitsOf(value);
-    }
-    return all;
-}
+typedef GroupContents PrefContents;
 
 // Through the module's own listing; empty groups show as empty maps.
 inline PrefContents ContentsOf(const GPrefModule& module)
