@@ -461,12 +461,7 @@ void GDateTime::GetFields(bool utc, int32_t& day, int32_t& month, int32_t& year,
 void GDateTime::GetLocalFields(int32_t& day, int32_t& month, int32_t& year, int32_t& hour, int32_t& minute,
                                int32_t& second) const
 {
-    day = mDay;
-    month = mMonth;
-    year = mYear;
-    hour = mHour;
-    minute = mMinute;
-    second = mSecond;
+    GetFields(true, day, month, year, hour, minute, second);
     TranslateUTCToLocal(day, month, year, hour, minute, second, mRelation, mOffsetHours, mOffsetMinutes);
 }
 
