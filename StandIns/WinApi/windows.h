@@ -18,3 +18,5 @@
 #include "objbase.h"
 #include "crtwide.h"
 #include "process.h"
+#include "synchapi.h"
+#include "memoryapi.h"
