@@ -78,6 +78,26 @@ TEST_F(SharedMemories, TwoProcessesCreateOneBlock)
     EXPECT_STREQ(text, "hello");
 }
 
+TEST_F(SharedMemories, AKilledLastHoldersBlockIsMadeAfresh)
+{
+    auto holder = PairMember();
+    ASSERT_EQ(holder->Ask('c'), 'c');
+    ASSERT_EQ(holder->Ask('w'), 'w');
+    holder->Kill();
+    EXPECT_EQ(Raised([] { PWin32SharedMemory memory(cGlobal, GBuffer("Pair")); }),
+              "2450 " + SystemText(ERROR_FILE_NOT_FOUND));
+    auto again = PairMember();
+    ASSERT_EQ(again->Ask('c'), 'c');
+    ASSERT_EQ(again->Ask('w'), 'w');
+    again->Kill();
+    bool created = false;
+    PWin32SharedMemory memory(cGlobal, GBuffer("Pair"), 100, created);
+    EXPECT_TRUE(created);
+    char text[6] = {};
+    memory.Read(10, text, 5);
+    EXPECT_STREQ(text, "");
+}
+
 TEST_F(SharedMemories, TheSizeWordAsAnotherProcessSeesIt)
 {
     bool created = false;

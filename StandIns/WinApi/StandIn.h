@@ -69,10 +69,14 @@ DWORD ErrorFromErrno(int error, const std::string& path = std::string());
 DWORD FailWithErrno(int error, const std::string& path = std::string());
 DWORD Fail(DWORD code);
 
+class WaitableObject;
+
 // Every kernel object behind a HANDLE; CloseHandle deletes it.
 class HandleObject {
 public:
     virtual ~HandleObject() = default;
+    // The object WaitForSingleObject waits on, or null (StandInWaitable.h).
+    virtual WaitableObject* AsWaitable() { return nullptr; }
 };
 
 HANDLE RegisterHandle(HandleObject* object);

@@ -11,6 +11,8 @@ public:
     // WAIT_OBJECT_0, WAIT_ABANDONED or WAIT_TIMEOUT; WAIT_FAILED with the
     // last error set. INFINITE waits without limit.
     virtual DWORD Wait(DWORD milliseconds) = 0;
+
+    WaitableObject* AsWaitable() final { return this; }
 };
 
 }  // namespace StandIn

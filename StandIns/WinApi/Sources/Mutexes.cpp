@@ -2,8 +2,10 @@
 // mutexes in the header page of a kernel object's file.
 #include <windows.h>
 
+#include <atomic>
 #include <cerrno>
 #include <ctime>
+#include <typeinfo>
 
 #include "KernelObjects.h"
 #include "StandInWaitable.h"
@@ -35,7 +37,7 @@ int Acquire(pthread_mutex_t* mutex, DWORD milliseconds)
     return pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &deadline);
 }
 
-class MutexHandle : public StandIn::WaitableObject {
+class MutexHandle final : public StandIn::WaitableObject {
 public:
     explicit MutexHandle(Object* object) : mObject(object) {}
     ~MutexHandle() override { StandIn::Kernel::Release(mObject); }
@@ -47,13 +49,13 @@ public:
         pthread_mutex_t* mutex = mObject->Mutex();
         switch (const int result = Acquire(mutex, milliseconds)) {
         case 0:
-            ++mObject->held;
+            mObject->held.fetch_add(1, std::memory_order_relaxed);
             return WAIT_OBJECT_0;
         case EOWNERDEAD:
             // The owner ended holding it: the waiter takes it over, as Windows
             // hands an abandoned mutex to the next waiter.
             pthread_mutex_consistent(mutex);
-            ++mObject->held;
+            mObject->held.fetch_add(1, std::memory_order_relaxed);
             return WAIT_ABANDONED;
         case EBUSY:
         case ETIMEDOUT:
@@ -71,7 +73,7 @@ public:
             StandIn::Fail(result == EPERM ? ERROR_NOT_OWNER : StandIn::ErrorFromErrno(result));
             return FALSE;
         }
-        --mObject->held;
+        mObject->held.fetch_sub(1, std::memory_order_relaxed);
         return TRUE;
     }
 
@@ -106,8 +108,8 @@ BOOL ReleaseMutex(HANDLE mutex)
     StandIn::HandleObject* object = StandIn::LookupHandle(mutex);
     if (!object)
         return FALSE;
-    auto* handle = dynamic_cast<MutexHandle*>(object);
-    if (!handle)
+    // Cheaper than a dynamic cast, which is most of an uncontended release.
+    if (typeid(*object) != typeid(MutexHandle))
         return StandIn::Fail(ERROR_INVALID_HANDLE), FALSE;
-    return handle->Release();
+    return static_cast<MutexHandle*>(object)->Release();
 }

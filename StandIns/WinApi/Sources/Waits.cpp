@@ -8,7 +8,7 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
     StandIn::HandleObject* object = StandIn::LookupHandle(handle);
     if (!object)
         return WAIT_FAILED;
-    auto* waitable = dynamic_cast<StandIn::WaitableObject*>(object);
+    StandIn::WaitableObject* waitable = object->AsWaitable();
     if (!waitable) {
         StandIn::Fail(ERROR_INVALID_HANDLE);
         return WAIT_FAILED;
