@@ -21,6 +21,7 @@ struct ProcessRecord {
     unsigned flags = 0;     // the kernel's task flags (0x200000: kernel thread)
     std::string shortName;  // the kernel's name, cut at 15 bytes
     bool IsGone() const { return state == 'Z' || state == 'X'; }
+    bool IsKernelThread() const { return (flags & 0x00200000u) != 0; }
 };
 
 // The ids under /proc, ascending; false (errno kept) when /proc cannot be read.

@@ -41,9 +41,11 @@ bool ReadProcFile(const std::string& path, std::string& content)
             errno = error;
             return false;
         }
-        if (n == 0)
-            break;
         content.append(buffer, size_t(n));
+        // These files give all they hold at once: a short read is the end,
+        // and saves the system call that would return nothing.
+        if (size_t(n) < sizeof buffer)
+            break;
     }
     close(fd);
     return true;
@@ -161,8 +163,9 @@ bool ReadImagePath(DWORD id, std::string& path)
 
 std::u16string ImageLeaf(const ProcessRecord& record)
 {
+    // A kernel thread has no executable: no need to ask.
     std::string path;
-    if (!ReadImagePath(record.id, path))
+    if (record.IsKernelThread() || !ReadImagePath(record.id, path))
         return ToUtf16(record.shortName);
     return ToUtf16(path.substr(path.rfind('/') + 1));
 }

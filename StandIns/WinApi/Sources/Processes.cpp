@@ -4,10 +4,13 @@
 #include <psapi.h>
 #include <tlhelp32.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -27,6 +30,40 @@ int PidfdOpen(pid_t id)
 int PidfdSendSignal(int pidfd, int signal)
 {
     return int(syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0));
+}
+
+// The kernel's answer about a pidfd's process (Linux 6.13 and later); only
+// the credentials are asked for.
+struct PidfdInfo {
+    uint64_t mask;
+    uint64_t cgroupId;
+    uint32_t pid, tgid, ppid, ruid, rgid, euid, egid, suid, sgid, fsuid, fsgid;
+    int32_t exitCode;
+};
+static_assert(sizeof(PidfdInfo) == 64, "the first published size of the kernel's record");
+const unsigned long kPidfdGetInfo = _IOWR(0xFF, 11, PidfdInfo);
+const uint64_t kPidfdInfoCredentials = 1u << 1;
+
+std::atomic<bool> gPidfdInfoMissing{false};
+
+// The effective user of the pidfd's process; false when it has been reaped.
+// One call where the kernel answers it, else its status file read while the
+// pidfd shows that the id still names that process.
+bool OwnerOf(const StandIn::ProcessObject& process, uid_t& owner)
+{
+    if (!gPidfdInfoMissing.load(std::memory_order_relaxed)) {
+        PidfdInfo info;
+        std::memset(&info, 0, sizeof info);
+        info.mask = kPidfdInfoCredentials;
+        if (ioctl(process.Pidfd(), kPidfdGetInfo, &info) == 0) {
+            owner = uid_t(info.euid);
+            return true;
+        }
+        if (errno == ESRCH)
+            return false;
+        gPidfdInfoMissing.store(true, std::memory_order_relaxed);
+    }
+    return StandIn::ReadProcessOwner(process.Id(), owner) && process.IsUnreaped();
 }
 
 // The entries are taken when the snapshot is made, as Windows takes them.
@@ -154,10 +191,8 @@ HANDLE OpenProcess(DWORD desiredAccess, BOOL /*inheritHandle*/, DWORD processId)
         return nullptr;
     }
     auto* object = new StandIn::ProcessObject(processId, pidfd, desiredAccess);
-    // The owner is read after the pidfd is held, and counts only while the id
-    // still names that process.
     uid_t owner = 0;
-    const bool known = StandIn::ReadProcessOwner(processId, owner) && object->IsUnreaped();
+    const bool known = OwnerOf(*object, owner);
     if (!known || owner != geteuid()) {
         delete object;
         return StandIn::Fail(known ? ERROR_ACCESS_DENIED : ERROR_INVALID_PARAMETER), nullptr;

@@ -14,7 +14,6 @@
 
 namespace {
 
-const unsigned kKernelThreadFlag = 0x00200000;
 const DWORD kServicesSession = 0;
 
 bool ServiceStopped()
@@ -59,7 +58,7 @@ struct ProcessEntry {
 // environment cannot be read gives false.
 bool SessionOf(const StandIn::ProcessRecord& record, DWORD& session)
 {
-    if (record.flags & kKernelThreadFlag) {
+    if (record.IsKernelThread()) {
         session = kServicesSession;
         return true;
     }

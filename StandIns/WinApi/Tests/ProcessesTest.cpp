@@ -233,7 +233,7 @@ TEST(GetModuleFileNameEx, FailsForKernelThreads)
     const std::vector<PROCESSENTRY32W> entries = Snapshot();
     StandIn::ProcessRecord record;
     for (const PROCESSENTRY32W& entry : entries) {
-        if (!StandIn::ReadProcessRecord(entry.th32ProcessID, record) || !(record.flags & 0x00200000))
+        if (!StandIn::ReadProcessRecord(entry.th32ProcessID, record) || !record.IsKernelThread())
             continue;
         EXPECT_EQ(Utf8(entry.szExeFile), record.shortName);
         const HANDLE thread = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, entry.th32ProcessID);
