@@ -210,8 +210,9 @@ bool GStringFileReaderBase::SkipComment(GBin2TextStream& text)
     const int32_t unitSize = text.GetEncoding() == GUnicodeEncoding::GetInstance() ? 2 : 1;
     GString word;
     while (text.ReadString(word)) {
-        // Words come in the reader's encoding: search their bytes, so that
-        // what follows "*/" goes back to the reader byte for byte.
+        // Words come in the reader's encoding: their bytes are searched, so
+        // that what follows "*/" is given back as the bytes it was read as
+        // (UTF-16 words are composed, which may shorten that rest).
         const GBuffer& bytes = word.GetEncodedBuffer();
         const int32_t close = FindCommentClose(bytes, unitSize);
         if (close >= 0) {

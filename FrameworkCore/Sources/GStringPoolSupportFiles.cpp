@@ -46,9 +46,9 @@ bool Contains(const GBuffer& text, const GBuffer& part)
 // The leaf begins with "wc" and the extension is "lng", in any case.
 bool IsWildCardFile(const GPathName& path)
 {
-    GBuffer extension, leaf;
+    GBuffer extension, start;
     return UpperASCII(path.GetExtension(), extension) && extension == GBuffer("LNG") &&
-           UpperASCII(path.GetLeaf(), leaf) && StartsWith(leaf, GBuffer("WC"));
+           UpperASCII(path.GetLeaf().GetSubstring(0, 2), start) && start == GBuffer("WC");
 }
 
 }  // namespace

@@ -202,6 +202,21 @@ TEST_F(GStringPoolSupportFilesTest, WildCardFilesAreReadAtOnceAndNothingIsRecord
     EXPECT_FALSE(GStringPoolSupport::GetDefaultStringFileParams(folder, prefix, minVersion, maxVersion, length));
 }
 
+// Any "wc*.lng" file switches to reading at once, also one whose name is no
+// string file's.
+TEST_F(GStringPoolSupportFilesTest, AWildCardFileIsToldByItsLeafsStart)
+{
+    WriteBytes("s/QVL01deDE.lng", Table("German", "String 1, \"eins\"\r\n"));
+    WriteBytes("s/wc\xC3\xA9t\xC3\xA9.lng", Table("Spanish", "String 2, \"dos\"\r\n"));
+    GStringPoolSupport::ReadStringFilesAndWildCardFiles(GPathName("C:/s"), GString("QVL"), 1, 2, 2);
+    EXPECT_EQ(TextIn("deDE", 1), u"eins");
+    EXPECT_EQ(TextIn("esES", 2), u"<none>");
+    GPathName folder;
+    GString prefix;
+    int32_t minVersion, maxVersion, length;
+    EXPECT_FALSE(GStringPoolSupport::GetDefaultStringFileParams(folder, prefix, minVersion, maxVersion, length));
+}
+
 TEST_F(GStringPoolSupportFilesTest, WithoutWildCardFilesTheValuesAreRecorded)
 {
     WriteBytes("s/QVL01deDE.lng", Table("German", "String 1, \"eins\"\r\n"));

@@ -81,6 +81,8 @@ void ParseStringFile(benchmark::State& state)
         GStringFileReader reader(path);
         reader.ParseStringFile();
     }
+    if (GStringPool::GetString(GString("deDE"), 10000 + cEntries - 1).IsEmpty())
+        state.SkipWithError("the last entry was not read");
     state.SetItemsProcessed(state.iterations() * cEntries);
 }
 
