@@ -12,6 +12,7 @@
 
 #include "../../FrameworkCore/Tests/StringTestSupport.h"
 #include "ChildProcessSupport.h"
+#include "GSessionInfo.h"
 #include "GShMemCursorGuard.h"
 #include "GSharedMemoryLocker.h"
 #include "PSystem.h"
@@ -58,7 +59,8 @@ struct NameCase {
     const char* version;
     const char* product;
     int32_t code;
-    const char* sessionPrefix;  // as the session information gives it for session 1 or -1
+    int32_t session;
+    const char* sessionPrefix;  // what the session information gives for it
     const char* mutex;
     const char* otherMutex;
     const char* mapping;
@@ -68,11 +70,11 @@ struct NameCase {
 TEST_F(SharedMemoryObjects, FullNamesOnEachSystem)
 {
     const NameCase cases[] = {
-        {"5.1.2600", "workstation", 3005, "", "QvlShLGIPC", "Global\\QvlShLGIPC", "QvlShDGIPC",
+        {"5.1.2600", "workstation", 3005, 1, "", "QvlShLGIPC", "Global\\QvlShLGIPC", "QvlShDGIPC",
          {"Global\\QvlShDGIPC", "Session\\1\\QvlShDGIPC"}},
-        {"5.2.3790", "server", 3008, "Session\\1\\", "QvlShLGIPC", "Global\\QvlShLGIPC", "Session\\1\\QvlShDGIPC",
+        {"5.2.3790", "server", 3008, 1, "Session\\1\\", "QvlShLGIPC", "Global\\QvlShLGIPC", "Session\\1\\QvlShDGIPC",
          {"Global\\QvlShDGIPC", "QvlShDGIPC"}},
-        {"6.1.7601", "workstation", 3011, "Global\\", "Global\\QvlShLGIPC", "QvlShLGIPC", "Global\\QvlShDGIPC",
+        {"6.1.7601", "workstation", 3011, -1, "Global\\", "Global\\QvlShLGIPC", "QvlShLGIPC", "Global\\QvlShDGIPC",
          {"QvlShDGIPC", "Session\\1\\QvlShDGIPC"}},
     };
     for (const NameCase& c : cases) {
@@ -81,16 +83,17 @@ TEST_F(SharedMemoryObjects, FullNamesOnEachSystem)
             setenv("STANDIN_PRODUCT", c.product, 1);
             setenv("STANDIN_SESSION", "4", 1);  // so that a bare name is not session 1's
             GShMemID::Initialize();
+            const GBuffer prefix = GSessionInfo::GetInstance()->GetMemoryPath(c.session);
             bool created = false;
-            SharedMemory memory(GBuffer(c.sessionPrefix), GShMemID::GetSpecialID(201), 8204, created);
-            std::string found = std::to_string(PSystem::GetOSCode());
+            SharedMemory memory(prefix, GShMemID::GetSpecialID(201), 8204, created);
+            std::string found = std::to_string(PSystem::GetOSCode()) + " [" + TextOf(prefix) + "]";
             for (const char* name : {c.mutex, c.otherMutex})
                 found += OpenMutexA(SYNCHRONIZE, FALSE, name) ? " +" : " -";
             for (const char* name : {c.mapping, c.otherMappings[0], c.otherMappings[1]})
                 found += OpenFileMappingA(FILE_MAP_READ, FALSE, name) ? " +" : " -";
             return found + (created ? " created" : "");
         });
-        EXPECT_EQ(seen, std::to_string(c.code) + " + - + - - created") << c.version;
+        EXPECT_EQ(seen, std::to_string(c.code) + " [" + c.sessionPrefix + "] + - + - - created") << c.version;
     }
 }
 

@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -19,6 +18,7 @@
 #include <utility>
 
 #include "StandIn.h"
+#include "StandInProcesses.h"
 
 namespace StandIn {
 namespace Kernel {
@@ -66,15 +66,12 @@ bool StartsWithIgnoringCase(const std::string& text, const char* prefix)
     return text.size() >= length && strncasecmp(text.c_str(), prefix, length) == 0;
 }
 
-int OwnSession()
+DWORD OwnSession()
 {
-    const std::string value = Setting("STANDIN_SESSION", "1");
-    char* end = nullptr;
-    const long number = std::strtol(value.c_str(), &end, 10);
-    return *end != 0 || number < 0 || number > INT_MAX ? 1 : int(number);
+    return ParseSession(Setting("STANDIN_SESSION", "1"));
 }
 
-std::string SessionFolder(long session)
+std::string SessionFolder(unsigned long session)
 {
     return "Session" + std::to_string(session);
 }
@@ -140,7 +137,7 @@ DWORD Resolve(const std::string& name, Location& location)
             ++end;
         if (end == 8 || end - 8 > 9 || end >= name.size() || name[end] != '\\')
             return ERROR_PATH_NOT_FOUND;
-        space = SessionFolder(std::strtol(name.c_str() + 8, nullptr, 10));
+        space = SessionFolder(std::strtoul(name.c_str() + 8, nullptr, 10));
         rest = end + 1;
     }
     if (rest == name.size())
