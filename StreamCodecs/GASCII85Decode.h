@@ -45,6 +45,9 @@ private:
     int32_t PrepareDataForDecode(GBuffer& group);
     // Appends the bytes of a group of 2 to 5 characters.
     static void DecodeBytes(const GBuffer& group, GBuffer& out);
+    // Decodes the whole groups that lie plainly in the read buffer (five
+    // digits in a row, or "z") into to, at most room bytes; gives the count.
+    int32_t DecodeWholeGroups(unsigned char* to, int32_t room);
 
     GInStream* mSource;
     bool mOwnsSource;

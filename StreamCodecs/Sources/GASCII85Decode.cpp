@@ -11,6 +11,7 @@ namespace {
 const int32_t cInvalidDataToDecode = 2452;
 const int32_t cUnexpectedEndOfData = 2453;
 const int32_t cReadSize = 4096;
+const int32_t cDecodeStep = 1 << 20;
 
 }  // namespace
 
@@ -112,16 +113,59 @@ void GASCII85Decode::DecodeBytes(const GBuffer& group, GBuffer& out)
         out += static_cast<unsigned char>(value >> (24 - 8 * i));
 }
 
+int32_t GASCII85Decode::DecodeWholeGroups(unsigned char* to, int32_t room)
+{
+    // The common case taken without collecting: five digits in a row, or "z",
+    // in the read buffer. Anything else is left to PrepareDataForDecode.
+    const unsigned char* p = mReadBuffer.GetPtr() + mReadPos;
+    const unsigned char* end = mReadBuffer.GetPtr() + mReadBuffer.GetLength();
+    int32_t n = 0;
+    while (room - n >= 4) {
+        if (p < end && *p == 'z') {
+            std::memset(to + n, 0, 4);
+        } else {
+            if (end - p < 5)
+                break;
+            uint64_t value = 0;
+            int32_t i = 0;
+            for (; i < 5; ++i) {
+                const unsigned digit = unsigned(p[i]) - '!';
+                if (digit >= 85)
+                    break;
+                value = value * 85 + digit;
+            }
+            if (i < 5)
+                break;
+            if (value > 0xFFFFFFFFu)
+                throw GSimpleException(cInvalidDataToDecode);
+            to[n] = static_cast<unsigned char>(value >> 24);
+            to[n + 1] = static_cast<unsigned char>(value >> 16);
+            to[n + 2] = static_cast<unsigned char>(value >> 8);
+            to[n + 3] = static_cast<unsigned char>(value);
+            p += 4;
+        }
+        ++p;
+        n += 4;
+    }
+    mReadPos = int32_t(p - mReadBuffer.GetPtr());
+    return n;
+}
+
 int32_t GASCII85Decode::Read(GBuffer& out, int32_t max)
 {
     out.Clear();
     if (max < 1)
         return -1;
     out.Swap(mSurplus);
-    out.Allocate(max + 4);
     GBuffer group;
     while (!mEndReached && out.GetLength() < max) {
-        if (PrepareDataForDecode(group) > 0)
+        // Room in steps, so that a huge request does not make a huge buffer
+        // before there is data for it.
+        const int32_t held = out.GetLength();
+        const int32_t room = std::min(max - held, cDecodeStep);
+        out.SetLength(held + room);
+        out.SetLength(held + DecodeWholeGroups(out.GetWritePtr() + held, room));
+        if (out.GetLength() < max && PrepareDataForDecode(group) > 0)
             DecodeBytes(group, out);
     }
     const int32_t n = std::min(max, out.GetLength());

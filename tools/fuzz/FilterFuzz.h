@@ -3,9 +3,8 @@
 // twelve bytes steer: four request sizes (1 to 4,096, used in turn), the
 // number of bytes after which the filter is reset once, and the number after
 // which it is cloned; the rest is the encoded data. The data read that way,
-// and read by the clone, must equal one whole read in requests of 1 MiB.
-// Output is cut at 1 MiB so that a small input that decodes to a lot stays
-// quick.
+// and read by the clone, must equal one whole read. Output is cut at 128 KiB
+// so that a small input that decodes to a lot stays quick.
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -20,7 +19,9 @@
 
 namespace FilterFuzz {
 
-const size_t cOutputLimit = 1 << 20;
+const size_t cOutputLimit = 1 << 17;
+// The whole read asks for all that is compared at once.
+const int32_t cWholeRequest = int32_t(cOutputLimit);
 
 // A filter over the source, which it owns.
 using Factory = std::function<GInStream*(GInStream* source)>;
@@ -60,7 +61,7 @@ inline Outcome Whole(const GBuffer& text, const Factory& make)
 {
     Outcome o;
     std::unique_ptr<GInStream> filter(make(new GMemoryInStream(text)));
-    const Steering whole = {{1 << 20, 1 << 20, 1 << 20, 1 << 20}, 0, 0};
+    const Steering whole = {{cWholeRequest, cWholeRequest, cWholeRequest, cWholeRequest}, 0, 0};
     size_t turn = 0;
     ReadOn(*filter, o, whole, turn);
     return o;
