@@ -67,7 +67,8 @@ int32_t GRunLengthDecode::Read(GBuffer& out, int32_t max)
     if (max < 1)
         return -1;
     out.Swap(mSurplus);
-    out.Allocate(max + 128);
+    // Room for the request and one more run, up to a step at a time.
+    out.Allocate(int32_t(std::min<int64_t>(max, 1 << 20) + 128));
     unsigned char length;
     unsigned char repeated;
     while (!mEndReached && out.GetLength() < max) {
