@@ -24,6 +24,18 @@ protected:
         GTrace::GetInstance()->Trace(GBuffer("Cat"), Nowhere(), message);
     }
 
+    // The full description of what a record of the category raises; empty
+    // when nothing is raised.
+    std::u16string ThrownDescription(const char* category)
+    {
+        try {
+            GTrace::GetInstance()->Trace(GBuffer(category), Nowhere(), "m");
+        } catch (const GException& e) {
+            return UnitsOf(e.GetFullDescription());
+        }
+        return std::u16string();
+    }
+
     // Another process holds the file open for reading, sharing everything.
     void Hold(FileTests::FileHolder& holder, int slot, const std::string& posix)
     {
@@ -85,22 +97,26 @@ TEST_F(TraceLogTest, AlwaysUseNewFileTakesTheFirstNumberedFileNotHeld)
     EXPECT_FALSE(Exists(DebugFile(" (1).tra")));
 }
 
-TEST_F(TraceLogTest, UnwritableDebugFolderRaisesWithTheLogsPath)
+TEST_F(TraceLogTest, UnwritableDebugFolderRaisesWithItsPath)
 {
     WriteSettings(cLogged);
     GTrace::SetInstance(new GTrace);
     // The folder gives way to a plain file: nothing can be made in it.
     std::filesystem::remove_all(mDebugFolder);
     WriteFile(mDebugFolder, "not a folder");
-    try {
-        GTrace::GetInstance()->Trace(GBuffer("Cat"), Nowhere(), "m");
-        ADD_FAILURE() << "no exception";
-    } catch (const GException& e) {
-        const std::u16string description = UnitsOf(e.GetFullDescription());
-        EXPECT_NE(description.find(WindowsPath(DebugFile(".tra"))), std::u16string::npos)
-            << StandIn::ToUtf8(description);
-    }
+    EXPECT_EQ(ThrownDescription("Cat").find(WindowsPath(mDebugFolder) + u": "), 0u);
     // Records that are not written open nothing and raise nothing.
-    GTrace::GetInstance()->Trace(GBuffer("QuietDE"), Nowhere(), "m");
+    EXPECT_EQ(ThrownDescription("QuietDE"), u"");
     EXPECT_EQ(ReadFile(mDebugFolder), "not a folder");
+}
+
+TEST_F(TraceLogTest, LogThatCannotBeOpenedRaisesWithItsPath)
+{
+    WriteSettings(cLogged);
+    // A folder where the log would be: it is not a file, and it cannot be
+    // opened as one, whatever its number.
+    std::filesystem::create_directories(DebugFile(".tra"));
+    GTrace::SetInstance(new GTrace);
+    EXPECT_EQ(ThrownDescription("Cat").find(WindowsPath(DebugFile(".tra")) + u": "), 0u);
+    EXPECT_FALSE(Exists(DebugFile(" (0).tra")));
 }
