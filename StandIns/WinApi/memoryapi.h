@@ -3,11 +3,9 @@
 // <root>/kernel/ (same namespaces as the mutexes, whose names they share),
 // mapped whole into memory.
 #include "wintypes.h"
+#include "memoryquery.h"
 #include "minwinbase.h"
 
-#define PAGE_NOACCESS 0x01
-#define PAGE_READONLY 0x02
-#define PAGE_READWRITE 0x04
 #define SEC_COMMIT 0x08000000
 
 #define SECTION_QUERY 0x0001
@@ -22,19 +20,6 @@
 #define FILE_MAP_READ SECTION_MAP_READ
 #define FILE_MAP_ALL_ACCESS SECTION_ALL_ACCESS
 
-#define MEM_COMMIT 0x00001000
-#define MEM_MAPPED 0x00040000
-
-typedef struct _MEMORY_BASIC_INFORMATION {
-    PVOID BaseAddress;
-    PVOID AllocationBase;
-    DWORD AllocationProtect;
-    SIZE_T RegionSize;
-    DWORD State;
-    DWORD Protect;
-    DWORD Type;
-} MEMORY_BASIC_INFORMATION, *PMEMORY_BASIC_INFORMATION;
-
 // Only page-file backed mappings (file INVALID_HANDLE_VALUE); an existing
 // object of the name is returned with its own size and last error 183.
 HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES attributes, DWORD protect,
@@ -43,5 +28,6 @@ HANDLE OpenFileMappingA(DWORD access, BOOL inherit, LPCSTR name);
 // Views start at offset 0 of the mapping; 0 bytes maps all of it.
 LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, SIZE_T bytes);
 BOOL UnmapViewOfFile(LPCVOID base);
-// Answers for addresses inside views only.
+// A view as the view it is; any other address as VirtualQueryEx of this
+// process tells it.
 SIZE_T VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION info, SIZE_T length);

@@ -134,13 +134,11 @@ SIZE_T VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION info, SIZE_T leng
     const uintptr_t at = uintptr_t(address);
     std::lock_guard<std::mutex> lock(ViewsMutex());
     auto found = Views().upper_bound(at);
-    if (found == Views().begin())
-        return StandIn::Fail(ERROR_CALL_NOT_IMPLEMENTED), 0;
+    if (found == Views().begin() || at >= std::prev(found)->first + std::prev(found)->second.length)
+        return VirtualQueryEx(GetCurrentProcess(), address, info, length);
     found = std::prev(found);
     const uintptr_t base = found->first;
     const View& view = found->second;
-    if (at >= base + view.length)
-        return StandIn::Fail(ERROR_CALL_NOT_IMPLEMENTED), 0;
     const uintptr_t page = at / PageSize() * PageSize();
     info->BaseAddress = reinterpret_cast<PVOID>(page);
     info->AllocationBase = reinterpret_cast<PVOID>(base);

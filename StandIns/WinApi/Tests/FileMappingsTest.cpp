@@ -134,7 +134,9 @@ TEST(FileMappings, ViewsAreWholeAndTheirRegionIsKnown)
     EXPECT_EQ(info.Type, DWORD(MEM_MAPPED));
     EXPECT_EQ(info.Protect, DWORD(PAGE_READWRITE));
     base[3 * cPage - 1] = 1;  // the rest of the last page is there too
-    EXPECT_EQ(VirtualQuery(base + 3 * cPage, &info, sizeof info), 0u);
+    // Beyond the view: whatever the process's memory holds there, not the view.
+    ASSERT_EQ(VirtualQuery(base + 3 * cPage, &info, sizeof info), sizeof info);
+    EXPECT_NE(info.AllocationBase, base);
     EXPECT_EQ(VirtualQuery(base, &info, sizeof info - 1), 0u);
     EXPECT_FALSE(UnmapViewOfFile(base + 1));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_ADDRESS));
