@@ -18,3 +18,6 @@
 #include "objbase.h"
 #include "crtwide.h"
 #include "process.h"
+#include "processthreadsapi.h"
+#include "securitybaseapi.h"
+#include "winbase_memory.h"

@@ -70,6 +70,11 @@
 #define ERROR_CANNOT_FIND_WND_CLASS 1407L
 #define ERROR_INVALID_INDEX 1413L
 
+// Process, account and terminal-services codes.
+#define ERROR_BAD_LENGTH 24L
+#define ERROR_NONE_MAPPED 1332L
+#define RPC_S_SERVER_UNAVAILABLE 1722L
+
 // HRESULTs of COM and the shell.
 #define FACILITY_NULL 0
 #define FACILITY_RPC 1
