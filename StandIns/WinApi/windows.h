@@ -21,3 +21,4 @@
 #include "processthreadsapi.h"
 #include "securitybaseapi.h"
 #include "winbase_memory.h"
+#include "eventapi.h"
