@@ -36,9 +36,11 @@ protected:
 TEST_F(DynamicLibLoaderTest, LoadsByPathAndCallsAFunction)
 {
     Install("Program Files/Probe Module/ProbeModule.dll");
-    const HMODULE library = PWin32DynamicLibLoaderImp::LoadLibrary(Path(u"C:/Program Files/Probe Module/ProbeModule.dll"));
+    const HMODULE library =
+        PWin32DynamicLibLoaderImp::LoadLibrary(Path(u"C:/Program Files/Probe Module/ProbeModule.dll"));
     ASSERT_NE(library, nullptr);
-    const auto answer = reinterpret_cast<Answer>(PWin32DynamicLibLoaderImp::GetLibraryFunction(library, "ProbeModuleAnswer"));
+    const auto answer =
+        reinterpret_cast<Answer>(PWin32DynamicLibLoaderImp::GetLibraryFunction(library, "ProbeModuleAnswer"));
     ASSERT_NE(answer, nullptr);
     EXPECT_EQ(answer(1), 10);
     EXPECT_EQ(PWin32DynamicLibLoaderImp::GetLibraryFunction(library, "Missing"), nullptr);

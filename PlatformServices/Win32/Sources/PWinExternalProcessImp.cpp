@@ -60,7 +60,8 @@ bool PWinExternalProcessImp::Run(const GPathName& program, const GTable<GString>
         return false;
     const GString nativeProgram = program.GetNativePathString();
     const std::u16string application = Wide(nativeProgram);
-    const std::u16string folder = workingFolder.IsEmpty() ? std::u16string() : Wide(workingFolder.GetNativePathString());
+    const std::u16string folder =
+        workingFolder.IsEmpty() ? std::u16string() : Wide(workingFolder.GetNativePathString());
     std::u16string line = CommandLine(nativeProgram, arguments, argumentsQuoted);
     GString extension = program.GetExtension();
     extension.ToLower();

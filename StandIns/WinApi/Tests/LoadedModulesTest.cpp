@@ -28,7 +28,8 @@ bool IsMapped(const std::string& posixPath)
 {
     std::ifstream maps("/proc/self/maps");
     for (std::string line; std::getline(maps, line);)
-        if (line.size() >= posixPath.size() && line.compare(line.size() - posixPath.size(), posixPath.size(), posixPath) == 0)
+        if (line.size() >= posixPath.size() &&
+            line.compare(line.size() - posixPath.size(), posixPath.size(), posixPath) == 0)
             return true;
     return false;
 }

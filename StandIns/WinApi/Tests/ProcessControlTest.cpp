@@ -97,6 +97,18 @@ TEST_F(ProcessControlTest, ExitCodeIsStillActiveWhileRunningThenTheProgramsCode)
     EXPECT_TRUE(TerminateProcess(running.info.hProcess, 0));
 }
 
+TEST_F(ProcessControlTest, AProcessEndedByASignalGivesTheShellsCode)
+{
+    SetMode("wait");
+    Start start(kProbe.c_str(), u"p");
+    ASSERT_TRUE(start.started);
+    ASSERT_TRUE(WaitForProcessProbeReport(mReport).found);
+    ASSERT_EQ(kill(pid_t(start.info.dwProcessId), SIGTERM), 0);
+    ASSERT_EQ(WaitForSingleObject(start.info.hProcess, INFINITE), DWORD(WAIT_OBJECT_0));
+    DWORD error = 0;
+    EXPECT_EQ(ExitCode(start.info.hProcess, error), 128u + SIGTERM);
+}
+
 TEST_F(ProcessControlTest, TerminateEndsTheProcessWithTheGivenCodeOnce)
 {
     SetMode("wait");
