@@ -4,7 +4,10 @@
 #include "wintypes.h"
 
 // The executable for a null handle or the handle of GetModuleHandleA(NULL);
-// the file of a module LoadLibraryW loaded. A buffer too small receives the truncated, terminated path: the result is
+// any loaded program or library for its load address (the allocation base
+// VirtualQueryEx gives for an address in it), which is also the handle
+// LoadLibraryW gives.
+// A buffer too small receives the truncated, terminated path: the result is
 // then the buffer size and the last error ERROR_INSUFFICIENT_BUFFER.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
@@ -14,7 +17,8 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
 // any case) the system module.
 HMODULE GetModuleHandleA(LPCSTR moduleName);
 // Functions by name of kernel32 and of loaded modules; an ordinal or a missing
-// name gives ERROR_PROC_NOT_FOUND.
+// name gives ERROR_PROC_NOT_FOUND. A function named in STANDIN_FAIL is not
+// found, as on an older system.
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
 
 // Loads a shared object of this machine as a module (dlopen with RTLD_NOW |

@@ -22,3 +22,5 @@
 #include "securitybaseapi.h"
 #include "winbase_memory.h"
 #include "eventapi.h"
+#include "threadcontext.h"
+#include "memoryquery.h"

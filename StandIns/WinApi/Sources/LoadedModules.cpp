@@ -1,9 +1,11 @@
 // Modules loaded by path: shared objects of this machine opened with dlopen,
-// counted per handle as Windows counts its loads.
+// counted per handle as Windows counts its loads. As on Windows, a module's
+// handle is its load address, the same that every other module call takes.
 #include <windows.h>
 
 #include <dlfcn.h>
 #include <elf.h>
+#include <link.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <shlobj.h>
@@ -18,12 +20,14 @@
 #include <string>
 #include <vector>
 
+#include "LoadedImages.h"
 #include "StandInFiles.h"
 #include "StandInModules.h"
 
 namespace {
 
 struct LoadedModule {
+    void* library = nullptr;  // dlopen's handle
     std::string posixPath;
     unsigned loads = 0;
 };
@@ -137,6 +141,17 @@ bool IsModuleFile(const std::string& posix)
     return header[EI_CLASS] == wordSize && type == ET_DYN && machine == ownMachine;
 }
 
+// Where the loader mapped the library: its dynamic section lies inside it.
+HMODULE LoadAddress(void* library)
+{
+    link_map* map = nullptr;
+    StandIn::LoadedImage image;
+    if (dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || !map ||
+        !StandIn::FindImageAt(reinterpret_cast<uintptr_t>(map->l_ld), image))
+        return nullptr;
+    return reinterpret_cast<HMODULE>(image.base);
+}
+
 }  // namespace
 
 namespace StandIn {
@@ -153,15 +168,18 @@ bool LoadedModulePath(HMODULE module, std::string& posixPath)
 
 bool LoadedModuleFunction(HMODULE module, LPCSTR name, FARPROC& function)
 {
+    void* library = nullptr;
     {
         std::lock_guard<std::mutex> lock(TableMutex());
-        if (Table().count(module) == 0)
+        auto entry = Table().find(module);
+        if (entry == Table().end())
             return false;
+        library = entry->second.library;
     }
     function = nullptr;
     // A value below 0x10000 is an ordinal; shared objects have none.
     if (reinterpret_cast<uintptr_t>(name) > 0xFFFF)
-        function = reinterpret_cast<FARPROC>(dlsym(module, name));
+        function = reinterpret_cast<FARPROC>(dlsym(library, name));
     if (!function)
         Fail(ERROR_PROC_NOT_FOUND);
     return true;
@@ -182,14 +200,21 @@ HMODULE LoadLibraryW(LPCWSTR fileName)
     if (!IsModuleFile(posix))
         return StandIn::Fail(ERROR_BAD_EXE_FORMAT), nullptr;
     std::lock_guard<std::mutex> lock(TableMutex());
-    void* handle = dlopen(posix.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(posix.c_str(), RTLD_NOW | RTLD_LOCAL);
     // A dependency or a symbol it needs is missing.
-    if (!handle)
+    if (!library)
         return StandIn::Fail(ERROR_MOD_NOT_FOUND), nullptr;
-    LoadedModule& module = Table()[handle];
-    if (module.loads++ == 0)
+    const HMODULE base = LoadAddress(library);
+    if (!base) {
+        dlclose(library);
+        return StandIn::Fail(ERROR_MOD_NOT_FOUND), nullptr;
+    }
+    LoadedModule& module = Table()[base];
+    if (module.loads++ == 0) {
+        module.library = library;
         module.posixPath = posix;
-    return handle;
+    }
+    return base;
 }
 
 BOOL FreeLibrary(HMODULE module)
@@ -198,8 +223,9 @@ BOOL FreeLibrary(HMODULE module)
     auto entry = Table().find(module);
     if (entry == Table().end())
         return StandIn::Fail(ERROR_INVALID_HANDLE), FALSE;
+    void* library = entry->second.library;
     if (--entry->second.loads == 0)
         Table().erase(entry);
-    dlclose(module);
+    dlclose(library);
     return TRUE;
 }

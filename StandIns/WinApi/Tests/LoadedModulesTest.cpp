@@ -59,6 +59,10 @@ TEST(LoadingModules, LoadsAModuleByPathAndFindsItsFunctions)
     ASSERT_NE(answer, nullptr);
     EXPECT_EQ(answer(5), 38);
     EXPECT_EQ(ModuleFileName(module), u"C:\\Modules\\ProbeModule.dll");
+    // The handle is the module's load address, as every module call takes it.
+    MEMORY_BASIC_INFORMATION memory = {};
+    ASSERT_NE(VirtualQueryEx(GetCurrentProcess(), reinterpret_cast<LPCVOID>(answer), &memory, sizeof memory), 0u);
+    EXPECT_EQ(memory.AllocationBase, module);
     SetLastError(0);
     EXPECT_EQ(GetProcAddress(module, "NoSuchFunction"), nullptr);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_PROC_NOT_FOUND));
