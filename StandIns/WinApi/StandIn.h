@@ -88,4 +88,15 @@ T* LookupHandleAs(HANDLE handle)
     return dynamic_cast<T*>(LookupHandle(handle));
 }
 
+// What the last CreateProcessW call of this process was given, whether or not
+// it started anything: for tests of the callers that build command lines.
+struct CreateProcessCall {
+    bool made = false;
+    bool hasApplicationName = false;
+    std::u16string applicationName;
+    bool hasCommandLine = false;
+    std::u16string commandLine;
+};
+CreateProcessCall LastCreateProcessCall();
+
 }  // namespace StandIn

@@ -21,6 +21,7 @@
 #include "processthreadsapi.h"
 #include "securitybaseapi.h"
 #include "winbase_memory.h"
+#include "eventapi.h"
 #include "threadcontext.h"
 #include "memoryquery.h"
 #include "synchapi.h"
