@@ -18,3 +18,5 @@
 #include "objbase.h"
 #include "crtwide.h"
 #include "process.h"
+#include "winreg.h"
+#include "winver.h"

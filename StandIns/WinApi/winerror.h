@@ -64,6 +64,12 @@
 #define ERROR_BAD_EXE_FORMAT 193L
 #define ERROR_BAD_DEVICE 1200L
 
+// Registry and resource codes.
+#define ERROR_INVALID_DATA 13L
+#define ERROR_BADDB 1009L
+#define ERROR_RESOURCE_DATA_NOT_FOUND 1812L
+#define ERROR_RESOURCE_TYPE_NOT_FOUND 1813L
+
 // HRESULTs of COM and the shell.
 #define FACILITY_NULL 0
 #define FACILITY_RPC 1
