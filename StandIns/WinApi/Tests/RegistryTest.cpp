@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -315,6 +317,31 @@ TEST(Registry, TestsImportTextsOfTheirOwn)
     EXPECT_FALSE(StandIn::ImportRegistryText("[HKEY_CURRENT_USER\\A]\n\"x\"=word:1\n", &error));
     EXPECT_EQ(error.substr(0, 7), "line 2:");
     EXPECT_FALSE(StandIn::ImportRegistryText("[HKEY_NOWHERE\\A]\n", &error));
+}
+
+TEST(Registry, ADamagedStoreIsRefusedWhole)
+{
+    ASSERT_EQ(SetText(HKEY_CURRENT_USER, u"Kept", u"a value of the root"), ERROR_SUCCESS);
+    const std::string store = StandIn::Root() + "/registry/HKEY_CURRENT_USER/.values";
+    std::ifstream in(store, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 20u);
+    // Every cut and a length field claiming more than there is.
+    for (size_t length = 0; length < bytes.size(); ++length) {
+        std::ofstream(store, std::ios::binary | std::ios::trunc) << bytes.substr(0, length);
+        DWORD size = 0;
+        EXPECT_EQ(RegQueryValueExW(HKEY_CURRENT_USER, u"Kept", nullptr, nullptr, nullptr, &size), ERROR_BADDB)
+            << length;
+    }
+    std::string lying = bytes;
+    // The high byte of the last value's data length (its data is 40 bytes).
+    lying[lying.size() - 41] = '\xFF';
+    std::ofstream(store, std::ios::binary | std::ios::trunc) << lying;
+    DWORD index = 0;
+    char16_t name[16];
+    DWORD units = 16;
+    EXPECT_EQ(RegEnumValueW(HKEY_CURRENT_USER, index, name, &units, nullptr, nullptr, nullptr, nullptr), ERROR_BADDB);
+    EXPECT_EQ(SetText(HKEY_CURRENT_USER, u"New", u"x"), ERROR_BADDB) << "a damaged store is not overwritten";
 }
 
 TEST(Registry, AValueWrittenInOneProcessIsReadInAnother)
