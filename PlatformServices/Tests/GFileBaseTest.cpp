@@ -277,3 +277,44 @@ TEST_F(FileBase, FailuresNameTheFile)
     CloseHandle(other);
     EXPECT_EQ(FullDescriptionOf([&] { held.Write(Chars("x")); }), "");
 }
+
+// Which modes make the folders on the way to a new file, and which replace an
+// existing file's content.
+TEST_F(FileBase, OpenModesOnMissingFoldersAndExistingFiles)
+{
+    struct Case {
+        int32_t mode;
+        bool makesFoldersAndFile;  // on a path one or two folders deep that is missing
+        bool truncatesExisting;
+    };
+    const Case cases[] = {
+        {0x1, false, false},  {0x3, false, false},  {0x4, true, false},
+        {0x6, true, false},   {0x8, false, true},   {0xA, false, true},
+        {0xC, true, true},    {0xE, true, true},    {0x4E, true, true},
+        {0x3E, true, true},   {0x48, false, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        for (const std::string& missing : {std::string("m%/f.txt"), std::string("m%/n/f.txt")}) {
+            const std::string name = std::string(missing).replace(1, 1, std::to_string(n++));
+            const std::string top = name.substr(0, name.find('/'));
+            File file(CPath(name), false);
+            try {
+                file.Open(c.mode);
+                EXPECT_TRUE(c.makesFoldersAndFile) << std::hex << c.mode << " " << name;
+            } catch (const PWin32SystemException& e) {
+                EXPECT_FALSE(c.makesFoldersAndFile) << std::hex << c.mode << " " << name;
+                EXPECT_EQ(e.GetSystemErrorCode(), 3) << std::hex << c.mode;
+            }
+            file.Close();
+            EXPECT_EQ(Exists(name), c.makesFoldersAndFile) << std::hex << c.mode << " " << name;
+            EXPECT_EQ(Exists(top), c.makesFoldersAndFile) << std::hex << c.mode << " " << name;
+        }
+        const std::string existing = "e" + std::to_string(n++) + ".txt";
+        WriteText(existing, "content");
+        File file(CPath(existing), false);
+        file.Open(c.mode);
+        file.Close();
+        EXPECT_EQ(ReadText(existing), c.truncatesExisting ? "" : "content") << std::hex << c.mode;
+    }
+}

@@ -15,8 +15,9 @@ class GPathName;
 // reads and updates those caches through the pure virtual hooks, so that the
 // system is asked only when a cache does not know.
 //
-// Open-mode bits: 1 read, 2 write, 4 open and create when missing (the
-// parent folder too), 8 create anew replacing an existing file (wins over 4),
+// Open-mode bits: 1 read, 2 write, 4 open and create when missing (missing
+// folders on the way too, whatever the other bits), 8 create anew replacing
+// an existing file (wins over 4 for the file),
 // 0x20 let others write, 0x10 with 0x20 let others read as well (without
 // 0x20 others may read only), 0x40 write through the system cache.
 //

@@ -22,18 +22,19 @@ const WCHAR* Units(const GBuffer& buffer)
     return reinterpret_cast<const WCHAR*>(buffer.GetPtr());
 }
 
+// Bit 4 makes missing folders on the way to the file, also when bit 8
+// replaces the file.
 DWORD CreationDisposition(int32_t mode, const GPathName& path)
 {
-    if (mode & PWin32FileImp::cModeCreateAlways)
-        return CREATE_ALWAYS;
     if (mode & PWin32FileImp::cModeOpenAlways) {
         typedef GFileSystemBase<PWin32FileSystemImp> FileSystem;
         const GPathName folder = path.GetBranch();
         if (!FileSystem::FolderExists(folder))
             FileSystem::CreateFolder(folder);
-        return OPEN_ALWAYS;
     }
-    return OPEN_EXISTING;
+    if (mode & PWin32FileImp::cModeCreateAlways)
+        return CREATE_ALWAYS;
+    return (mode & PWin32FileImp::cModeOpenAlways) ? OPEN_ALWAYS : OPEN_EXISTING;
 }
 
 DWORD ShareMode(int32_t mode)
