@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
+#include <system_error>
 
 namespace {
 
@@ -59,8 +61,9 @@ std::string BuildPeFixture(const std::string& name, PeWidth width, const std::st
     const std::string suffix = wide ? "-64" : "-32";
     const std::string object = folder + "/" + name + suffix + ".o";
     const std::string image = output.empty() ? folder + "/" + name + suffix + ".dll" : output;
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
     const std::vector<std::vector<std::string>> steps = {
-        {"/usr/bin/mkdir", "-p", folder},
         {wide ? PE_WINDRES_64 : PE_WINDRES_32, "--preprocessor=cat", "-i",
          std::string(PE_FIXTURE_FOLDER) + "/" + name + ".rc", "-o", object},
         {wide ? PE_LD_64 : PE_LD_32, "--dll", "-e", "0", "-o", image, object},
