@@ -1,0 +1,34 @@
+# framework_add_qt_tests(<name> FOLDER <dir> LABEL <label> LIBS <libs...>
+#                        [APPLICATION Core|Gui|Widgets])
+# The test executable of a Qt folder, built from <dir>/*.cpp with AUTOMOC (so
+# test sources may declare QObject classes) and the Qt test main: a fresh
+# sandbox per test process, an application object of the chosen class
+# (QCoreApplication by default; Widgets for folders that show widgets) under
+# QT_QPA_PLATFORM=offscreen, and any "No such signal/slot" warning failing the
+# test. QtTest is linked for QTest's input and signal spies.
+#
+# A Qt library folder turns AUTOMOC on for its own targets
+# (set(CMAKE_AUTOMOC ON) at the top of its CMakeLists.txt) and lists its
+# headers among the library's sources so moc finds the Q_OBJECT classes in
+# them.
+function(framework_add_qt_tests name)
+  cmake_parse_arguments(T "" "FOLDER;LABEL;APPLICATION" "LIBS" ${ARGN})
+  if(NOT T_APPLICATION OR T_APPLICATION STREQUAL "Core")
+    set(_main QtTestMain)
+  elseif(T_APPLICATION STREQUAL "Gui" OR T_APPLICATION STREQUAL "Widgets")
+    set(_main Qt${T_APPLICATION}TestMain)
+  else()
+    message(FATAL_ERROR "framework_add_qt_tests: APPLICATION is Core, Gui or Widgets")
+  endif()
+  file(GLOB _sources CONFIGURE_DEPENDS ${T_FOLDER}/*.cpp)
+  if(NOT _sources)
+    return()
+  endif()
+  file(GLOB _headers CONFIGURE_DEPENDS ${T_FOLDER}/*.h)
+  add_executable(${name} ${_sources} ${_headers})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} ${_main} Qt5::Test GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS ${T_LABEL} TIMEOUT 300 ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+endfunction()
