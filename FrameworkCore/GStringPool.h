@@ -70,6 +70,9 @@ public:
     static int32_t GetNumAvailableLanguages();
 
 private:
+    // The developer dump walks the registered tables.
+    friend class GStringPoolSupport;
+
     static GStringPoolTable* GetStringPoolTable(const GString& language);
     static GStringPoolTable* FindRegisteredTable(const GString& language);
     static const GString* FindByID(int32_t id);

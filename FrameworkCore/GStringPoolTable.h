@@ -39,6 +39,8 @@ public:
 
 private:
     friend class GStringPool;
+    // The developer dump groups the texts by their encodings.
+    friend class GStringPoolSupport;
 
     GStringPoolTable() = default;
     ~GStringPoolTable() = default;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "GDictIterator.h"
+#include "GStringPoolSupport.h"
 #include "GStringPoolTable.h"
 
 GDict<GString, GStringPoolTable*> GStringPool::sStringPoolTables;
@@ -158,9 +159,12 @@ GStringPoolTable* GStringPool::GetStringPoolTable(const GString& language)
         return table;
     if (sLanguagesRead.Find(language) >= 0)
         return nullptr;
-    sLanguagesRead.Append(language);
-    // The string-files issue completes this: GStringPoolSupport::ReadDefaultStringFile(language) reads the language's files here.
-    return FindRegisteredTable(language);
+    // A copy: the parse appends to sLanguages, where the caller's code may live.
+    const GString code = language;
+    sLanguagesRead.Append(code);
+    // Each file's header makes the table it fills.
+    GStringPoolSupport::ReadDefaultStringFile(code);
+    return FindRegisteredTable(code);
 }
 
 GStringPoolTable& GStringPool::GetTable(const GString& language)
@@ -196,7 +200,10 @@ const GTable<GString>& GStringPool::GetAvailableLanguages()
 {
     if (!sAvailableLanguagesCached) {
         sAvailableLanguages = sLanguages;
-        // The string-files issue completes this: the languages of GStringPoolSupport::GetDefaultAvailableLanguages not yet listed are appended here.
+        GTable<GString> inFolder;
+        GStringPoolSupport::GetDefaultAvailableLanguages(inFolder);
+        for (int32_t i = 0; i < inFolder.GetCount(); ++i)
+            sAvailableLanguages.AddUnique(inFolder[i]);
         sAvailableLanguagesCached = true;
     }
     return sAvailableLanguages;

@@ -14,11 +14,35 @@
 #include "GUnicodeEncoding.h"
 #include "GWinAnsiEncoding.h"
 
+bool GStringPoolSupport::sDefaultStringFileParamsSet = false;
+GPathName GStringPoolSupport::sLNGFolder;
+GString GStringPoolSupport::sPrefix;
+int32_t GStringPoolSupport::sMinVersion = 0;
+int32_t GStringPoolSupport::sMaxVersion = 0;
+int32_t GStringPoolSupport::sVersionLength = 0;
+GString GStringPoolSupport::sProductPrefix;
+bool GStringPoolSupport::sStringPoolsClosed = false;
+
 void GStringPoolSupport::Initialize() {}
 
 void GStringPoolSupport::Finalize()
 {
-    // The string-files issue completes this: the recorded strings-folder defaults are marked as not set here.
+    sDefaultStringFileParamsSet = false;
+}
+
+void GStringPoolSupport::SetProductPrefix(const GString& prefix)
+{
+    sProductPrefix = prefix;
+}
+
+void GStringPoolSupport::CloseStringPools()
+{
+    sStringPoolsClosed = true;
+}
+
+void GStringPoolSupport::OpenStringPools()
+{
+    sStringPoolsClosed = false;
 }
 
 GEncoding* GStringPoolSupport::GetEncoding(const GBuffer& word)
