@@ -15,6 +15,7 @@
 #include "GFileSystemBase.h"
 #include "GPlatformEncoding.h"
 #include "GPrefFileModule.h"
+#include "GProcessInfo.h"
 #include "GShiftJISEncoding.h"
 #include "GSimpleException.h"
 #include "GStringPool.h"
@@ -89,10 +90,11 @@ GString RunFolderName(const GString& label)
     const GDateTime now;
     GString year;
     year.SetInt(now.GetYear(), 4);
-    // Until the process information of the platform layer is built, the id
-    // comes from the Windows call GProcessInfo::GetCurrentProcessID answers
-    // with.
-    const uint32_t processID = GetCurrentProcessId();
+    // The platform layer installs the process information; before it
+    // starts, the Windows call that one answers with.
+    GProcessInfo* processes = GProcessInfo::GetInstance();
+    const uint32_t processID =
+        processes ? uint32_t(processes->GetCurrentProcessID()) : uint32_t(GetCurrentProcessId());
     GString name("strings from run ");
     name += label;
     name += GString(" UTC_");

@@ -18,5 +18,8 @@
 #include "objbase.h"
 #include "crtwide.h"
 #include "process.h"
+#include "processthreadsapi.h"
+#include "securitybaseapi.h"
+#include "winbase_memory.h"
 #include "winreg.h"
 #include "winver.h"

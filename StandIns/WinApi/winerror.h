@@ -64,6 +64,11 @@
 #define ERROR_BAD_EXE_FORMAT 193L
 #define ERROR_BAD_DEVICE 1200L
 
+// Process, account and terminal-services codes.
+#define ERROR_BAD_LENGTH 24L
+#define ERROR_NONE_MAPPED 1332L
+#define RPC_S_SERVER_UNAVAILABLE 1722L
+
 // Registry and resource codes.
 #define ERROR_INVALID_DATA 13L
 #define ERROR_BADDB 1009L

@@ -101,6 +101,8 @@ bool ReadPeFacts(const std::string& image, PeFacts& facts, std::string& error)
         } else if (kind == "fixed") {
             facts.hasFixed = true;
             in >> facts.fileVersionMS >> facts.fileVersionLS;
+        } else if (kind == "product") {
+            in >> facts.productVersionMS >> facts.productVersionLS;
         } else if (kind == "translation") {
             uint32_t language = 0, codePage = 0;
             in >> language >> codePage;

@@ -21,6 +21,7 @@ struct PeFacts {
     bool hasVersion = true;
     bool hasFixed = false;
     uint32_t fileVersionMS = 0, fileVersionLS = 0;
+    uint32_t productVersionMS = 0, productVersionLS = 0;
     std::vector<std::pair<uint16_t, uint16_t>> translations;      // language, code page
     std::vector<std::pair<std::string, std::string>> fileVersions;  // table key, text (UTF-8)
 };

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -82,6 +83,22 @@ std::string RunInOwnNetwork(const std::vector<std::vector<std::string>>& command
             if (!RunCommand(command))
                 _exit(4);
         return body();
+    });
+}
+
+std::string RunInOwnProcessSpace(const std::function<std::string()>& body)
+{
+    return RunInChild([&] {
+        if (unshare(CLONE_NEWPID | CLONE_NEWNS) != 0)
+            return std::string("skip: no process namespace: ") + std::strerror(errno);
+        // The namespace's first process is the next child; it mounts a /proc
+        // of its own in a mount namespace that nobody else sees.
+        return RunInChild([&] {
+            if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
+                return std::string("skip: no /proc of its own: ") + std::strerror(errno);
+            return body();
+        });
     });
 }
 

@@ -18,6 +18,11 @@ std::string RunInChild(const std::function<std::string()>& body);
 std::string RunInOwnNetwork(const std::vector<std::vector<std::string>>& commands,
                             const std::function<std::string()>& body);
 
+// Runs `body` as the first process of a process namespace of its own, with
+// its own /proc, so that it sees no process but itself and those it starts.
+// Gives a text starting with "skip:" when this process may not make one.
+std::string RunInOwnProcessSpace(const std::function<std::string()>& body);
+
 // Meant for a child of RunInChild: limits the process's address space to what
 // it maps now plus `headroom` bytes, after making every new thread ask for a
 // large stack, so that the next thread start finds no room. False when the

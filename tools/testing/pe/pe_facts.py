@@ -2,6 +2,7 @@
 """Prints what python3-pefile reads from a PE image, one fact a line:
   magic <optional header magic, hex>
   fixed <file version MS> <file version LS>      (decimal)
+  product <product version MS> <product version LS>
   translation <language> <code page>            (decimal, in the file's order)
   string <table key> <FileVersion text>          (tables with a FileVersion)
   noversion                                      (no version resource)
@@ -19,6 +20,7 @@ def main(path):
         return
     for fixed in getattr(pe, "VS_FIXEDFILEINFO", []):
         print("fixed %d %d" % (fixed.FileVersionMS, fixed.FileVersionLS))
+        print("product %d %d" % (fixed.ProductVersionMS, fixed.ProductVersionLS))
     for info in getattr(pe, "FileInfo", []):
         for entry in info:
             if entry.Key == b"VarFileInfo":

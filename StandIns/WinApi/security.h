@@ -1,0 +1,3 @@
+#pragma once
+// The security-support header that callers include for GetUserNameExW.
+#include "secext.h"
