@@ -16,10 +16,12 @@ namespace Quorvel {
 // registered receives each message twice.
 //
 // Threads: delivery runs on the logging thread (the ZIP extraction thread, for
-// one), so `log` must accept calls from any thread. Installing, registering
-// and unregistering are guarded and may happen while other threads log; but
-// destroying a logger while another thread may be delivering to it is the
-// caller's to avoid (the delivering thread could be inside its `log`).
+// one), so `log` must accept calls from any thread. The global logger and the
+// registered set are guarded, so loggers may be installed, made and destroyed
+// while other threads log. But a registered logger joins the set before its
+// own constructor has run and leaves it only after its own destructor: making
+// or destroying one while another thread may deliver to it, and replacing a
+// global logger another thread may be calling, are the caller's to avoid.
 class ILogInterface {
 public:
     // Carried as a signed integer: loggers may receive other values too.
