@@ -21,5 +21,7 @@
 #include "processthreadsapi.h"
 #include "securitybaseapi.h"
 #include "winbase_memory.h"
+#include "threadcontext.h"
+#include "memoryquery.h"
 #include "winreg.h"
 #include "winver.h"
