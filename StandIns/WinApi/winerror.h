@@ -65,6 +65,12 @@
 #define ERROR_BAD_EXE_FORMAT 193L
 #define ERROR_BAD_DEVICE 1200L
 
+// Window codes.
+#define ERROR_INVALID_WINDOW_HANDLE 1400L
+#define ERROR_TLW_WITH_WSCHILD 1406L
+#define ERROR_CANNOT_FIND_WND_CLASS 1407L
+#define ERROR_INVALID_INDEX 1413L
+
 // Process, account and terminal-services codes.
 #define ERROR_BAD_LENGTH 24L
 #define ERROR_NONE_MAPPED 1332L
