@@ -26,3 +26,5 @@
 #include "memoryquery.h"
 #include "synchapi.h"
 #include "memoryapi.h"
+#include "winreg.h"
+#include "winver.h"
