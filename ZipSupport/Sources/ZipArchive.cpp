@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <new>
@@ -14,6 +13,7 @@
 #include "ZipLimits.h"
 #include "ZipNameField.h"
 #include "ZipPermissions.h"
+#include "ZipTargetFile.h"
 #include "ZipTargetPath.h"
 
 namespace Quorvel {
@@ -233,8 +233,8 @@ bool ZipArchive::ExtractFile(const QString& folder, const QString& name,
         return false;
     }
     // An earlier entry's folder is never replaced by a file.
-    QSaveFile file(targetPath);
-    if (target.isDir() || !file.open(QIODevice::WriteOnly)) {
+    ZipTargetFile file(targetPath);
+    if (target.isDir() || !file.Open()) {
         mLastError = tr("Can't write in %1.").arg(targetPath);
         return false;
     }
@@ -246,23 +246,20 @@ bool ZipArchive::ExtractFile(const QString& folder, const QString& name,
         const int64_t n = reader.Read(buffer.data(), buffer.size());
         if (n < 0) {
             mLastError = tr("Can't read from %1").arg(mArchivePath);
-            file.cancelWriting();
             return false;
         }
         if (n == 0)
             break;
-        if (file.write(buffer.constData(), n) != n) {
+        if (!file.Write(buffer.constData(), n)) {
             mLastError = tr("Can't write to %1.").arg(targetPath);
-            file.cancelWriting();
             return false;
         }
     }
     if (reader.Close() != ZipEntryReader::cOk) {
         mLastError = tr("Can't close current file %1.").arg(name);
-        file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
+    if (!file.Commit()) {
         mLastError = tr("Can't write to %1.").arg(targetPath);
         return false;
     }

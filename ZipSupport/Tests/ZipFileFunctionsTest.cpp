@@ -185,3 +185,63 @@ TEST(ZipArchiveSharing, AnotherProcessCannotWriteWhileHeld)
 }
 
 }  // namespace
+
+namespace {
+
+// A stream opened for reading serves reads and nearby seeks from a buffer:
+// whatever the order of reads, seeks and tells, it gives the file's bytes at
+// the positions asked for.
+TEST_F(ZipFileFunctionsTest, BufferedReadingFollowsEverySeek)
+{
+    const QString path = SandboxPath("drive_c/large.zip");
+    QByteArray data(300000, '\0');
+    for (int i = 0; i < data.size(); ++i)
+        data[i] = char((i * 131 + i / 251) & 0xFF);
+    ASSERT_TRUE(WriteFile(path, data));
+    voidpf stream = Open(path, 5);
+    ASSERT_NE(stream, nullptr);
+
+    uint32_t state = 12345;
+    auto next = [&state](uint32_t bound) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % bound;
+    };
+    int64_t position = 0;
+    for (int step = 0; step < 2000; ++step) {
+        switch (next(4)) {
+        case 0: {
+            position = next(uint32_t(data.size()) + 10);
+            ASSERT_EQ(Seek(stream, ZPOS64_T(position), ZLIB_FILEFUNC_SEEK_SET), 0);
+            break;
+        }
+        case 1: {
+            const int64_t delta = int64_t(next(140000)) - 70000;
+            if (position + delta < 0)
+                break;
+            ASSERT_EQ(Seek(stream, ZPOS64_T(delta), ZLIB_FILEFUNC_SEEK_CUR), 0);
+            position += delta;
+            break;
+        }
+        case 2: {
+            const uLong size = next(5) == 0 ? 70000 + next(100000) : 1 + next(64);
+            QByteArray read;
+            const uLong got = Read(stream, read, size);
+            const int64_t expected =
+                std::max<int64_t>(0, std::min<int64_t>(int64_t(size), data.size() - position));
+            ASSERT_EQ(int64_t(got), expected) << step;
+            ASSERT_EQ(read, data.mid(int(std::min<int64_t>(position, data.size())), int(got)))
+                << step;
+            position += int64_t(got);
+            break;
+        }
+        default:
+            ASSERT_EQ(Tell(stream), ZPOS64_T(position)) << step;
+        }
+    }
+    EXPECT_EQ(Seek(stream, 0, ZLIB_FILEFUNC_SEEK_END), 0);
+    EXPECT_EQ(Tell(stream), ZPOS64_T(data.size()));
+    EXPECT_EQ(Error(stream), 0);
+    EXPECT_EQ(Close(stream), 0);
+}
+
+}  // namespace

@@ -228,6 +228,35 @@ TEST_F(ZipHostileTest, EntryCountAboveTheLimitReadsAsDamaged)
     EXPECT_EQ(duplicates.StartIterate(), 8);
 }
 
+TEST_F(ZipHostileTest, DirectoriesThatEndEarly)
+{
+    RecordingLogger log;
+    ZipArchive archive(Fixture("short-directory.zip"));
+    ASSERT_EQ(archive.StartIterate(), 2);
+    EXPECT_EQ(archive.CurrentFileName(), QString("only.txt"));
+    EXPECT_FALSE(archive.Next());
+    EXPECT_TRUE(log.Has("Error with zipfile in unzGoToNextFile", "Quorvel::ZipArchive::Next"));
+    // The index stays advanced; there is no current entry to read.
+    EXPECT_EQ(archive.CurrentIndex(), 1);
+    EXPECT_FALSE(archive.AtEnd());
+    EXPECT_TRUE(archive.CurrentFileName().isNull());
+    EXPECT_FALSE(archive.ExtractCurrent(mDestination, QString()));
+    EXPECT_TRUE(archive.ExtractCurrentToMemory(QString()).isEmpty());
+    EXPECT_FALSE(archive.Next());
+    EXPECT_TRUE(archive.AtEnd());
+    EXPECT_EQ(archive.FileNames(), QStringList({"only.txt", QString()}));
+
+    log.Clear();
+    ZipArchive bad(Fixture("bad-directory.zip"));
+    EXPECT_EQ(bad.StartIterate(), 1);
+    EXPECT_TRUE(log.Has("Error with zipfile in unzGoToFirstFile",
+                        "Quorvel::ZipArchive::StartIterate"));
+    EXPECT_TRUE(bad.CurrentFileName().isNull());
+    EXPECT_FALSE(bad.ExtractCurrent(mDestination, QString()));
+    EXPECT_TRUE(bad.ExtractCurrentToMemory(QString()).isEmpty());
+    EXPECT_TRUE(Listing(mDestination).isEmpty());
+}
+
 TEST_F(ZipHostileTest, UnsupportedMethodsReadAsDamaged)
 {
     ZipArchive archive(Fixture("method.zip"));

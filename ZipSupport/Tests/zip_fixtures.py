@@ -259,6 +259,11 @@ def hostile_archives():
     ])
     # A directory stating more entries than the default limit of 1,000,000.
     out["count.zip"] = archive([Entry(b"one.txt", b"one\n")], stated_count=1000001)
+    # The directory holds fewer records than the end record states, and a
+    # directory whose first record's signature is damaged.
+    out["short-directory.zip"] = archive([Entry(b"only.txt", b"only\n")], stated_count=2)
+    out["bad-directory.zip"] = archive([Entry(b"lost.txt", b"lost\n")]).replace(
+        b"PK\x01\x02", b"PK\x01\x09")
     out["method.zip"] = archive([
         Entry(b"bzip2.bin", b"not really bzip2", method=12, stored_data=b"BZh9" + b"\0" * 12),
         Entry(b"strong.bin", b"strong", method=0, flags=0x41, stored_data=b"\0" * 40),
