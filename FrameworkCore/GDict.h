@@ -105,16 +105,17 @@ public:
 protected:
     friend class GDictIterator<K, V>;
 
+    // ("slots" is a macro of Qt's, so the tables go by another name here.)
     static Slot* NewSlots(int32_t capacity)
     {
-        Slot* slots = static_cast<Slot*>(GContainerMemory::Alloc(capacity, sizeof(Slot)));
+        Slot* table = static_cast<Slot*>(GContainerMemory::Alloc(capacity, sizeof(Slot)));
         for (int32_t i = 0; i < capacity; ++i)
-            slots[i].status = 0;
-        return slots;
+            table[i].status = 0;
+        return table;
     }
-    static void FreeSlots(Slot* slots, int32_t capacity)
+    static void FreeSlots(Slot* table, int32_t capacity)
     {
-        GContainerMemory::Free(slots, capacity, sizeof(Slot));
+        GContainerMemory::Free(table, capacity, sizeof(Slot));
     }
     static bool IsOccupied(const Slot& slot) { return (slot.status & cOccupied) != 0; }
     static uint32_t HomeCount(const Slot& slot) { return slot.status & cHomeCountMask; }
