@@ -1,0 +1,20 @@
+#pragma once
+#include <atomic>
+
+// The support layer of the RC4 filter. It needs only the framework core layer:
+// every Initialize is one reference of the core layer, every Finalize gives one
+// back. An object of the class is a scope of the layer.
+class GRC4SupportLayer {
+public:
+    GRC4SupportLayer();
+    ~GRC4SupportLayer();
+    GRC4SupportLayer(const GRC4SupportLayer&) = delete;
+    GRC4SupportLayer& operator=(const GRC4SupportLayer&) = delete;
+
+    // The core layer's Initialize and its result.
+    static bool Initialize();
+    static void Finalize();
+
+    // Kept with the other layers' counters; this layer counts nothing itself.
+    static std::atomic<int> sInitialized;
+};

@@ -1,0 +1,21 @@
+#pragma once
+#include <atomic>
+
+// The support layer of the CCITT fax filters and their TIFF codec. It needs
+// only the framework core layer: every Initialize is one reference of the core
+// layer, every Finalize gives one back. An object of the class is a scope of
+// the layer.
+class GTIFFSupportLayer {
+public:
+    GTIFFSupportLayer();
+    ~GTIFFSupportLayer();
+    GTIFFSupportLayer(const GTIFFSupportLayer&) = delete;
+    GTIFFSupportLayer& operator=(const GTIFFSupportLayer&) = delete;
+
+    // The core layer's Initialize and its result.
+    static bool Initialize();
+    static void Finalize();
+
+    // Kept with the other layers' counters; this layer counts nothing itself.
+    static std::atomic<int> sInitialized;
+};

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "GAESSupportLayer.h"
+#include "GCodecCoreLayerLink.h"
+#include "GFlateSupportLayer.h"
+#include "GJBIG2SupportLayer.h"
+#include "GJPEGSupportLayer.h"
+#include "GJPXSupportLayer.h"
+#include "GMD5SupportLayer.h"
+#include "GRC4SupportLayer.h"
+#include "GTIFFSupportLayer.h"
+
+namespace {
+
+// The core layer as the support layers see it: references counted, the start
+// made to fail on demand.
+std::atomic<int> gStarts{0};
+std::atomic<int> gStops{0};
+std::atomic<bool> gStartFails{false};
+
+bool CountedStart()
+{
+    ++gStarts;
+    return !gStartFails;
+}
+
+void CountedStop()
+{
+    ++gStops;
+}
+
+class SupportLayers : public ::testing::Test {
+protected:
+    void SetUp() override { GCodecCoreLayerLink::SetCalls(CountedStart, CountedStop); }
+    void TearDown() override { GCodecCoreLayerLink::SetCalls(nullptr, nullptr); }
+};
+
+struct Layer {
+    const char* name;
+    bool (*initialize)();
+    void (*finalize)();
+};
+
+const Layer cForwardingLayers[] = {
+    {"MD5", GMD5SupportLayer::Initialize, GMD5SupportLayer::Finalize},
+    {"Flate", GFlateSupportLayer::Initialize, GFlateSupportLayer::Finalize},
+    {"AES", GAESSupportLayer::Initialize, GAESSupportLayer::Finalize},
+    {"TIFF", GTIFFSupportLayer::Initialize, GTIFFSupportLayer::Finalize},
+    {"JBIG2", GJBIG2SupportLayer::Initialize, GJBIG2SupportLayer::Finalize},
+    {"RC4", GRC4SupportLayer::Initialize, GRC4SupportLayer::Finalize},
+    {"JPEG", GJPEGSupportLayer::Initialize, GJPEGSupportLayer::Finalize},
+};
+
+TEST_F(SupportLayers, EveryCallOfTheForwardingLayersIsOneCoreReference)
+{
+    for (const Layer& layer : cForwardingLayers) {
+        SCOPED_TRACE(layer.name);
+        gStarts = 0;
+        gStops = 0;
+        gStartFails = false;
+        EXPECT_TRUE(layer.initialize());
+        EXPECT_TRUE(layer.initialize());
+        EXPECT_EQ(gStarts, 2);
+        layer.finalize();
+        layer.finalize();
+        EXPECT_EQ(gStops, 2);
+        gStartFails = true;
+        EXPECT_FALSE(layer.initialize()) << "the core layer's result";
+        EXPECT_EQ(gStarts, 3);
+    }
+}
+
+TEST_F(SupportLayers, LayerObjectsAreScopes)
+{
+    {
+        GMD5SupportLayer md5;
+        GFlateSupportLayer flate;
+        GAESSupportLayer aes;
+        GTIFFSupportLayer tiff;
+        GJBIG2SupportLayer jbig2;
+        GRC4SupportLayer rc4;
+        GJPXSupportLayer jpx;
+        GJPEGSupportLayer jpeg;
+        EXPECT_EQ(gStarts, 8);
+        EXPECT_EQ(gStops, 0);
+        EXPECT_EQ(GJPXSupportLayer::sInitialized, 1);
+    }
+    EXPECT_EQ(gStops, 8);
+    EXPECT_EQ(GJPXSupportLayer::sInitialized, 0);
+}
+
+TEST_F(SupportLayers, JPXCountsItsOwnStarts)
+{
+    EXPECT_TRUE(GJPXSupportLayer::Initialize());
+    EXPECT_TRUE(GJPXSupportLayer::Initialize());
+    EXPECT_TRUE(GJPXSupportLayer::Initialize());
+    EXPECT_EQ(GJPXSupportLayer::sInitialized, 3);
+    EXPECT_EQ(gStarts, 1) << "only the first start takes a core reference";
+    GJPXSupportLayer::Finalize();
+    GJPXSupportLayer::Finalize();
+    EXPECT_EQ(gStops, 0);
+    GJPXSupportLayer::Finalize();
+    EXPECT_EQ(gStops, 1) << "the last stop gives it back";
+    EXPECT_EQ(GJPXSupportLayer::sInitialized, 0);
+    EXPECT_TRUE(GJPXSupportLayer::Initialize());
+    EXPECT_EQ(gStarts, 2) << "a new first start";
+    GJPXSupportLayer::Finalize();
+}
+
+TEST_F(SupportLayers, JPXStartThatFailsIsTriedAgain)
+{
+    gStartFails = true;
+    EXPECT_FALSE(GJPXSupportLayer::Initialize());
+    EXPECT_EQ(GJPXSupportLayer::sInitialized, 0) << "the count stays as it was";
+    EXPECT_FALSE(GJPXSupportLayer::Initialize());
+    EXPECT_EQ(gStarts, 2) << "every call tries again";
+    gStartFails = false;
+    EXPECT_TRUE(GJPXSupportLayer::Initialize());
+    EXPECT_EQ(gStarts, 3);
+    EXPECT_EQ(GJPXSupportLayer::sInitialized, 1);
+    GJPXSupportLayer::Finalize();
+    EXPECT_EQ(gStops, 1);
+}
+
+TEST_F(SupportLayers, JPXFinalizeWithoutAStartChangesNothing)
+{
+    GJPXSupportLayer::Finalize();
+    GJPXSupportLayer::Finalize();
+    EXPECT_EQ(GJPXSupportLayer::sInitialized, 0);
+    EXPECT_EQ(gStops, 0);
+    EXPECT_TRUE(GJPXSupportLayer::Initialize());
+    EXPECT_EQ(gStarts, 1) << "the next start still starts";
+    GJPXSupportLayer::Finalize();
+    EXPECT_EQ(gStops, 1);
+}
+
+TEST_F(SupportLayers, JPXCountHoldsUnderThreads)
+{
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([] {
+            for (int i = 0; i < 2000; ++i) {
+                GJPXSupportLayer::Initialize();
+                GJPXSupportLayer::Finalize();
+            }
+        });
+    }
+    GJPXSupportLayer::Initialize();
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(GJPXSupportLayer::sInitialized, 1);
+    GJPXSupportLayer::Finalize();
+    EXPECT_EQ(GJPXSupportLayer::sInitialized, 0);
+    EXPECT_EQ(gStarts, gStops);
+}
+
+TEST(CodecCoreLayerLink, ForwardsToTheCoreLayerByDefault)
+{
+    // Until the core layer's start-up exists, its start always succeeds.
+    EXPECT_TRUE(GFlateSupportLayer::Initialize());
+    GFlateSupportLayer::Finalize();
+    EXPECT_TRUE(GJPXSupportLayer::Initialize());
+    GJPXSupportLayer::Finalize();
+}
+
+}  // namespace
