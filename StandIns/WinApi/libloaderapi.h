@@ -3,7 +3,9 @@
 // the Win32 code looks up by name.
 #include "wintypes.h"
 
-// The executable for a null handle or the handle of GetModuleHandleA(NULL).
+// The executable for a null handle or the handle of GetModuleHandleA(NULL);
+// any loaded program or library for its load address (the allocation base
+// VirtualQueryEx gives for an address in it).
 // A buffer too small receives the truncated, terminated path: the result is
 // then the buffer size and the last error ERROR_INSUFFICIENT_BUFFER.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
@@ -13,4 +15,5 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
 // NULL gives the executable's handle; "kernel32" (with or without ".dll", in
 // any case) the system module.
 HMODULE GetModuleHandleA(LPCSTR moduleName);
+// A function named in STANDIN_FAIL is not found, as on an older system.
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName);

@@ -21,3 +21,5 @@
 #include "processthreadsapi.h"
 #include "securitybaseapi.h"
 #include "winbase_memory.h"
+#include "threadcontext.h"
+#include "memoryquery.h"

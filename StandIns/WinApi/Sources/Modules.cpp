@@ -9,6 +9,8 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include "FailureSwitch.h"
+#include "LoadedImages.h"
 #include "StandIn.h"
 
 namespace {
@@ -33,6 +35,7 @@ struct Export {
 const Export kKernel32Exports[] = {
     {"IsWow64Process", reinterpret_cast<FARPROC>(&IsWow64Process)},
     {"GetNativeSystemInfo", reinterpret_cast<FARPROC>(&GetNativeSystemInfo)},
+    {"RtlCaptureContext", reinterpret_cast<FARPROC>(&RtlCaptureContext)},
 };
 
 bool ExecutablePath(std::string& path)
@@ -45,6 +48,16 @@ bool ExecutablePath(std::string& path)
     return true;
 }
 
+// Any other loaded program or library is known by its load address.
+bool LoadedImagePath(HMODULE module, std::u16string& path)
+{
+    StandIn::LoadedImage image;
+    if (!StandIn::FindImageByBase(reinterpret_cast<uintptr_t>(module), image))
+        return StandIn::Fail(ERROR_MOD_NOT_FOUND), false;
+    path = StandIn::ToWindowsPath(image.path);
+    return true;
+}
+
 // The module's Windows path; false (last error set) for an unknown module.
 bool ModulePath(HMODULE module, std::u16string& path)
 {
@@ -54,7 +67,7 @@ bool ModulePath(HMODULE module, std::u16string& path)
     }
     std::string posixPath;
     if (module && module != ExecutableHandle())
-        return StandIn::Fail(ERROR_MOD_NOT_FOUND), false;
+        return LoadedImagePath(module, path);
     if (!ExecutablePath(posixPath))
         return StandIn::Fail(ERROR_MOD_NOT_FOUND), false;
     path = StandIn::ToWindowsPath(posixPath);
@@ -124,7 +137,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName)
         return nullptr;
     }
     // Names only: a value below 0x10000 is an ordinal.
-    if (module == kKernel32 && reinterpret_cast<uintptr_t>(procName) > 0xFFFF)
+    if (module == kKernel32 && reinterpret_cast<uintptr_t>(procName) > 0xFFFF && !StandIn::CallFails(procName))
         for (const Export& entry : kKernel32Exports)
             if (std::strcmp(entry.name, procName) == 0)
                 return entry.function;
