@@ -1,8 +1,9 @@
 // A cold start and stop of the framework core (goal: under 10 ms), against
-// the same steps called directly without the lock, the count and the
-// roll-back table.
+// the same steps and the release of the allocator's cache called directly,
+// without the lock, the count and the roll-back table.
 #include <benchmark/benchmark.h>
 
+#include "GAllocator.h"
 #include "GBasicFrameworkCoreLayer.h"
 #include "PSystem.h"
 #include "PWin32PlatformLayer.h"
@@ -15,6 +16,7 @@ public:
         PWin32PlatformLayer::Initialize();
         GBasicFrameworkCoreLayer::StartCore();
         GBasicFrameworkCoreLayer::StopCore();
+        GAllocator::GetInstance().ReleaseFreeLists(-1);
     }
 };
 

@@ -130,6 +130,30 @@ public:
 
 namespace {
 
+// Built at load from this program's own object file, which the link puts
+// ahead of the library's: the constants valid in their all-zero state are
+// usable before the library's initialisers ran.
+struct UsedAtLoad {
+    UsedAtLoad()
+        : emptyBufferLength(GBuffer::cEmptyBuffer.GetLength()),
+          emptyStringEmpty(GString::cEmptyString.GetEncodedBuffer().GetLength() == 0 &&
+                           GString::cEmptyString.GetEncoding().Get() == nullptr),
+          noEncodingYet(GASCIIEncoding::GetInstance() == nullptr && GWinAnsiEncoding::GetInstance() == nullptr)
+    {
+    }
+    int32_t emptyBufferLength;
+    bool emptyStringEmpty;
+    bool noEncodingYet;
+};
+const UsedAtLoad cUsedAtLoad;
+
+TEST(NamespaceScopeObjects, TheAllZeroConstantsAreUsableAtLoad)
+{
+    EXPECT_EQ(cUsedAtLoad.emptyBufferLength, 0);
+    EXPECT_TRUE(cUsedAtLoad.emptyStringEmpty);
+    EXPECT_TRUE(cUsedAtLoad.noEncodingYet);
+}
+
 bool NothingInstalled()
 {
     GString text;
