@@ -1,0 +1,88 @@
+// Conversions between the encodings over arbitrary bytes: the built-in ones,
+// UTF-8, UTF-16 and the code pages through the platform (1252, 932, 437, 850,
+// 10000). UTF-16 to UTF-8 and back is the identity whenever the first step is
+// exact; text read exactly from any encoding, written back to it and read
+// again is the same text.
+#include <cstdlib>
+
+#include "FuzzFramework.h"
+#include "FuzzSupport.h"
+#include "GASCIIEncoding.h"
+#include "GMacExpertEncoding.h"
+#include "GMacRomanEncoding.h"
+#include "GPDFDocEncoding.h"
+#include "GPlatformEncodingFactory.h"
+#include "GStandardEncoding.h"
+#include "GString.h"
+#include "GUTF8Encoding.h"
+#include "GUnicodeEncoding.h"
+#include "GWinAnsiEncoding.h"
+#include "PWinPlatformEncoding.h"
+#include "PWinPlatformEncodingFactory.h"
+
+namespace {
+
+const int32_t cExact = 1;
+
+const GEncoding* PickEncoding(uint8_t index)
+{
+    auto* factory = static_cast<PWinPlatformEncodingFactory*>(GPlatformEncodingFactory::GetInstance());
+    switch (index % 13) {
+    case 0: return GUnicodeEncoding::GetInstance();
+    case 1: return GUTF8Encoding::GetInstance();
+    case 2: return GWinAnsiEncoding::GetInstance();
+    case 3: return GMacRomanEncoding::GetInstance();
+    case 4: return GASCIIEncoding::GetInstance();
+    case 5: return GPDFDocEncoding::GetInstance();
+    case 6: return GStandardEncoding::GetInstance();
+    case 7: return GMacExpertEncoding::GetInstance();
+    case 8: return factory->GetEncodingForCodePage(1252);
+    case 9: return factory->GetEncodingForCodePage(932);
+    case 10: return factory->GetEncodingForCodePage(437);
+    case 11: return factory->GetEncodingForCodePage(850);
+    default: return factory->GetEncodingForCodePage(10000);
+    }
+}
+
+void CheckUtf8RoundTrip(const GBuffer& utf16)
+{
+    const GEncoding* unicode = GUnicodeEncoding::GetInstance();
+    const GEncoding* utf8 = GUTF8Encoding::GetInstance();
+    GBuffer bytes, back;
+    if (utf8->ConvertFrom(utf16, unicode, bytes) != cExact)
+        return;
+    if (unicode->ConvertFrom(bytes, utf8, back) != cExact || !(back == utf16))
+        std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzStartFramework();
+    FuzzInput input(data, size);
+    const GEncoding* source = PickEncoding(input.TakeByte());
+    const GEncoding* unicode = GUnicodeEncoding::GetInstance();
+    if (!source)
+        std::abort();
+    const GBuffer bytes(input.Rest(), int32_t(input.RestSize()));
+    GBuffer utf16;
+    const int32_t read = unicode->ConvertFrom(bytes, source, utf16);
+    if (read < 1 || read > 7)
+        std::abort();  // exact, lossy, failed, or a combination of them
+    CheckUtf8RoundTrip(utf16);
+    if (source == unicode && bytes.GetLength() % 2 == 0)
+        CheckUtf8RoundTrip(bytes);
+    if (read == cExact) {
+        GBuffer written, again;
+        if (source->ConvertFrom(utf16, unicode, written) == cExact &&
+            (unicode->ConvertFrom(written, source, again) != cExact || !(again == utf16)))
+            std::abort();
+    }
+    // Through the string too: composed comparison and hashing.
+    const GString text(bytes, source, true);
+    text.GetHash();
+    GBuffer out;
+    text.GetBuffer(out, GUTF8Encoding::GetInstance());
+    return 0;
+}
