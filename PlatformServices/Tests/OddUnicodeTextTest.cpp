@@ -16,6 +16,7 @@
 #include "GUnicodeEncoding.h"
 #include "PWin32FileSystemImp.h"
 #include "PrefTestSupport.h"
+#include "../Win32/Sources/PWin32FileSystemText.h"
 #include "TestSandbox.h"
 
 namespace {
@@ -59,6 +60,26 @@ protected:
 };
 
 }  // namespace
+
+// The path drops the half unit as it normalises its text, so that names made
+// from it (a leaf replaced, an extension added) stay whole units too; and the
+// text handed to a Windows call is bounded by whole units whatever it holds.
+TEST_F(OddUnicodeText, PathsAndWindowsCallsTakeTheWholeUnits)
+{
+    for (const Tail& tail : cTails) {
+        SCOPED_TRACE(tail.meaning);
+        const std::u16string whole = u"C:/dir/name" + Wide(tail.meaning);
+        GPathName path = OddPath(u"C:/dir/name", tail);
+        EXPECT_EQ(Units(path.GetCrossPlatformString()), whole);
+        EXPECT_EQ(path.GetCrossPlatformString().GetEncodedBuffer().GetLength() % 2, 0);
+        EXPECT_EQ(path, GPathName(UnicodeString(whole)));
+        path.ReplaceLeaf(path.GetLeaf() + GString(".tmp"));
+        EXPECT_EQ(Units(path.GetCrossPlatformString()), whole + u".tmp");
+
+        const GString odd = OddText(u"C:\\dir\\name", std::string(tail.bytes, size_t(tail.length)));
+        EXPECT_EQ(PWin32FileSystemText::Wide(odd), u"C:\\dir\\name" + Wide(tail.meaning));
+    }
+}
 
 TEST_F(OddUnicodeText, AFileIsMadeOpenedAndMeasuredUnderTheWholeUnits)
 {

@@ -1,7 +1,8 @@
 // Content-kind detection and the bit reader over arbitrary bytes. Detection
 // gives the same kind when asked again, and the kind's own test agrees with
-// it; groups of bits read in widths taken from the input and written back
-// with the bit writer give the input again.
+// it; groups of bits read in widths taken from the input (the last one cut
+// short by the end of the data) and written back with the bit writer give the
+// input again.
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -54,8 +55,10 @@ void CheckBits(const GBuffer& bytes, const std::vector<uint32_t>& widths)
             if (!reader.ReadNBits(n, value)) {
                 if (left >= n)
                     std::abort();  // refused bits that were there
-                // The bits that were there, in the low end of the value.
-                writer.WriteNBits(value, uint32_t(left));
+                // The bits that were there lead the group, as they would
+                // have in a whole one.
+                if (left > 0)
+                    writer.WriteNBits(value >> (n - left), uint32_t(left));
                 break;
             }
             writer.WriteNBits(value, n);

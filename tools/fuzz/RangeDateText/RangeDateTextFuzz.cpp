@@ -7,8 +7,10 @@
 
 #include "FuzzFramework.h"
 #include "FuzzSupport.h"
+#include "GBuffer.h"
 #include "GDateTime.h"
 #include "GRange.h"
+#include "GString.h"
 
 namespace {
 
@@ -49,10 +51,12 @@ std::string Text(const GDateTime& t)
     return std::string(reinterpret_cast<const char*>(out.GetPtr()), size_t(out.GetLength()));
 }
 
+// The same moment and offset; -00:00 is written as Z and reads back +00:00.
 bool SameMoment(const GDateTime& a, const GDateTime& b)
 {
-    return a == b && a.GetRelationToUTC() == b.GetRelationToUTC() && a.GetOffsetHours() == b.GetOffsetHours() &&
-           a.GetOffsetMinutes() == b.GetOffsetMinutes();
+    const bool zero = a.GetOffsetHours() == 0 && a.GetOffsetMinutes() == 0;
+    return a == b && (zero || a.GetRelationToUTC() == b.GetRelationToUTC()) &&
+           a.GetOffsetHours() == b.GetOffsetHours() && a.GetOffsetMinutes() == b.GetOffsetMinutes();
 }
 
 void CheckDate(const GBuffer& text)
