@@ -2,11 +2,17 @@
 // test's sandbox.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "GBQFileDialogSupport.h"
@@ -52,14 +58,41 @@ void ExpectCloseButtonOnly(QWidget* dialog)
                           Qt::WindowContextHelpButtonHint));
 }
 
-// Types into the dialog's file name field and presses Return, as a user who
-// types a name instead of clicking through the list.
+QPushButton* AcceptButton(QFileDialog* dialog)
+{
+    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    if (!buttons)
+        return nullptr;
+    for (QAbstractButton* button : buttons->buttons())
+        if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+            return qobject_cast<QPushButton*>(button);
+    return nullptr;
+}
+
+// Pastes a name into the dialog's file name field and presses Return, as a
+// user who gives a name instead of clicking through the list. Pasted, not
+// typed key by key: on its way a typed path names its folders ("a" of
+// "a/pic.pdf"), which the dialog selects in its list as they appear and,
+// without keyboard focus on the field, keeps selected, so that Return would
+// open the folder instead. The dialog's folder model fills on a thread of
+// its own: like the user, the step waits until the dialog knows the name
+// (its accept button is enabled), and dismisses the completion list that
+// may have popped up, which would take the Return.
 void TypeAndAccept(QFileDialog* dialog, const QString& text)
 {
+    ASSERT_NE(dialog, nullptr);
     auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(edit, nullptr);
+    QPushButton* accept = AcceptButton(dialog);
+    ASSERT_NE(accept, nullptr);
+    QGuiApplication::clipboard()->setText(text);
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(edit->text(), text);
+    EXPECT_TRUE(QTest::qWaitFor([accept] { return accept->isEnabled(); }, 5000))
+        << "the dialog does not take " << text.toStdString();
+    if (QCompleter* completer = edit->completer())
+        completer->popup()->hide();
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
