@@ -6,6 +6,7 @@
 class GProgress {
 public:
     explicit GProgress(double share);
+    // An exception of Stop is dropped: a destructor must not throw.
     ~GProgress();
     GProgress(const GProgress&) = delete;
     GProgress& operator=(const GProgress&) = delete;

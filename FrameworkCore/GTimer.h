@@ -2,11 +2,16 @@
 
 // A stopwatch that adds up the intervals between Start and Stop. The clock is
 // the high-resolution performance counter, or the system time when the
-// counter cannot be read.
+// counter cannot be read, unless the timer is given a clock of its own.
 class GTimer {
 public:
+    // Reads a clock in seconds: lets a caller's tests move time by hand.
+    using Clock = double (*)();
+
     // Stopped, nothing elapsed.
-    GTimer() : mStart(0), mAccumulated(0), mRunning(false) {}
+    GTimer() : mStart(0), mAccumulated(0), mRunning(false), mClock(nullptr) {}
+    // The same on the given clock; null means the performance counter.
+    explicit GTimer(Clock clock) : mStart(0), mAccumulated(0), mRunning(false), mClock(clock) {}
 
     // Starts a new interval; nothing while running.
     void Start();
@@ -32,4 +37,5 @@ private:
     double mStart;
     double mAccumulated;
     bool mRunning;
+    Clock mClock;
 };

@@ -5,15 +5,14 @@
 
 #include "GPathName.h"
 #include "GStringPool.h"
+#include "GUnitSupport.h"
 
 namespace {
 
-// The measurement-units issue completes this: GUnitSupport::FormatValueWithUnit(points, 4) in the default unit replaces it; until then points, the default unit when none is set.
+// Lengths show in the user's default unit, read when the message is shown.
 GString FormatMeasurement(double points)
 {
-    GString text(points, int32_t(4));
-    text += GString(" pt");
-    return text;
+    return GUnitSupport::FormatValueWithUnit(points, 4);
 }
 
 }  // namespace

@@ -10,6 +10,9 @@ GProgress::GProgress(double share)
 
 GProgress::~GProgress()
 {
-    if (GProgressCenter* center = GProgressCenter::GetInstance())
-        center->Stop();
+    try {
+        if (GProgressCenter* center = GProgressCenter::GetInstance())
+            center->Stop();
+    } catch (...) {
+    }
 }

@@ -1,6 +1,13 @@
 #include "GProgressCenter.h"
 
+#include "GProgressor.h"
+
 GProgressCenter* GProgressCenter::sTheProgressCenter = nullptr;
+
+GProgressCenter::~GProgressCenter()
+{
+    delete mProgressor;
+}
 
 GProgressCenter* GProgressCenter::GetInstance()
 {
@@ -13,4 +20,18 @@ void GProgressCenter::SetInstance(GProgressCenter* center)
         return;
     delete sTheProgressCenter;
     sTheProgressCenter = center;
+}
+
+void GProgressCenter::SetProgressor(GProgressor* progressor)
+{
+    if (progressor == mProgressor)
+        return;
+    delete mProgressor;
+    mProgressor = progressor;
+}
+
+void GProgressCenter::Reset()
+{
+    if (mProgressor)
+        mProgressor->ResetValue();
 }

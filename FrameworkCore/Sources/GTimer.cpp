@@ -38,6 +38,8 @@ double GTimer::GetElapsedSeconds() const
 
 double GTimer::GetCurrentSeconds() const
 {
+    if (mClock)
+        return mClock();
     LARGE_INTEGER counter, frequency;
     if (QueryPerformanceCounter(&counter) && QueryPerformanceFrequency(&frequency) && frequency.QuadPart != 0)
         return double(counter.QuadPart) / double(frequency.QuadPart);

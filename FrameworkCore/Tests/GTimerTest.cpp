@@ -75,4 +75,24 @@ TEST(GTimer, EqualityComparesAllThreeFields)
     EXPECT_FALSE(a == fresh);
 }
 
+double sClockNow = 0;
+
+TEST(GTimer, RunsOnAClockOfItsOwn)
+{
+    GTimer timer([] { return sClockNow; });
+    sClockNow = 50;
+    timer.Start();
+    sClockNow = 52.5;
+    EXPECT_EQ(timer.GetElapsedSeconds(), 2.5);
+    timer.Stop();
+    sClockNow = 60;
+    EXPECT_EQ(timer.GetElapsedSeconds(), 2.5) << "stopped: the clock moves on unseen";
+    timer.Start();
+    sClockNow = 61;
+    EXPECT_EQ(timer.GetElapsedSeconds(), 3.5);
+    timer.Restart();
+    sClockNow = 61.25;
+    EXPECT_EQ(timer.GetElapsedSeconds(), 0.25);
+}
+
 }  // namespace
