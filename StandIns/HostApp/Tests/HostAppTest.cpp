@@ -76,7 +76,14 @@ std::vector<std::string> LedgerCalls(const std::string& ledger)
     return calls;
 }
 
-// The block of lines a "record" step wrote after `after` in the transcript.
+// The operation's name in a line of LedgerCalls.
+std::string CallName(const std::string& call)
+{
+    const size_t start = call.find('\t') + 1;
+    return call.substr(start, call.find('\t', start) - start);
+}
+
+// The lines the n-th "record" step wrote in the transcript.
 std::vector<std::string> Shown(const std::string& transcript, size_t record)
 {
     std::vector<std::string> shown;
@@ -172,7 +179,7 @@ TEST(HostAppTest, TheHostSequenceIsInTheLedgerInOrder)
         else if (call.compare(0, 8, "HostApp\t") == 0 || call.compare(0, 11, "TestModule\t") == 0)
             inside = false;
         else if (inside)
-            startup += call.substr(call.find('\t') + 1, call.find('\t', call.find('\t') + 1) - call.find('\t') - 1) + ";";
+            startup += CallName(call) + ";";
     }
     EXPECT_EQ(startup,
               "GetExecutionContextSession;QueryApplication;QueryActionManager;Release;"
