@@ -15,7 +15,7 @@
 #include "IStartupShutdownService.h"
 #include "InterfaceFactory.h"
 #include "Ledger.h"
-#include "ModalDriver.h"
+#include "UserStepDriver.h"
 #include "ShortcutText.h"
 #include "Utf8Text.h"
 
@@ -310,11 +310,11 @@ void HostSession::Perform(const ScriptStep& step)
         CallPlugIn("PerformAction", [&] { component->PerformAction(step.action); });
         return;
     }
-    ModalDriver::Settings settings;
+    UserStepDriver::Settings settings;
     settings.watchdogMilliseconds = fOptions.watchdogSeconds * 1000;
     settings.hostWindow = fMainWindow;
     settings.screenshotFolder = QString::fromStdString(fOptions.screenshots);
-    std::unique_ptr<ModalDriver> driver(new ModalDriver(fRun, settings, fAlerts));
+    std::unique_ptr<UserStepDriver> driver(new UserStepDriver(fRun, settings, fAlerts));
     driver->Start(step.userSteps);
     CallPlugIn("PerformAction", [&] { component->PerformAction(step.action); });
     driver->Finish();

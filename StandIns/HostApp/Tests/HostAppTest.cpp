@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+
 #include <sstream>
 
 #include "HostAppRun.h"
@@ -241,9 +243,16 @@ TEST(HostAppTest, EachStepKindActsOnTheDialog)
 
 TEST(HostAppTest, AScreenshotDecodesAsPng)
 {
-    const HostAppResult result = RunHostApp(kDialogSession, {{"doc.txt", kDocument}});
+    // Kept with the widget tests' screenshots, which scripts/screenshots
+    // gathers into one page.
+    std::string script = kDialogSession;
+    const std::string name = "HostAppTest.AScreenshotDecodesAsPng";
+    script.replace(script.find("\"test-export\""), 13, "\"" + name + "\"");
+    const std::string png = std::string(HOSTAPP_TEST_OUTPUT) + "/" + name + ".png";
+    std::remove(png.c_str());  // no earlier run's file
+    const HostAppResult result = RunHostApp(script, {{"doc.txt", kDocument}},
+                                            {"--screenshots", HOSTAPP_TEST_OUTPUT});
     ASSERT_EQ(result.exitCode, 0) << result.transcript;
-    const std::string png = result.screenshots + "/test-export.png";
     struct stat info {};
     ASSERT_EQ(stat(png.c_str(), &info), 0) << result.transcript;
     const std::string checker = TestSandboxRoot() + "/pngcheck.py";

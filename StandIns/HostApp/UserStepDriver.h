@@ -23,7 +23,7 @@ class QWidget;
 // A window no step waits for fails the run; a step that waits longer than
 // the watchdog allows fails it too. After either, every open window is
 // rejected so that the perform returns.
-class ModalDriver : public QObject {
+class UserStepDriver : public QObject {
 public:
     struct Settings {
         int watchdogMilliseconds = 10000;
@@ -31,9 +31,9 @@ public:
         QString screenshotFolder;
     };
 
-    ModalDriver(HostAppRun& run, const Settings& settings,
+    UserStepDriver(HostAppRun& run, const Settings& settings,
                 std::deque<HostSdk::AlertCall>& alerts);
-    ~ModalDriver() override;
+    ~UserStepDriver() override;
 
     // Starts polling for these steps; the application must exist.
     void Start(const std::vector<ScriptStep>& steps);

@@ -1,4 +1,4 @@
-#include "ModalDriver.h"
+#include "UserStepDriver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,12 +19,12 @@ const int kPollMilliseconds = 20;
 const int kMostRejections = 50;
 
 // The driver waiting for the application the plug-in makes.
-ModalDriver* sPending = nullptr;
-void (*sStartPending)(ModalDriver*) = nullptr;
+UserStepDriver* sPending = nullptr;
+void (*sStartPending)(UserStepDriver*) = nullptr;
 
 void StartPendingDriver()
 {
-    ModalDriver* driver = sPending;
+    UserStepDriver* driver = sPending;
     sPending = nullptr;
     if (driver != nullptr && sStartPending != nullptr)
         sStartPending(driver);
@@ -71,24 +71,24 @@ QString WindowSummary(QWidget* window)
 
 }  // namespace
 
-ModalDriver::ModalDriver(HostAppRun& run, const Settings& settings,
+UserStepDriver::UserStepDriver(HostAppRun& run, const Settings& settings,
                          std::deque<HostSdk::AlertCall>& alerts)
     : fRun(run), fSettings(settings), fAlerts(alerts)
 {
 }
 
-ModalDriver::~ModalDriver()
+UserStepDriver::~UserStepDriver()
 {
     if (sPending == this)
         sPending = nullptr;
 }
 
-void ModalDriver::Start(const std::vector<ScriptStep>& steps)
+void UserStepDriver::Start(const std::vector<ScriptStep>& steps)
 {
     fSteps = steps;
     fIndex = 0;
     fWaiting.start();
-    auto begin = [](ModalDriver* driver) {
+    auto begin = [](UserStepDriver* driver) {
         driver->fTimer = new QTimer(driver);
         driver->fTimer->setInterval(kPollMilliseconds);
         QObject::connect(driver->fTimer, &QTimer::timeout, driver, [driver] { driver->Poll(); });
@@ -106,7 +106,7 @@ void ModalDriver::Start(const std::vector<ScriptStep>& steps)
     qAddPreRoutine(StartPendingDriver);
 }
 
-void ModalDriver::Finish()
+void UserStepDriver::Finish()
 {
     if (sPending == this)
         sPending = nullptr;
@@ -137,13 +137,13 @@ void ModalDriver::Finish()
     }
 }
 
-QString ModalDriver::Label(const ScriptStep& step) const
+QString UserStepDriver::Label(const ScriptStep& step) const
 {
     return QLatin1String("line ") + QString::number(step.line) + QLatin1String(": ") +
            FromUtf8(step.GetText());
 }
 
-bool ModalDriver::IsKnown(QWidget* window) const
+bool UserStepDriver::IsKnown(QWidget* window) const
 {
     for (const QPointer<QWidget>& known : fKnown)
         if (known == window && window->isVisible())
@@ -151,13 +151,13 @@ bool ModalDriver::IsKnown(QWidget* window) const
     return false;
 }
 
-void ModalDriver::Advance()
+void UserStepDriver::Advance()
 {
     ++fIndex;
     fWaiting.restart();
 }
 
-void ModalDriver::Abort(HostAppRun::ExitCode code, const QString& reason)
+void UserStepDriver::Abort(HostAppRun::ExitCode code, const QString& reason)
 {
     fRun.Fail(code, ToUtf8(reason));
     fAborted = true;
@@ -168,7 +168,7 @@ void ModalDriver::Abort(HostAppRun::ExitCode code, const QString& reason)
     }
 }
 
-void ModalDriver::Poll()
+void UserStepDriver::Poll()
 {
     if (fPosted)
         return;  // an input is on its way
@@ -200,7 +200,7 @@ void ModalDriver::Poll()
         TryStep(modal);
 }
 
-void ModalDriver::TryStep(QWidget* modal)
+void UserStepDriver::TryStep(QWidget* modal)
 {
     const ScriptStep& step = fSteps[fIndex];
     switch (step.kind) {
@@ -256,7 +256,7 @@ void ModalDriver::TryStep(QWidget* modal)
     }
 }
 
-void ModalDriver::AcceptWindow(const ScriptStep& step, QWidget* modal)
+void UserStepDriver::AcceptWindow(const ScriptStep& step, QWidget* modal)
 {
     const QString title = modal->windowTitle();
     auto* box = qobject_cast<QMessageBox*>(modal);
@@ -300,7 +300,7 @@ void ModalDriver::AcceptWindow(const ScriptStep& step, QWidget* modal)
     PostInput(step, modal);
 }
 
-bool ModalDriver::TryAlert(const ScriptStep& step)
+bool UserStepDriver::TryAlert(const ScriptStep& step)
 {
     if (fAlerts.empty())
         return false;
@@ -316,7 +316,7 @@ bool ModalDriver::TryAlert(const ScriptStep& step)
     return true;
 }
 
-void ModalDriver::PostInput(const ScriptStep& step, QWidget* window)
+void UserStepDriver::PostInput(const ScriptStep& step, QWidget* window)
 {
     fPosted = true;
     QPointer<QWidget> target(window);
@@ -325,7 +325,7 @@ void ModalDriver::PostInput(const ScriptStep& step, QWidget* window)
         this, [this, posted, target] { Input(posted, target.data()); }, Qt::QueuedConnection);
 }
 
-void ModalDriver::Input(const ScriptStep& step, QWidget* window)
+void UserStepDriver::Input(const ScriptStep& step, QWidget* window)
 {
     fPosted = false;
     if (fAborted)
