@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 #include "ActionStateList.h"
 #include "CActionComponent.h"
 #include "CAlert.h"
@@ -47,6 +49,7 @@ const ActionID kAboutAction = 0x7E0000;
 const ActionID kDialogAction = 0x7E0004;
 const ActionID kSurpriseAction = 0x7E0005;
 const ActionID kLeakAction = 0x7E0006;
+const ActionID kThrowAction = 0x7E0007;
 
 void Note(const std::string& text)
 {
@@ -252,6 +255,8 @@ public:
                                  QStringLiteral("Nobody expected this."));
         } else if (action == kLeakAction) {
             QueryUtility<IDocumentUtils>();  // never given back
+        } else if (action == kThrowAction) {
+            throw std::runtime_error("thrown by the test module");
         }
     }
 
