@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <sstream>
@@ -361,6 +362,22 @@ TEST(HostAppTest, FailureSwitchesReachTheModuleThroughTheSharedHost)
         << result.ledger;
     EXPECT_FALSE(Contains(result.ledger, "AddAction"));
     EXPECT_TRUE(Contains(result.ledger, "\nbalanced: yes\n"));
+}
+
+TEST(HostAppTest, TheStepsWaitForAnApplicationThePlugInMakesLate)
+{
+    setenv("HOSTAPP_TEST_LATE_APPLICATION", "1", 1);
+    const HostAppResult result = RunHostApp(
+        "perform 0x7E0004\n  dialog \"Test Export\"\n  click \"Cancel\"\nend\n");
+    unsetenv("HOSTAPP_TEST_LATE_APPLICATION");
+    EXPECT_EQ(result.exitCode, 0) << result.transcript;
+    const auto calls = LedgerCalls(result.ledger);
+    const auto made = std::find(calls.begin(), calls.end(), "TestModule\tnote\tapplication made\t");
+    const auto performed =
+        std::find(calls.begin(), calls.end(), "HostApp\tPerformAction\t0x7E0004\t");
+    EXPECT_LT(performed, made);
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "TestModule\tnote\tdialog rejected\t"),
+              calls.end());
 }
 
 TEST(HostAppTest, AModuleThatCannotBeLoadedGivesItsExitCode)

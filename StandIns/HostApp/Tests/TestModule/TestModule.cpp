@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "ActionStateList.h"
@@ -211,13 +212,10 @@ class TestComponent : public CActionComponent {
 public:
     explicit TestComponent(IPMUnknown* boss) : CActionComponent(boss)
     {
-        if (QCoreApplication::instance() == nullptr) {
-            static int argc = 1;
-            static char name[] = "HostApp";
-            static char* argv[] = {name, nullptr};
-            fApplication = new QApplication(argc, argv);
-            Note("application made");
-        }
+        // The tests can have the application made only when a dialog first
+        // needs it.
+        if (std::getenv("HOSTAPP_TEST_LATE_APPLICATION") == nullptr)
+            MakeApplication();
     }
     ~TestComponent() override
     {
@@ -249,6 +247,7 @@ public:
             CAlert::ModalAlert(PMString("HostApp test module"), PMString("OK"), kNullString,
                                kNullString, 1, 1);
         } else if (action == kDialogAction) {
+            MakeApplication();
             RunDialog();
         } else if (action == kSurpriseAction) {
             QMessageBox::warning(nullptr, QStringLiteral("Surprise"),
@@ -261,6 +260,17 @@ public:
     }
 
 private:
+    void MakeApplication()
+    {
+        if (QCoreApplication::instance() != nullptr)
+            return;
+        static int argc = 1;
+        static char name[] = "HostApp";
+        static char* argv[] = {name, nullptr};
+        fApplication = new QApplication(argc, argv);
+        Note("application made");
+    }
+
     void AssignShortcut()
     {
         IActionManager* actions = QueryActionManager();
