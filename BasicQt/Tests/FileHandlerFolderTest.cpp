@@ -7,6 +7,8 @@
 #include <utime.h>
 
 #include "FileHandlerTestSupport.h"
+#include "FrameworkTestSupport.h"
+#include "GBQCNativePath.h"
 
 using namespace FileHandlerTests;
 
@@ -16,7 +18,9 @@ const QString kCopyFolder = "FileHandler::copyFolder";
 const QString kRemoveFolder = "FileHandler::removeFolder";
 const QString kCleanupFolder = "FileHandler::cleanupFolder";
 
-class FolderOperations : public ::testing::Test {
+// The framework as its core layer starts it, so that the folder dates reach
+// the Win32 layer.
+class FolderOperations : public FrameworkTest {
 protected:
     void MakeSource()
     {
@@ -120,6 +124,26 @@ TEST_F(FolderOperations, ACopiedFolderGetsItsSourcesDates)
     EXPECT_TRUE(journal.lines.empty()) << journal.lines.front();
 }
 
+// A name Windows refuses ('?') exists for Qt but not for the Win32 calls:
+// the framework's exception becomes one log line with its description.
+TEST_F(FolderOperations, DatesThatCannotBeCopiedAreLogged)
+{
+    QDir().mkpath(Work("bad?name"));
+    QDir().mkpath(Work("good"));
+    handler.CopyDateTimeInfo(QFileInfo(Work("bad?name")), QFileInfo(Work("good")));
+    ASSERT_EQ(journal.lines.size(), 1u);
+    const QString prefix = "Cannot copy the datetime info for folder '" +
+                           GBQCNativePath::toWin32(Work("good")) + "': ";
+    EXPECT_EQ(journal.lines[0].severity, kAssert);
+    EXPECT_EQ(journal.lines[0].location, QString("FileHandler::CopyDateTimeInfo"));
+    EXPECT_TRUE(journal.lines[0].message.startsWith(prefix)) << journal.lines[0];
+    EXPECT_GT(journal.lines[0].message.size(), prefix.size());
+    // Nothing happens unless both exist.
+    journal.lines.clear();
+    handler.CopyDateTimeInfo(QFileInfo(Work("bad?name")), QFileInfo(Work("missing")));
+    EXPECT_TRUE(journal.lines.empty());
+}
+
 TEST_F(FolderOperations, RenameFolderOnOneVolumeMovesItAndItsCompanion)
 {
     MakeSource();
@@ -137,6 +161,7 @@ TEST_F(FolderOperations, RenameFolderAcrossVolumesCopiesAndRemoves)
 {
     MakeSource();
     const QString driveC = QString::fromStdString(TestSandboxRoot()) + "/drive_c";
+    QDir().mkpath(driveC);
     QString result;
     ASSERT_TRUE(handler.rename(Work("src"), driveC + "/moved", result, QString(), true, nullptr));
     EXPECT_EQ(result, driveC + "/moved");

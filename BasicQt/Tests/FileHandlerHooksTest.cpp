@@ -2,6 +2,7 @@
 // pairs around each rename and removal, reported paths converted, and the
 // context handed to the hooks.
 #include "FileHandlerTestSupport.h"
+#include "FrameworkTestSupport.h"
 
 using namespace FileHandlerTests;
 
@@ -47,7 +48,11 @@ void ExpectPairs(const std::vector<std::pair<std::string, QString>>& locks)
     }
 }
 
-TEST(FileHandlerHooks, DestinationsAreRedirected)
+// Folder copies carry their dates through the framework, started here as its
+// core layer starts it.
+class FileHandlerHooks : public FrameworkTest {};
+
+TEST_F(FileHandlerHooks, DestinationsAreRedirected)
 {
     RedirectingHandler handler;
     LogJournal journal;
@@ -73,7 +78,7 @@ TEST(FileHandlerHooks, DestinationsAreRedirected)
     EXPECT_EQ(handler.hints.back(), QString("h3"));
 }
 
-TEST(FileHandlerHooks, LocksComeInPairsAroundEachRenameAndRemoval)
+TEST_F(FileHandlerHooks, LocksComeInPairsAroundEachRenameAndRemoval)
 {
     class Locking : public TestHandler {
     public:
@@ -115,7 +120,7 @@ TEST(FileHandlerHooks, LocksComeInPairsAroundEachRenameAndRemoval)
     EXPECT_FALSE(Exists(Work("moved")));
 }
 
-TEST(FileHandlerHooks, GetFileListConvertsOnlyTheSinglePathOfAFile)
+TEST_F(FileHandlerHooks, GetFileListConvertsOnlyTheSinglePathOfAFile)
 {
     RedirectingHandler handler;
     WriteFile(Work("f/x.txt"), "x");

@@ -255,7 +255,7 @@ protected:
     }
 };
 
-TEST(FileHandlerHooks, ARefusingHookEndsWithoutALogLine)
+TEST(FileHandlerRefusingHooks, ARefusingHookEndsWithoutALogLine)
 {
     RefusingHandler handler;
     LogJournal journal;

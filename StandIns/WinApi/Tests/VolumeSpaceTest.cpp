@@ -32,7 +32,8 @@ bool PythonStatvfs(const std::string& folder, unsigned long long values[3])
 
 TEST(VolumeSpace, FreeSpaceIsStatvfsOfTheFolder)
 {
-    mkdir(CPosix("space").c_str(), 0700);
+    mkdir(StandIn::DriveCFolder().c_str(), 0700);
+    ASSERT_EQ(mkdir(CPosix("space").c_str(), 0700), 0);
     unsigned long long expected[3];
     ASSERT_TRUE(PythonStatvfs(CPosix("space"), expected));
     ULARGE_INTEGER caller, total, free;
