@@ -1,6 +1,7 @@
 // Free space, volume information and the error mode.
 #include <windows.h>
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include <atomic>
@@ -61,6 +62,11 @@ BOOL GetDiskFreeSpaceExW(LPCWSTR directoryName, PULARGE_INTEGER freeBytesAvailab
     StandIn::ResolvedPath path;
     if (!StandIn::ResolvePath(folder.c_str(), path))
         return FALSE;
+    struct stat folderStatus;
+    if (stat(path.posix.c_str(), &folderStatus) != 0)
+        return StandIn::FailWithErrno(errno, path.posix), FALSE;
+    if (!S_ISDIR(folderStatus.st_mode))
+        return Fail(ERROR_DIRECTORY), FALSE;
     struct statvfs space;
     if (statvfs(path.posix.c_str(), &space) != 0)
         return StandIn::FailWithErrno(errno, path.posix), FALSE;

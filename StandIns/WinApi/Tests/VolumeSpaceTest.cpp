@@ -57,6 +57,11 @@ TEST(VolumeSpace, FreeSpaceOfAMissingFolderFails)
     EXPECT_FALSE(GetDiskFreeSpaceExW(CPath("missing\\folder").c_str(), &caller, nullptr, nullptr));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_PATH_NOT_FOUND));
     EXPECT_FALSE(GetDiskFreeSpaceExW(u"Q:\\", &caller, nullptr, nullptr));
+    // A file is not a folder.
+    mkdir(StandIn::DriveCFolder().c_str(), 0700);
+    FileTests::WriteText(CPosix("file.txt"), "x");
+    EXPECT_FALSE(GetDiskFreeSpaceExW(CPath("file.txt").c_str(), &caller, nullptr, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_DIRECTORY));
 }
 
 TEST(VolumeSpace, VolumeInformationOfDriveRoots)
