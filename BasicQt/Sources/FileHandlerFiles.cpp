@@ -311,7 +311,8 @@ bool FileHandler::renameAddPrefix(const QString& source, const QString& newName,
             return false;
         }
     }
-    if (ExistsOrIsLink(QFileInfo(source)) && !SameEntry(source, info.absoluteDir().absoluteFilePath(newName))) {
+    const QString renamed = info.absoluteDir().absoluteFilePath(newName);
+    if (ExistsOrIsLink(QFileInfo(source)) && !SameEntry(source, renamed)) {
         LogAssert(QStringLiteral("File still exists after successful renaming: ") + source,
                   Location("renameAddPrefix"));
         remove(source, true);

@@ -31,7 +31,8 @@ TEST_F(Retries, RemoveFileFailingThroughoutTriesTwentyTimes)
     EXPECT_FALSE(handler.removeFile(Work("locked.txt")));
     std::vector<LogLine> expected;
     for (int n = 0; n < 20; ++n)
-        expected.push_back({kAssert, RemoveAttempt(n, Work("locked.txt")), "FileHandler::removeFile"});
+        expected.push_back(
+            {kAssert, RemoveAttempt(n, Work("locked.txt")), "FileHandler::removeFile"});
     expected.push_back({kAssert, "Failed to remove file: " + Work("locked.txt"),
                         "FileHandler::removeFile"});
     EXPECT_EQ(journal.lines, expected);

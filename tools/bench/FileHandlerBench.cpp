@@ -53,7 +53,8 @@ struct Tree {
     Tree()
     {
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/file-handler-bench-XXXXXX";
+        std::string pattern =
+            std::string(tmp && *tmp ? tmp : "/tmp") + "/file-handler-bench-XXXXXX";
         if (!mkdtemp(pattern.data()))
             std::abort();
         root = pattern;
