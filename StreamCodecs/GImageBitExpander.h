@@ -48,7 +48,8 @@ private:
     int32_t mBitsPerComponent;
     int32_t mSamplesPerRow;
     int32_t mPaddingSamplesPerRow;
-    GBuffer mSurplus;
+    GBuffer mSurplus;  // samples from mSurplusPos on are not delivered yet
+    int32_t mSurplusPos;
     GBuffer mRow;
     GBuffer mPadding;
 };

@@ -40,7 +40,8 @@ private:
     bool mOwnsSource;
     int32_t mRowLength;
     int32_t mBpp;
-    GBuffer mSurplus;
+    GBuffer mSurplus;  // decoded bytes from mSurplusPos on are not delivered yet
+    int32_t mSurplusPos;
     // Both rows hold mBpp zero bytes before the row.
     GBuffer mPrevious;
     GBuffer mRow;

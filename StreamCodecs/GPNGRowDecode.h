@@ -45,9 +45,7 @@ private:
     GInStream* mSource;
     bool mOwnsSource;
     unsigned char mTag;
-    int32_t mColors;
-    int32_t mBitsPerComponent;
-    int32_t mColumns;
+    // Of the parameters only the row length and the pixel's bytes are used.
     int32_t mRowLength;
     int32_t mBpp;
     // Both rows hold mBpp zero bytes before the row. mPrevious is the last

@@ -38,7 +38,6 @@ private:
     bool mOwnsSource;
     int32_t mColors;
     int32_t mBitsPerComponent;
-    int32_t mColumns;
     int32_t mRowLength;
     GBuffer mRow;
     int32_t mRowPos;

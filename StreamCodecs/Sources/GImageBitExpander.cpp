@@ -12,7 +12,7 @@ const int32_t cReserveStep = 1 << 20;
 GImageBitExpander::GImageBitExpander(GInStream& source, const GSizeBase<int32_t>& size, int32_t components,
                                      int32_t bitsPerComponent)
     : mSource(nullptr), mOwnsSource(false), mWidth(size.GetWidth()), mHeight(size.GetHeight()),
-      mComponents(components), mBitsPerComponent(bitsPerComponent), mSamplesPerRow(0), mPaddingSamplesPerRow(0)
+      mComponents(components), mBitsPerComponent(bitsPerComponent), mSamplesPerRow(0), mPaddingSamplesPerRow(0), mSurplusPos(0)
 {
     Initialize(&source, false);
 }
@@ -20,7 +20,7 @@ GImageBitExpander::GImageBitExpander(GInStream& source, const GSizeBase<int32_t>
 GImageBitExpander::GImageBitExpander(GInStream* source, const GSizeBase<int32_t>& size, int32_t components,
                                      int32_t bitsPerComponent)
     : mSource(nullptr), mOwnsSource(false), mWidth(size.GetWidth()), mHeight(size.GetHeight()),
-      mComponents(components), mBitsPerComponent(bitsPerComponent), mSamplesPerRow(0), mPaddingSamplesPerRow(0)
+      mComponents(components), mBitsPerComponent(bitsPerComponent), mSamplesPerRow(0), mPaddingSamplesPerRow(0), mSurplusPos(0)
 {
     Initialize(source, true);
 }
@@ -29,7 +29,7 @@ GImageBitExpander::GImageBitExpander(const GImageBitExpander& other)
     : GInStream(other), mSource(other.mSource->CreateClone()), mOwnsSource(true), mWidth(other.mWidth),
       mHeight(other.mHeight), mComponents(other.mComponents), mBitsPerComponent(other.mBitsPerComponent),
       mSamplesPerRow(other.mSamplesPerRow), mPaddingSamplesPerRow(other.mPaddingSamplesPerRow),
-      mSurplus(other.mSurplus)
+      mSurplus(other.mSurplus), mSurplusPos(other.mSurplusPos)
 {
 }
 
@@ -85,23 +85,36 @@ void GImageBitExpander::ReadWholeScanline(GBuffer& row)
 int32_t GImageBitExpander::Read(GBuffer& out, int32_t max)
 {
     out.Clear();
-    out.Swap(mSurplus);
-    if (max > out.GetLength())
-        out.Allocate(int32_t(std::min<int64_t>(max, cReserveStep) + mSamplesPerRow));
-    while (out.GetLength() < max) {
-        ReadWholeScanline(mRow);
-        if (mRow.IsEmpty())
-            break;
-        out += mRow;
+    if (max < 1)
+        return -1;
+    // Samples beyond the last request first; rows are read only once they
+    // are gone, so the surplus is copied once per row, not per request.
+    const int32_t kept = std::min(max, mSurplus.GetLength() - mSurplusPos);
+    if (kept > 0) {
+        out.AppendByteArray(mSurplus.GetPtr() + mSurplusPos, kept);
+        mSurplusPos += kept;
     }
-    const int32_t n = std::max(0, std::min(max, out.GetLength()));
-    out.GetSubBuffer(mSurplus, n, out.GetLength() - n);
-    out.SetLength(n);
-    return n > 0 ? n : -1;
+    if (out.GetLength() < max) {
+        mSurplus.Clear();
+        mSurplusPos = 0;
+        out.Allocate(int32_t(std::min<int64_t>(max, cReserveStep) + mSamplesPerRow));
+        while (out.GetLength() < max) {
+            ReadWholeScanline(mRow);
+            if (mRow.IsEmpty())
+                break;
+            out += mRow;
+        }
+        if (out.GetLength() > max) {
+            out.GetSubBuffer(mSurplus, max, out.GetLength() - max);
+            out.SetLength(max);
+        }
+    }
+    return out.GetLength() > 0 ? out.GetLength() : -1;
 }
 
 void GImageBitExpander::Reset()
 {
     mSource->Reset();
     mSurplus.Clear();
+    mSurplusPos = 0;
 }

@@ -13,13 +13,13 @@ const int32_t cReserveStep = 1 << 20;
 }  // namespace
 
 GPNGOptiDecode::GPNGOptiDecode(GInStream& source, int32_t columns, int32_t colors, int32_t bitsPerComponent)
-    : mSource(&source), mOwnsSource(false), mRowLength(0), mBpp(1)
+    : mSource(&source), mOwnsSource(false), mRowLength(0), mBpp(1), mSurplusPos(0)
 {
     CommonConstructor(columns, colors, bitsPerComponent);
 }
 
 GPNGOptiDecode::GPNGOptiDecode(GInStream* source, int32_t columns, int32_t colors, int32_t bitsPerComponent)
-    : mSource(source), mOwnsSource(true), mRowLength(0), mBpp(1)
+    : mSource(source), mOwnsSource(true), mRowLength(0), mBpp(1), mSurplusPos(0)
 {
     CommonConstructor(columns, colors, bitsPerComponent);
 }
@@ -82,20 +82,33 @@ bool GPNGOptiDecode::DecodeAndAppendNextRow(GBuffer& out)
 int32_t GPNGOptiDecode::Read(GBuffer& out, int32_t max)
 {
     out.Clear();
-    out.Swap(mSurplus);
-    if (max > out.GetLength())
-        out.Allocate(int32_t(std::min<int64_t>(max, cReserveStep) + mRowLength));
-    while (out.GetLength() < max && DecodeAndAppendNextRow(out)) {
+    if (max < 1)
+        return -1;
+    // Decoded bytes beyond the last request first; rows are decoded only once
+    // they are gone, so the surplus is copied once per row, not per request.
+    const int32_t kept = std::min(max, mSurplus.GetLength() - mSurplusPos);
+    if (kept > 0) {
+        out.AppendByteArray(mSurplus.GetPtr() + mSurplusPos, kept);
+        mSurplusPos += kept;
     }
-    const int32_t n = std::max(0, std::min(max, out.GetLength()));
-    out.GetSubBuffer(mSurplus, n, out.GetLength() - n);
-    out.SetLength(n);
-    return n > 0 ? n : -1;
+    if (out.GetLength() < max) {
+        mSurplus.Clear();
+        mSurplusPos = 0;
+        out.Allocate(int32_t(std::min<int64_t>(max, cReserveStep) + mRowLength));
+        while (out.GetLength() < max && DecodeAndAppendNextRow(out)) {
+        }
+        if (out.GetLength() > max) {
+            out.GetSubBuffer(mSurplus, max, out.GetLength() - max);
+            out.SetLength(max);
+        }
+    }
+    return out.GetLength() > 0 ? out.GetLength() : -1;
 }
 
 void GPNGOptiDecode::Reset()
 {
     mSource->Reset();
     mSurplus.Clear();
+    mSurplusPos = 0;
     ClearRows();
 }

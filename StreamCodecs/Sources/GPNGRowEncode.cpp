@@ -12,8 +12,7 @@ const int32_t cReserveStep = 1 << 20;
 
 GPNGRowEncode::GPNGRowEncode(GInStream* source, bool ownsSource, unsigned char tag, int32_t columns,
                              int32_t colors, int32_t bits)
-    : mSource(source), mOwnsSource(ownsSource), mTag(tag), mColors(colors), mBitsPerComponent(bits),
-      mColumns(columns), mRowLength(0), mBpp(1), mPendingPos(0), mEndReached(false)
+    : mSource(source), mOwnsSource(ownsSource), mTag(tag), mRowLength(0), mBpp(1), mPendingPos(0), mEndReached(false)
 {
     try {
         CommonConstructor(columns, colors, bits);

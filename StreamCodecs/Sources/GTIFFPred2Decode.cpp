@@ -26,14 +26,14 @@ struct Slots {
 }  // namespace
 
 GTIFFPred2Decode::GTIFFPred2Decode(GInStream& source, int32_t columns, int32_t colors, int32_t bitsPerComponent)
-    : mSource(&source), mOwnsSource(false), mColors(colors), mBitsPerComponent(bitsPerComponent), mColumns(columns),
+    : mSource(&source), mOwnsSource(false), mColors(colors), mBitsPerComponent(bitsPerComponent),
       mRowLength(0), mRowPos(0), mUndelivered(0), mEndReached(false)
 {
     CommonConstructor(columns, colors, bitsPerComponent);
 }
 
 GTIFFPred2Decode::GTIFFPred2Decode(GInStream* source, int32_t columns, int32_t colors, int32_t bitsPerComponent)
-    : mSource(source), mOwnsSource(true), mColors(colors), mBitsPerComponent(bitsPerComponent), mColumns(columns),
+    : mSource(source), mOwnsSource(true), mColors(colors), mBitsPerComponent(bitsPerComponent),
       mRowLength(0), mRowPos(0), mUndelivered(0), mEndReached(false)
 {
     CommonConstructor(columns, colors, bitsPerComponent);

@@ -10,14 +10,14 @@ const int32_t cReserveStep = 1 << 20;
 }
 
 GTIFFPred2Encode::GTIFFPred2Encode(GInStream& source, int32_t columns, int32_t colors, int32_t bitsPerComponent)
-    : mSource(&source), mOwnsSource(false), mColors(colors), mBitsPerComponent(bitsPerComponent), mColumns(columns),
+    : mSource(&source), mOwnsSource(false), mColors(colors), mBitsPerComponent(bitsPerComponent),
       mRowLength(0), mRowPos(0), mUndelivered(0), mEndReached(false)
 {
     CommonConstructor(columns, colors, bitsPerComponent);
 }
 
 GTIFFPred2Encode::GTIFFPred2Encode(GInStream* source, int32_t columns, int32_t colors, int32_t bitsPerComponent)
-    : mSource(source), mOwnsSource(true), mColors(colors), mBitsPerComponent(bitsPerComponent), mColumns(columns),
+    : mSource(source), mOwnsSource(true), mColors(colors), mBitsPerComponent(bitsPerComponent),
       mRowLength(0), mRowPos(0), mUndelivered(0), mEndReached(false)
 {
     CommonConstructor(columns, colors, bitsPerComponent);
