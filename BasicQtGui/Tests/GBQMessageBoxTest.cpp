@@ -144,7 +144,7 @@ TEST(GBQMessageBox, NewLayoutGetsANewSpacer)
     ASSERT_TRUE(before.isNull()) << "the box kept its layout; this test shows nothing";
     box.ensureMinimumWidth(200);
     QGridLayout* grid = Grid(box);
-    const PlacedSpacer& added = Spacers(grid).back();
+    const PlacedSpacer added = Spacers(grid).back();
     EXPECT_EQ(added.size, QSize(200, 0));
     EXPECT_EQ(added.row, grid->rowCount() - 1);
     EXPECT_EQ(added.column, TextColumn(box));

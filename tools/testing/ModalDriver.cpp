@@ -87,6 +87,7 @@ void ModalDriver::Poll()
 void ModalDriver::RunStep(QWidget* modal, const Step& step)
 {
     ++mStepsRun;
+    mWatchdog.start(mWatchdogMs);
     const bool failedBefore = ::testing::Test::HasFailure();
     try {
         step(modal);

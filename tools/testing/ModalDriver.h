@@ -18,7 +18,8 @@ class QWidget;
 // hidden since.
 //
 // The watchdog: when steps are still waiting, or a modal widget is still
-// open, once `watchdogMs` have passed since arming, the running test fails,
+// open, once `watchdogMs` have passed since arming or since the last step
+// ran (a long sequence of dialogs is not cut short), the running test fails,
 // every modal widget is saved as a screenshot ("-watchdog-<n>") and closed,
 // and any modal widget shown after that is closed at once, so that the test
 // ends instead of hanging. A step whose checks fail has the modal widgets
