@@ -12,13 +12,6 @@
 #include "GSimpleBoolState.h"
 #include "GString.h"
 
-namespace {
-
-// The window-type bits of the flags; Qt::Tool is 0x0B among them.
-constexpr Qt::WindowFlags::Int cWindowTypeBits = Qt::WindowType_Mask;
-
-}  // namespace
-
 GQUIWindow::VisibleStateObserver::VisibleStateObserver(GQUIWindow* window, GSimpleBoolState* state)
     : mWindow(window), mState(state)
 {
@@ -49,9 +42,12 @@ GQUIWindow::GQUIWindow(const GString& title, bool modal, QWidget* parent)
         setModal(true);
         setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     } else if (GQUILayer::AreToolWindowsEnabled()) {
-        // Every hint stays, the context-help one included.
-        const Qt::WindowFlags::Int flags = windowFlags();
-        setWindowFlags(Qt::WindowFlags((flags & ~cWindowTypeBits) | Qt::Tool));
+        // Only the window type (the low byte) changes, to Qt::Tool (0x0B);
+        // every hint stays, the context-help one included.
+        Qt::WindowFlags flags = windowFlags();
+        flags &= ~Qt::WindowFlags(Qt::WindowType_Mask);
+        flags |= Qt::Tool;
+        setWindowFlags(flags);
     } else {
         setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     }

@@ -128,6 +128,9 @@ TEST_F(GQUIFileTableDragTest, ReaderTakesTableTextsInEitherByteOrderComposed)
          {u"C:/a"}},
         {"no end marker", Utf16LE(u"\uFEFF#BEGINTABLE\r\n\"C:/a\"\r\n\"C:/b\""), {u"C:/a", u"C:/b"}},
         {"open quote", Utf16LE(u"\uFEFF#BEGINTABLE\r\n\"C:/a\"\r\n\"C:/b"), {u"C:/a"}},
+        // Without a mark the text is taken in the platform's code page.
+        {"unmarked eight-bit", QByteArray("#BEGINTABLE\r\n\"C:/Caf\xe9\"\r\n#ENDTABLE\r\n"),
+         {u"C:/Caf\u00e9"}},
     };
     for (const auto& c : cases)
         EXPECT_THAT(Read(FileTable(c.payload).get()), ElementsAreArray(c.expected)) << c.what;
@@ -145,7 +148,7 @@ TEST_F(GQUIFileTableDragTest, PayloadsThatAreNoTableTextGiveFalseAndNoPaths)
         {"no begin marker", Utf16LE(u"\uFEFF\"C:/a\"\r\n#ENDTABLE\r\n")},
         {"dictionary", Utf16LE(u"\uFEFF#BEGINDICT\r\n\"k\" \"v\"\r\n#ENDDICT\r\n")},
         {"zero first", QByteArray(2, '\0') + Utf16LE(u"#BEGINTABLE\r\n")},
-        {"eight-bit text", QByteArray("#BEGINTABLE\r\n\"C:/a\"\r\n#ENDTABLE\r\n")},
+        {"unmarked UTF-16", Utf16LE(u"#BEGINTABLE\r\n\"C:/a\"\r\n#ENDTABLE\r\n")},
         {"lone surrogates", Utf16LE(u"\uFEFF") + QByteArray("\x00\xD8\x00\xDC\x00\xD8", 6)},
         {"1 MB of units", Utf16LE(u"\uFEFF" + std::u16string(512 * 1024, u'A'))},
     };

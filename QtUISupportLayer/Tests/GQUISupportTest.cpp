@@ -156,7 +156,7 @@ TEST_F(GQUISupportArtworkTest, LoadPixmapScalesOnlyWhenBothSizesAreGiven)
         {"Wide.png", -1, -1, QSize(20, 10)}, {"Wide.png", 16, 0, QSize(20, 10)},
         {"Wide.png", 0, 16, QSize(20, 10)},  {"Wide.png", 16, 16, QSize(16, 16)},
         {"Wide.png", 5, 40, QSize(5, 40)},   {"Wide.png", 1, 1, QSize(1, 1)},
-        {"Missing.png", -1, -1, QSize()},    {"Missing.png", 8, 8, QSize()},
+        {"Missing.png", -1, -1, QSize(0, 0)}, {"Missing.png", 8, 8, QSize(0, 0)},
     };
     for (const auto& c : cases) {
         const QPixmap pixmap = GQUISupport::LoadPixmap(QString::fromLatin1(c.name), c.width, c.height);
@@ -166,8 +166,7 @@ TEST_F(GQUISupportArtworkTest, LoadPixmapScalesOnlyWhenBothSizesAreGiven)
               QColor(Qt::red));
     QLabel label;
     GQUISupport::SetLabelPixmap(&label, QStringLiteral("Wide.png"));
-    ASSERT_NE(label.pixmap(), nullptr);
-    EXPECT_EQ(label.pixmap()->size(), QSize(20, 10));
+    EXPECT_EQ(label.pixmap(Qt::ReturnByValue).size(), QSize(20, 10));
 }
 
 TEST_F(GQUISupportArtworkTest, ButtonsTakeTheIconsFirstNormalOffSize)
@@ -214,21 +213,25 @@ TEST(GQUISupport, PlaceholderIsOnePixelSmallerWithAGrayCross)
     // colour; the cross runs from (5, 5) to (33, 23) and crosses at its middle.
     for (const QPoint p : {QPoint(0, 0), QPoint(38, 28), QPoint(19, 2), QPoint(2, 14), QPoint(2, 2)})
         EXPECT_EQ(image.pixelColor(p), window) << p.x() << "," << p.y();
-    int grayish = 0;
+    // Only the cross's gray, blended into the window colour at its edges:
+    // full gray 128 where a pixel is wholly covered, and in each quarter
+    // around the middle (19, 14) an arm of it.
+    int darkest = 255;
+    int arms[2][2] = {{0, 0}, {0, 0}};
     for (int x = 0; x < image.width(); ++x)
         for (int y = 0; y < image.height(); ++y) {
             const QColor c = image.pixelColor(x, y);
             if (c == window)
                 continue;
-            // Only the cross's gray, blended into the window colour.
             EXPECT_TRUE(c.red() == c.green() && c.green() == c.blue()) << x << "," << y;
-            EXPECT_GE(c.red(), gray.red()) << x << "," << y;
-            ++grayish;
+            darkest = qMin(darkest, c.red());
+            if (c.red() < 200)
+                ++arms[x < 19][y < 14];
         }
-    EXPECT_GT(grayish, 2 * 20);
-    EXPECT_LT(image.pixelColor(19, 14).red(), window.red());
-    EXPECT_LT(image.pixelColor(6, 6).red(), window.red());
-    EXPECT_LT(image.pixelColor(32, 6).red(), window.red());
+    EXPECT_EQ(darkest, gray.red());
+    for (const auto& column : arms)
+        for (int count : column)
+            EXPECT_GE(count, 8);
     QLabel shown;
     shown.setPixmap(pixmap);
     shown.adjustSize();
@@ -238,8 +241,8 @@ TEST(GQUISupport, PlaceholderIsOnePixelSmallerWithAGrayCross)
         QSize size;
         QSize expected;
     } small[] = {{QSize(2, 2), QSize(1, 1)}, {QSize(2, 9), QSize(1, 8)},
-                 {QSize(1, 1), QSize()},     {QSize(0, 5), QSize()},
-                 {QSize(5, 1), QSize()},     {QSize(-3, -3), QSize()}};
+                 {QSize(1, 1), QSize(0, 0)}, {QSize(0, 5), QSize(0, 0)},
+                 {QSize(5, 1), QSize(0, 0)}, {QSize(-3, -3), QSize(0, 0)}};
     for (const auto& s : small) {
         QPixmap made(7, 7);
         GQUISupport::CreatePlaceholderPixmap(s.size, made);

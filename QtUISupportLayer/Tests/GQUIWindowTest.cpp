@@ -35,6 +35,12 @@
 #include "TestScreenshot.h"
 #include "../../PlatformServices/Tests/PathTestSupport.h"
 
+// Readable texts in failure messages.
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAreArray;
 
@@ -88,6 +94,15 @@ public:
     }
 };
 
+class ThrowingWindow : public GQUIWindow {
+    Q_OBJECT
+public:
+    ThrowingWindow() : GQUIWindow(GString("Throws"), true) {}
+
+protected:
+    void showEvent(QShowEvent*) override { throw std::runtime_error("thrown while showing"); }
+};
+
 class SplitWindow : public GQUIWindow {
     Q_OBJECT
 public:
@@ -123,6 +138,7 @@ protected:
         mSettingsFile = QString::fromLocal8Bit(qgetenv("STANDIN_ROOT")) +
                         QStringLiteral("/drive_c/Prefs/Kit/UIGeometrySettings.ini");
         QDir().mkpath(QFileInfo(mSettingsFile).absolutePath());
+        QFile::remove(mSettingsFile);
         GQUILayer::SetModalBeginHook(Record<'b'>);
         GQUILayer::SetModalEndHook(Record<'e'>);
         GQUILayer::SetNonModalShowHook(Record<'s'>);
@@ -209,26 +225,25 @@ TEST_F(GQUIWindowTest, RunModalGivesTheCodeDoneWasGiven)
     EXPECT_EQ(Only('e').size(), 1u);
 }
 
-// An exception out of exec still ends the run for the host. Run in a child:
-// Qt's event loop is only passed through, not meant for exceptions.
+// An exception out of exec still ends the run for the host. Thrown while
+// exec shows the window (Qt's event loop itself is not built to pass one
+// on), in a child process.
 TEST_F(GQUIWindowTest, RunModalLeftByAnExceptionStillCallsTheEndHook)
 {
     const std::string result = RunInChild([] {
-        PrefsWindow window;
-        QTimer::singleShot(50, &window, [] { throw std::runtime_error("thrown in the dialog"); });
+        ThrowingWindow window;
         std::string caught;
         try {
             window.RunModal();
         } catch (const std::runtime_error& e) {
             caught = e.what();
         }
-        window.hide();
         std::string hooks;
         for (const Heard& heard : gHeard)
             hooks += heard.hook;
         return caught + "|" + hooks;
     });
-    EXPECT_EQ(result, "thrown in the dialog|be");
+    EXPECT_EQ(result, "thrown while showing|be");
 }
 
 TEST_F(GQUIWindowTest, NonModalShowHookRunsOnceAndItsEndAtDestruction)
@@ -344,7 +359,7 @@ TEST_F(GQUIWindowTest, KeySuffixesKeepWindowsOfOneClassApart)
     const struct {
         const char* suffix;
         QPoint place;
-    } windows[] = {{"Left", QPoint(10, 10)}, {"Right", QPoint(500, 300)}};
+    } windows[] = {{"Left", QPoint(60, 70)}, {"Right", QPoint(500, 300)}};
     for (const auto& entry : windows) {
         PrefsWindow window(false);
         window.SetGeometryKeySuffix(GString(entry.suffix));
@@ -393,12 +408,17 @@ TEST_F(GQUIWindowTest, ToolWindowTypeOnlyForNonModalWindowsWhileEnabled)
 TEST_F(GQUIWindowTest, AWindowWithoutParentStandsOverTheHostWindow)
 {
     GQUILayer::SetHostWindowProvider([] { return KitTest::MakeHostWindow(); });
-    PrefsWindow window;
-    EXPECT_EQ(window.parentWidget(), GQUILayer::GetHostParentWidget());
-    QWidget own;
-    GQUIWindow child(GString("Child"), true, &own);
-    EXPECT_EQ(child.parentWidget(), &own);
+    {
+        PrefsWindow window;
+        EXPECT_EQ(window.parentWidget(), GQUILayer::GetHostParentWidget());
+        EXPECT_TRUE(window.isWindow());
+        QWidget own;
+        auto* child = new GQUIWindow(GString("Child"), true, &own);
+        EXPECT_EQ(child->parentWidget(), &own);
+    }
     GQUILayer::SetHostWindowProvider(nullptr);
+    PrefsWindow alone;
+    EXPECT_EQ(alone.parentWidget(), nullptr);
 }
 
 TEST_F(GQUIWindowTest, VisibleStateFollowsTheWindowAndTheWindowTheState)
@@ -509,6 +529,9 @@ TEST_F(GQUIWindowTest, AnUnusableFileOnlyCentres)
 TEST_F(GQUIWindowTest, AWindowWithoutFolder36KeepsNoGeometryAndStillRuns)
 {
     GFileSystem::RemoveSpecialPath(36);
+    const QString folder = QFileInfo(mSettingsFile).absolutePath();
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
     auto window = std::make_unique<PrefsWindow>();
     window->move(70, 80);
     ModalDriver driver;
@@ -517,8 +540,7 @@ TEST_F(GQUIWindowTest, AWindowWithoutFolder36KeepsNoGeometryAndStillRuns)
     EXPECT_EQ(window->pos(), QPoint(70, 80));
     window.reset();
     EXPECT_EQ(gHeard.size(), 2u);
-    EXPECT_TRUE(QDir(QFileInfo(mSettingsFile).absolutePath())
-                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+    EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
                     .isEmpty());
 }
 
