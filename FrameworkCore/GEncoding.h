@@ -59,6 +59,10 @@ public:
     virtual void Normalize(GBuffer& text) const;
     // Byte length of a zero-terminated text in this encoding.
     virtual int32_t GetLength(const unsigned char* text) const;
+    // Whether the byte starts a two-byte character (the double-byte code
+    // pages): its second byte may look like an ASCII character, such as a
+    // backslash, so a byte scanner must step over the pair. False here.
+    virtual bool IsLeadByte(unsigned char byte) const;
 
     // The character written for one that the target cannot represent. Only
     // 7-bit values are supported: it is written as one byte or one unit.
