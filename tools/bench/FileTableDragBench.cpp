@@ -95,7 +95,7 @@ void QtUrlDrag(benchmark::State& state)
         const QList<QUrl> read = data.urls();
         if (read.size() != cPaths)
             state.SkipWithError("paths lost");
-        benchmark::DoNotOptimize(read.constData());
+        benchmark::DoNotOptimize(read.first());
     }
 }
 BENCHMARK(QtUrlDrag)->Unit(benchmark::kMillisecond);
