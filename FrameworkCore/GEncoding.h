@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "GThreadSafeRefCount.h"
@@ -60,6 +61,11 @@ public:
     // Byte length of a zero-terminated text in this encoding.
     virtual int32_t GetLength(const unsigned char* text) const;
 
+    // Whether the printable ASCII bytes (0x20 to 0x7E) convert to UTF-16 as
+    // the very characters, each on its own: text of such bytes then has the
+    // bytes widened as its UTF-16 form. Found out once, by converting them.
+    bool IsASCIICompatible() const;
+
     // The character written for one that the target cannot represent. Only
     // 7-bit values are supported: it is written as one byte or one unit.
     static char GetDefaultCharacter();
@@ -72,6 +78,11 @@ protected:
     static char sDefaultCharacter;
 
 private:
+    bool FindASCIICompatible() const;
+
+    // -1 until found out, then 0 or 1.
+    mutable std::atomic<signed char> mASCIICompatible{-1};
+
     // The base ConvertTo for a single-byte target: to UTF-16 with this
     // encoding, then from UTF-16 with the Unicode encoding's overload.
     template <class Target>
