@@ -5,7 +5,9 @@
 # sandbox per test process, an application object of the chosen class
 # (QCoreApplication by default; Widgets for folders that show widgets) under
 # QT_QPA_PLATFORM=offscreen, and any "No such signal/slot" warning failing the
-# test. QtTest is linked for QTest's input and signal spies.
+# test. QtTest is linked for QTest's input and signal spies; widget folders
+# also get the modal-dialog driver and the screenshot helper
+# (tools/testing/ModalDriver.h, TestScreenshot.h).
 #
 # A Qt library folder turns AUTOMOC on for its own targets
 # (set(CMAKE_AUTOMOC ON) at the top of its CMakeLists.txt) and lists its
@@ -17,6 +19,9 @@ function(framework_add_qt_tests name)
     set(_main QtTestMain)
   elseif(T_APPLICATION STREQUAL "Gui" OR T_APPLICATION STREQUAL "Widgets")
     set(_main Qt${T_APPLICATION}TestMain)
+    if(T_APPLICATION STREQUAL "Widgets")
+      list(APPEND _main QtWidgetTestSupport)
+    endif()
   else()
     message(FATAL_ERROR "framework_add_qt_tests: APPLICATION is Core, Gui or Widgets")
   endif()

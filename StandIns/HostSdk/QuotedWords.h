@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "HostSdkTypes.h"
+
+namespace HostSdk {
+
+// The words of one line of the host stand-in's text files: bare words end at
+// a blank, words in double quotes (with \" and \\) at their closing quote;
+// '#' outside quotes starts a comment.
+class HOSTSDK_API QuotedWords {
+public:
+    // False for an unclosed quote or another escape.
+    static bool Split(const std::string& line, std::vector<std::string>& words);
+};
+
+}  // namespace HostSdk
