@@ -60,6 +60,10 @@ public:
     virtual void Normalize(GBuffer& text) const;
     // Byte length of a zero-terminated text in this encoding.
     virtual int32_t GetLength(const unsigned char* text) const;
+    // Whether the byte starts a two-byte character (the double-byte code
+    // pages): its second byte may look like an ASCII character, such as a
+    // backslash, so a byte scanner must step over the pair. False here.
+    virtual bool IsLeadByte(unsigned char byte) const;
 
     // Whether the printable ASCII bytes (0x20 to 0x7E) convert to UTF-16 as
     // the very characters, each on its own: text of such bytes then has the

@@ -304,8 +304,13 @@ bool GBin2TextStream::ReadQuotedString(GString& out)
         else
             mCollected += static_cast<unsigned char>(u);
     };
+    // In a double-byte code page the second byte of a character can be 0x5C
+    // or any other ASCII value; it is part of the character, never an escape.
+    const GEncoding* encoding = mEncoding.Get();
+    const auto startsPair = [&](char16_t u) { return !mTwoByteUnits && encoding->IsLeadByte((unsigned char)u); };
     bool closed = false;
     bool escaping = false;
+    bool trailByte = false;
     while (!closed) {
         const int32_t got = ReadChunk(mReadChunk, cTextChunkUnits * mUnitSize);
         if (got < 1)
@@ -313,7 +318,10 @@ bool GBin2TextStream::ReadQuotedString(GString& out)
         const int32_t units = UnitCount(mReadChunk);
         for (int32_t i = 0; i < units; ++i) {
             const char16_t u = UnitAt(mReadChunk, i);
-            if (escaping) {
+            if (trailByte) {
+                trailByte = false;
+                append(u);
+            } else if (escaping) {
                 escaping = false;
                 if (u == cQuote || u == cApostrophe || u == cBackslash) {
                     append(u);
@@ -324,6 +332,7 @@ bool GBin2TextStream::ReadQuotedString(GString& out)
                 } else {
                     append(cBackslash);
                     append(u);
+                    trailByte = startsPair(u);
                 }
             } else if (u == cQuote) {
                 mSource->Unread(got - (i + 1) * mUnitSize);
@@ -333,6 +342,7 @@ bool GBin2TextStream::ReadQuotedString(GString& out)
                 escaping = true;
             } else {
                 append(u);
+                trailByte = startsPair(u);
             }
         }
     }

@@ -209,6 +209,45 @@ void GDateTime::SetKeepingZone(int32_t day, int32_t month, int32_t year, int32_t
     }
 }
 
+namespace {
+
+// Some writers put a year as "19" followed by the year less 1900 (19100 for
+// 2000). Only such a five-digit year leaves an odd number of leading digits
+// before the two-digit fields; every four-digit year, 1915 included, leaves an
+// even number, so a year the writer made always reads back as it was.
+bool HasFiveDigitYear(const std::string& date)
+{
+    size_t digits = 0;
+    while (digits < date.size() && date[digits] >= '0' && date[digits] <= '9')
+        ++digits;
+    return digits >= 5 && digits % 2 == 1 && date[1] == '9' && date[2] == '1';
+}
+
+// Up to two digits after blanks, as "%2u" reads them, but never a sign: "%u"
+// would take "-1" as a huge number, which is no offset at all.
+bool ReadTwoDigits(const char*& p, unsigned& value)
+{
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
+    if (*p < '0' || *p > '9')
+        return false;
+    value = 0;
+    for (int n = 0; n < 2 && *p >= '0' && *p <= '9'; ++n, ++p)
+        value = value * 10 + unsigned(*p - '0');
+    return true;
+}
+
+// The offset "hh'mm'" after the zone's sign; a field that cannot be read stays 0.
+void ReadZoneOffset(const char* p, unsigned& hours, unsigned& minutes)
+{
+    if (!ReadTwoDigits(p, hours) || *p != '\'')
+        return;
+    ++p;
+    ReadTwoDigits(p, minutes);
+}
+
+}  // namespace
+
 int32_t GDateTime::SetFromPDFDateTime(const GBuffer& text)
 {
     const std::string all(reinterpret_cast<const char*>(text.GetPtr()), size_t(text.GetLength()));
@@ -226,8 +265,7 @@ int32_t GDateTime::SetFromPDFDateTime(const GBuffer& text)
         return cPDFNotADate;
     const std::string date = rest.substr(0, zone);
 
-    // Some writers put a year as "19" followed by the year less 1900.
-    const bool fiveDigitYear = date.size() >= 3 && date[1] == '9' && date[2] == '1';
+    const bool fiveDigitYear = HasFiveDigitYear(date);
     unsigned year = 2000, month = 1, day = 1, hour = 0, minute = 0, second = 0;
     const int filled = std::sscanf(date.c_str(), fiveDigitYear ? "%5u%2u%2u%2u%2u%2u" : "%4u%2u%2u%2u%2u%2u",
                                    &year, &month, &day, &hour, &minute, &second);
@@ -245,7 +283,7 @@ int32_t GDateTime::SetFromPDFDateTime(const GBuffer& text)
         } else {
             relation = rest[zone] == '+' ? 1 : -1;
             unsigned zoneHours = 0, zoneMinutes = 0;
-            std::sscanf(rest.c_str() + zone + 1, "%2u'%2u'", &zoneHours, &zoneMinutes);
+            ReadZoneOffset(rest.c_str() + zone + 1, zoneHours, zoneMinutes);
             offsetHours = int32_t(zoneHours);
             offsetMinutes = int32_t(zoneMinutes);
             utcHour -= relation * offsetHours;

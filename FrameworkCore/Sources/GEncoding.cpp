@@ -56,6 +56,11 @@ bool GEncoding::IsOfType(const GBuffer& description) const
 
 void GEncoding::Normalize(GBuffer&) const {}
 
+bool GEncoding::IsLeadByte(unsigned char) const
+{
+    return false;
+}
+
 int32_t GEncoding::GetLength(const unsigned char* text) const
 {
     return text ? int32_t(std::strlen(reinterpret_cast<const char*>(text))) : 0;

@@ -452,3 +452,65 @@ TEST_F(DictTextFormTest, ListOfTextKeyedDictionaries)
 
 }  // namespace
 
+
+// In Shift-JIS the second byte of many characters is 0x5C, a backslash in
+// ASCII; it belongs to its character and escapes nothing. Expected bytes from
+// Python's cp932 codec: '"ソ表\\能十"'.encode('cp932').
+TEST_F(DictTextFormTest, ShiftJISCharactersEndingInABackslashByte)
+{
+    GEncoding* sjis = GShiftJISEncoding::GetInstance();
+    ASSERT_NE(sjis, nullptr);
+    BufferDict one;
+    one.Set(GBuffer("k"), Text16(u"\u30BD\u8868\\\u80FD\u5341"));
+    const std::string expected =
+        "#BEGINDICT\r\n\"k\" \"\x83\x5C\x95\x5C\x5C\x5C\x94\x5C\x8F\x5C\"\r\n#ENDDICT\r\n";
+    EXPECT_EQ(Written(one, sjis), expected);
+    {
+        Reader r(expected, sjis);
+        BufferDict back;
+        ASSERT_TRUE(back.ReadFromStream(r.text));
+        EXPECT_EQ(EntriesOf(back), EntriesOf(one));
+    }
+
+    // Each character alone, at the end of a value (before the closing
+    // quote), after an escape, and across the reader's 256-byte chunks.
+    BufferDict many;
+    const std::u16string characters = u"\u30BD\u8868\u80FD\u5341";
+    for (size_t i = 0; i < characters.size(); ++i) {
+        const std::u16string c(1, characters[i]);
+        const std::string n = std::to_string(i);
+        many.Set(GBuffer(("alone" + n).c_str()), Text16(c));
+        many.Set(GBuffer(("escaped" + n).c_str()), Text16(u"\"" + c + u"\\" + c + u"\t"));
+        many.Set(GBuffer(("chunk" + n).c_str()), Text16(std::u16string(254 + i, u'a') + c + c));
+    }
+    Reader r(Written(many, sjis), sjis);
+    BufferDict back;
+    ASSERT_TRUE(back.ReadFromStream(r.text));
+    EXPECT_EQ(EntriesOf(back), EntriesOf(many));
+}
+
+// The same bytes read in a one-byte code page keep the plain reading: 0x83 is
+// a character of its own there, and the backslashes after it escape.
+TEST_F(DictTextFormTest, QuotedStringsOfOneBytePagesKeepTheirEscapes)
+{
+    const struct {
+        GEncoding* encoding;
+        std::u16string text;
+        bool closed;
+    } cases[] = {
+        {GShiftJISEncoding::GetInstance(), u"\u30BD\\", true},
+        {GWinAnsiEncoding::GetInstance(), u"\u0192\\\"", true},
+        {GPlatformEncoding::GetInstance(), u"\u0192\\\"", true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.encoding, nullptr);
+        Reader r("\"\x83\x5C\x5C\x5C\x22\x22", c.encoding);
+        GString out;
+        EXPECT_EQ(r.text.ReadQuotedString(out), c.closed);
+        EXPECT_EQ(UnitsOf(out), c.text) << Str(c.encoding->GetASCIIDescription());
+    }
+    Reader plain("\"a\\\\b\\\"c\\td\\q\"", GWinAnsiEncoding::GetInstance());
+    GString out;
+    EXPECT_TRUE(plain.text.ReadQuotedString(out));
+    EXPECT_EQ(UnitsOf(out), u"a\\b\"c\td\\q");
+}

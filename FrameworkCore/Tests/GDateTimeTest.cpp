@@ -91,7 +91,18 @@ TEST(GDateTime, ReadsPDFDates)
         {"D:20150301003000+02'00'", 1, "2015-02-28 22:30:00 +02:00"},
         {"D:19101", 2, "2001-01-01 00:00:00 -03:15"},
         {"D:19115123123", 2, "2015-12-31 23:00:00 -03:15"},
-        {"D:1915", 2, "-15185-01-01 00:00:00 -03:15"},
+        {"D:1915", 1, "1915-01-01 00:00:00 -03:15"},
+        {"D:191010110120000Z", 2, "2001-01-10 12:00:00 +00:00"},
+        {"D:19150615120000Z", 1, "1915-06-15 12:00:00 +00:00"},
+        {"D:19100110120000Z", 1, "1910-01-10 12:00:00 +00:00"},
+        {"D:09110101000000Z", 1, "911-01-01 00:00:00 +00:00"},
+        {"D:2915123123", 1, "2915-12-31 23:00:00 -03:15"},
+        // A sign where the offset's digits belong is no offset: read as any
+        // other offset that cannot be read, never as an hour more or less.
+        {"D:20150305120000--1'00'", 1, "2015-03-05 12:00:00 -00:00"},
+        {"D:20150305120000+-1'00'", 1, "2015-03-05 12:00:00 +00:00"},
+        {"D:20150305120000+01'-5'", 1, "2015-03-05 11:00:00 +01:00"},
+        {"D:20150305120000+xx'00'", 1, "2015-03-05 12:00:00 +00:00"},
         {"Dx2015", 0, nullptr},
         {"D:201", 0, nullptr},
         {"D:201+01", 0, nullptr},
@@ -129,6 +140,35 @@ TEST(GDateTime, WritesPDFDatesInTheValuesZone)
         GDateTime t(false);
         ASSERT_EQ(t.SetFromPDFDateTime(GBuffer(text)), 1) << text;
         EXPECT_EQ(PDF(t), text);
+    }
+}
+
+// Every text the writer makes reads back as the value it was made from, for
+// every four-digit year, with and without an offset.
+TEST(GDateTime, EveryWrittenYearReadsBack)
+{
+    UseZone(cBerlin);
+    struct Moment {
+        int32_t day, month, hour, minute, second, relation, offsetHours, offsetMinutes;
+    };
+    const Moment moments[] = {
+        {1, 1, 0, 0, 0, 1, 0, 0},   {15, 6, 12, 0, 0, 1, 0, 0},  {10, 1, 12, 0, 0, 1, 2, 0},
+        {31, 12, 23, 59, 59, -1, 5, 30}, {28, 2, 0, 30, 15, -1, 0, 45},
+    };
+    int failures = 0;
+    for (int32_t year = 1; year <= 9998 && failures < 10; ++year) {
+        for (const Moment& m : moments) {
+            const GDateTime written(m.day, m.month, year, m.hour, m.minute, m.second, m.relation, m.offsetHours,
+                                    m.offsetMinutes);
+            const std::string text = PDF(written);
+            GDateTime back(false);
+            const int32_t result = back.SetFromPDFDateTime(GBuffer(text.c_str()));
+            if (result != 1 || Fields(back) != Fields(written) || PDF(back) != text) {
+                ADD_FAILURE() << text << " read " << result << " as " << Fields(back) << ", written from "
+                              << Fields(written);
+                ++failures;
+            }
+        }
     }
 }
 

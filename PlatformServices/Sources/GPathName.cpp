@@ -63,6 +63,10 @@ void GPathName::Normalize() const
     // Held as UTF-16 from here on, so that reading the path never converts
     // it in place and concurrent reads stay safe.
     mPortablePath.EnsureUnicode();
+    // Half a unit at the end of a text of an odd number of bytes is no
+    // character: the path is its whole units, as the Windows calls get it.
+    if (mPortablePath.GetEncodedBuffer().GetLength() % 2 != 0)
+        mPortablePath = mPortablePath.GetSubstring(0, mPortablePath.GetLength());
     const int32_t prefix = GetStartPositionRelativePath();
     GTable<GString> parts;
     Split(mPortablePath.GetSubstring(prefix, -1), u'/', true, parts);

@@ -11,6 +11,7 @@
 #include "GLockByFile.h"
 #include "GUnicodeEncoding.h"
 #include "PWin32FileSystemImp.h"
+#include "../Win32/Sources/PWin32FileSystemText.h"
 #include "PWin32SystemException.h"
 
 namespace {
@@ -21,10 +22,8 @@ typedef GFileSystemBase<PWin32FileSystemImp> FileSystem;
 // one, never a mixture.
 void ReplaceWith(const GPathName& from, const GPathName& to)
 {
-    const GBuffer source = from.GetWin32APIPathString().GetBuffer(GUnicodeEncoding::GetInstance());
-    const GBuffer target = to.GetWin32APIPathString().GetBuffer(GUnicodeEncoding::GetInstance());
-    if (!MoveFileExW(reinterpret_cast<const WCHAR*>(source.GetPtr()),
-                     reinterpret_cast<const WCHAR*>(target.GetPtr()), MOVEFILE_REPLACE_EXISTING))
+    if (!MoveFileExW(PWin32FileSystemText::ApiPath(from).c_str(), PWin32FileSystemText::ApiPath(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING))
         throw PWin32SystemException(int32_t(GetLastError()));
 }
 

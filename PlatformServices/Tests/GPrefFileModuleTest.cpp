@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <string>
 
 #include "GWinAnsiEncoding.h"
 #include "PrefTestSupport.h"
+#include "TestChild.h"
 
 using namespace std::string_literals;
 
@@ -180,8 +184,11 @@ TEST_F(PrefFileModule, AnUnreadableFileLeavesTheFirstReadEmptyAndLaterOnesRaise)
 
     EXPECT_EQ(SystemErrorOf([&] { module.Refresh(); }), ERROR_SHARING_VIOLATION);
     module.Set(GBuffer("G"), GBuffer("k"), GString("w"));
-    EXPECT_EQ(SystemErrorOf([&] { module.FlushPrefs(); }), ERROR_SHARING_VIOLATION);
+    // The new text replaces the file by a rename, which Windows refuses over
+    // a file another holds without delete sharing.
+    EXPECT_EQ(SystemErrorOf([&] { module.FlushPrefs(); }), ERROR_ACCESS_DENIED);
     EXPECT_TRUE(module.IsDirty()) << "a failed write leaves the changes to write";
+    EXPECT_FALSE(Exists("user.uprefs.tmp"));
     CloseHandle(holder);
 
     module.FlushPrefs();
@@ -226,4 +233,59 @@ TEST_F(PrefFileModule, AModuleWithoutAnEncodingLosesNoCharacter)
     EXPECT_EQ(ReadText("user.uprefs").substr(0, 2), "\xFF\xFE");
     GPrefFileModule reader(CPath("user.uprefs"), nullptr);
     EXPECT_EQ(ContentsOf(reader), cAwkwardPrefs);
+}
+
+// A write that breaks off part-way, as on a full disk, leaves the file as it
+// was: the process may write no more than a few kilobytes, less than the text.
+TEST_F(PrefFileModule, AWriteThatBreaksOffLeavesTheOldFileWhole)
+{
+    WriteText("user.uprefs", "#BEGINPREFS\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"v\"\r\n#ENDDICT\r\n#ENDPREFS\r\n");
+    const std::string oldBytes = ReadText("user.uprefs");
+    const std::string outcome = RunInChild([&] {
+        GPrefFileModule module(CPath("user.uprefs"), Utf8Encoding());
+        for (int i = 0; i < 400; ++i)
+            module.Set(GBuffer("G"), GBuffer(("key" + std::to_string(i)).c_str()),
+                       GString(std::string(60, char('a' + i % 26)).c_str()));
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {4096, 4096};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return std::string("no limit");
+        const int32_t error = SystemErrorOf([&] { module.FlushPrefs(); });
+        return std::string(error != 0 && module.IsDirty() ? "failed" : "written");
+    });
+    EXPECT_EQ(outcome, "failed");
+    EXPECT_EQ(ReadText("user.uprefs"), oldBytes);
+    EXPECT_FALSE(Exists("user.uprefs.tmp"));
+
+    // Without the limit the same write goes through and leaves nothing beside the file.
+    GPrefFileModule module(CPath("user.uprefs"), Utf8Encoding());
+    module.Set(GBuffer("G"), GBuffer("k"), GString("w"));
+    module.FlushPrefs();
+    EXPECT_EQ(ReadText("user.uprefs"),
+              "#BEGINPREFS\r\n\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"w\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n");
+    EXPECT_FALSE(Exists("user.uprefs.tmp"));
+}
+
+// Values whose Shift-JIS bytes end in 0x5C, a backslash in ASCII, come back
+// from a file in code page 932. Bytes from Python's cp932 codec.
+TEST_F(PrefFileModule, ShiftJISValuesComeBackThroughTheFile)
+{
+    GEncoding* sjis = GShiftJISEncoding::GetInstance();
+    ASSERT_NE(sjis, nullptr);
+    const PrefContents values = {
+        {"G", {{"a", u"\u30BD"}, {"b", u"\u8868\\"}, {"c", u"\"\u80FD\""}, {"d", u"\u5341\u5341"}}}};
+    {
+        GPrefFileModule writer(CPath("sjis.uprefs"), sjis);
+        writer.Set(GBuffer("G"), GBuffer("a"), UnicodeString(u"\u30BD"));
+        writer.FlushPrefs();
+    }
+    EXPECT_EQ(ReadText("sjis.uprefs"),
+              "#BEGINPREFS\r\n\r\n\"G\"\r\n#BEGINDICT\r\n\"a\" \"\x83\x5C\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n");
+    {
+        GPrefFileModule writer(CPath("sjis.uprefs"), sjis);
+        SetAll(writer, values);
+        writer.FlushPrefs();
+    }
+    GPrefFileModule reader(CPath("sjis.uprefs"), sjis);
+    EXPECT_EQ(ContentsOf(reader), values);
 }

@@ -19,6 +19,8 @@ public:
     int32_t ConvertTo(const GBuffer& src, const GUnicodeEncoding* target,
                       GBuffer& dst) const override;
     const GBuffer& GetASCIIDescription() const override;
+    // The code page's lead bytes, as the system's code-page tables give them.
+    bool IsLeadByte(unsigned char byte) const override;
     // Characters the code page lacks become the default character (result 2).
     int32_t ConvertFromUnicode(const GBuffer& utf16, GBuffer& dst) const override;
     // The platform's precomposed form; text it cannot fold stays as it is.
@@ -30,4 +32,5 @@ protected:
 private:
     int32_t mCodePage;
     GBuffer mDescription;
+    bool mLeadBytes[256] = {};
 };

@@ -29,6 +29,10 @@ UINT GetOEMCP();
 
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int multiByteCount,
                         LPWSTR wide, int wideCount);
+// Whether the byte starts a two-byte character in the code page; FALSE for
+// single-byte pages and UTF-8.
+BOOL IsDBCSLeadByteEx(UINT codePage, BYTE testChar);
+
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideCount,
                         LPSTR multiByte, int multiByteCount, LPCSTR defaultChar,
                         LPBOOL usedDefaultChar);

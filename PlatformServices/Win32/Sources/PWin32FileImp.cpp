@@ -7,19 +7,20 @@
 #include "GString.h"
 #include "GUnicodeEncoding.h"
 #include "PWin32FileSystemImp.h"
+#include "PWin32FileSystemText.h"
 #include "PWin32SystemException.h"
 
 namespace {
 
-// The path for Win32 calls as zero-terminated UTF-16.
-GBuffer Win32Path(const GPathName& path)
+// The path for Win32 calls as zero-terminated UTF-16 of whole units.
+std::u16string Win32Path(const GPathName& path)
 {
-    return path.GetWin32APIPathString().GetBuffer(GUnicodeEncoding::GetInstance());
+    return PWin32FileSystemText::ApiPath(path);
 }
 
-const WCHAR* Units(const GBuffer& buffer)
+const WCHAR* Units(const std::u16string& text)
 {
-    return reinterpret_cast<const WCHAR*>(buffer.GetPtr());
+    return text.c_str();
 }
 
 // Bit 4 makes missing folders on the way to the file, also when bit 8
@@ -45,7 +46,7 @@ DWORD ShareMode(int32_t mode)
 }
 
 // The file keeps the attributes it has; a new one gets normal ones.
-DWORD FlagsAndAttributes(int32_t mode, const GBuffer& win32Path)
+DWORD FlagsAndAttributes(int32_t mode, const std::u16string& win32Path)
 {
     DWORD flags = GetFileAttributesW(Units(win32Path));
     if (flags == INVALID_FILE_ATTRIBUTES)
@@ -69,7 +70,7 @@ PWin32FileImp::PWin32FileImp() : mHandle(INVALID_HANDLE_VALUE) {}
 void PWin32FileImp::Open(int32_t mode)
 {
     const GPathName& path = GetFilePath();
-    const GBuffer win32Path = Win32Path(path);
+    const std::u16string win32Path = Win32Path(path);
     const DWORD disposition = CreationDisposition(mode, path);
     const DWORD access = ((mode & PWin32FileImp::cModeRead) ? GENERIC_READ : 0) |
                          ((mode & PWin32FileImp::cModeWrite) ? GENERIC_WRITE : 0);

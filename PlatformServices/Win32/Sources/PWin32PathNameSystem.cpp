@@ -5,6 +5,7 @@
 #include "GPathName.h"
 #include "GString.h"
 #include "GUnicodeEncoding.h"
+#include "PWin32FileSystemText.h"
 #include "PWin32PathNameImp.h"
 #include "PWin32SystemException.h"
 
@@ -44,8 +45,8 @@ bool IsAsciiLetter(char16_t unit)
 // drive); the system's error is thrown.
 GString GetUniversalName(const GString& native)
 {
-    const GBuffer path = native.GetBuffer(GUnicodeEncoding::GetInstance());
-    const auto* pathUnits = reinterpret_cast<const WCHAR*>(path.GetPtr());
+    const std::u16string path = PWin32FileSystemText::Wide(native);
+    const WCHAR* pathUnits = path.c_str();
     GBuffer probe;
     probe.SetLength(2);
     DWORD size = 1;
@@ -109,8 +110,7 @@ void PWin32PathNameImp::ConvertPortableToUNCSpec(const GString& portable, GStrin
     }
     GString root;
     path.ConvertPortableToNative(path.GetCrossPlatformRootNameString(), root);
-    const GBuffer rootUnits = root.GetBuffer(GUnicodeEncoding::GetInstance());
-    if (GetDriveTypeW(reinterpret_cast<const WCHAR*>(rootUnits.GetPtr())) == DRIVE_FIXED) {
+    if (GetDriveTypeW(PWin32FileSystemText::Wide(root).c_str()) == DRIVE_FIXED) {
         GString computer;
         if (!GetComputerNameString(computer))
             ThrowSystemError(GetLastError());

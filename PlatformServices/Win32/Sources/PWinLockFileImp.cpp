@@ -5,6 +5,7 @@
 #include "GSimpleException.h"
 #include "GString.h"
 #include "GUnicodeEncoding.h"
+#include "PWin32FileSystemText.h"
 
 namespace {
 
@@ -40,9 +41,9 @@ bool PWinLockFileImp::Lock(GLockFile::LockType type)
 
 HANDLE PWinLockFileImp::Open(GLockFile::LockType type) const
 {
-    const GBuffer path = mPath.GetWin32APIPathString().GetBuffer(GUnicodeEncoding::GetInstance());
+    const std::u16string path = PWin32FileSystemText::ApiPath(mPath);
     const bool shared = type == GLockFile::cSharedLock;
-    return CreateFileW(reinterpret_cast<const WCHAR*>(path.GetPtr()),
+    return CreateFileW(path.c_str(),
                        shared ? GENERIC_READ : GENERIC_WRITE, shared ? FILE_SHARE_READ : 0,
                        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }

@@ -23,6 +23,17 @@ PWinPlatformEncoding::PWinPlatformEncoding(int32_t codePage)
     : mCodePage(codePage), mDescription(cDescriptionPrefix)
 {
     mDescription += GBuffer(codePage);
+    // Asked once: text scanners ask for every byte. The question must not
+    // disturb the caller's last error for a code page the system lacks.
+    const DWORD lastError = GetLastError();
+    for (int byte = 0; byte < 256; ++byte)
+        mLeadBytes[byte] = IsDBCSLeadByteEx(UINT(codePage), BYTE(byte)) != FALSE;
+    SetLastError(lastError);
+}
+
+bool PWinPlatformEncoding::IsLeadByte(unsigned char byte) const
+{
+    return mLeadBytes[byte];
 }
 
 PWinPlatformEncoding::~PWinPlatformEncoding() = default;

@@ -1,0 +1,102 @@
+// Conversions between the encodings over arbitrary bytes: the built-in ones,
+// UTF-8, UTF-16 and the code pages through the platform (1252, 932, 437, 850,
+// 10000). UTF-16 to UTF-8 and back is the identity whenever the first step is
+// exact (U+0000 reads back with the lossy result, as the UTF-8 reader gives
+// every zero byte); text read exactly from any encoding, written back to it and read
+// again is the same text.
+#include <cstdlib>
+
+#include "FuzzFramework.h"
+#include "FuzzSupport.h"
+#include "GASCIIEncoding.h"
+#include "GMacExpertEncoding.h"
+#include "GMacRomanEncoding.h"
+#include "GPDFDocEncoding.h"
+#include "GPlatformEncodingFactory.h"
+#include "GStandardEncoding.h"
+#include "GString.h"
+#include "GUTF8Encoding.h"
+#include "GUnicodeEncoding.h"
+#include "GWinAnsiEncoding.h"
+#include "PWinPlatformEncoding.h"
+
+namespace {
+
+const int32_t cExact = 1;
+
+// The DOS and Mac code pages, which the factory hands out to nobody; kept for
+// the process's life.
+const GEncoding* CodePage(int32_t codePage)
+{
+    static const GEncoding* const dosUS = new PWinPlatformEncoding(437);
+    static const GEncoding* const dosLatin1 = new PWinPlatformEncoding(850);
+    static const GEncoding* const mac = new PWinPlatformEncoding(10000);
+    return codePage == 437 ? dosUS : codePage == 850 ? dosLatin1 : mac;
+}
+
+const GEncoding* PickEncoding(uint8_t index)
+{
+    GPlatformEncodingFactory* factory = GPlatformEncodingFactory::GetInstance();
+    switch (index % 13) {
+    case 0: return GUnicodeEncoding::GetInstance();
+    case 1: return GUTF8Encoding::GetInstance();
+    case 2: return GWinAnsiEncoding::GetInstance();
+    case 3: return GMacRomanEncoding::GetInstance();
+    case 4: return GASCIIEncoding::GetInstance();
+    case 5: return GPDFDocEncoding::GetInstance();
+    case 6: return GStandardEncoding::GetInstance();
+    case 7: return GMacExpertEncoding::GetInstance();
+    case 8: return factory->GetSystemEncoding();
+    case 9: return factory->GetShiftJISEncoding();
+    case 10: return CodePage(437);
+    case 11: return CodePage(850);
+    default: return CodePage(10000);
+    }
+}
+
+void CheckUtf8RoundTrip(const GBuffer& text)
+{
+    const GEncoding* unicode = GUnicodeEncoding::GetInstance();
+    const GEncoding* utf8 = GUTF8Encoding::GetInstance();
+    // Whole units only: a conversion never reads half a unit.
+    const GBuffer utf16(text.GetPtr(), text.GetLength() / 2 * 2);
+    GBuffer bytes, back;
+    if (utf8->ConvertFrom(utf16, unicode, bytes) != cExact)
+        return;
+    // U+0000 comes back with result 2 (lossy), as every UTF-8 zero byte does.
+    const int32_t result = unicode->ConvertFrom(bytes, utf8, back);
+    if ((result & 4) != 0 || !(back == utf16))
+        std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzStartFramework();
+    FuzzInput input(data, size);
+    const GEncoding* source = PickEncoding(input.TakeByte());
+    const GEncoding* unicode = GUnicodeEncoding::GetInstance();
+    if (!source)
+        std::abort();
+    const GBuffer bytes(input.Rest(), int32_t(input.RestSize()));
+    GBuffer utf16;
+    const int32_t read = unicode->ConvertFrom(bytes, source, utf16);
+    if (read < 1 || read > 7)
+        std::abort();  // exact, lossy, failed, or a combination of them
+    CheckUtf8RoundTrip(utf16);
+    if (source == unicode)
+        CheckUtf8RoundTrip(bytes);
+    if (read == cExact) {
+        GBuffer written, again;
+        if (source->ConvertFrom(utf16, unicode, written) == cExact &&
+            (unicode->ConvertFrom(written, source, again) != cExact || !(again == utf16)))
+            std::abort();
+    }
+    // Through the string too: composed comparison and hashing.
+    const GString text(bytes, source, true);
+    text.GetHash();
+    GBuffer out;
+    text.GetBuffer(out, GUTF8Encoding::GetInstance());
+    return 0;
+}
