@@ -48,6 +48,8 @@ public:
     // After cEnd: whether the text was read to its last byte, rather than
     // ended by a UTF-8 sequence that the conversion fails on.
     bool ReadWhole() const { return !mFault; }
+    // Goes on reading from the byte at `at`, the start of a character.
+    void SkipTo(int32_t at) { mAt = at; }
     // Whether the text is read from bytes, one byte or more per unit.
     bool ReadsBytes() const { return mKind == cUTF8 || mKind == cASCII; }
     bool IsUTF8() const { return mKind == cUTF8; }
