@@ -32,8 +32,7 @@
 // back up is treated as a shortcut, not followed again.
 // Pending: the permission forwards (GetPermissions, SetPermissions, their
 // Alias forms, CheckIfOwner, IsWritable, SetWritable) reach members that the
-// access-control layer completes; GetFileTypePtr answers null until the
-// file-type registry exists.
+// access-control layer completes.
 template <class Imp>
 class GFileSystemBase : public Imp {
 public:

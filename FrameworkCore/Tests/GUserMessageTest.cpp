@@ -58,7 +58,8 @@ TEST(UserMessage, TheDefaultShowsNothingAndDeclines)
     EXPECT_TRUE(GUserMessage::HasDefaultInstance());
 
     const GString title("Title"), text("Text");
-    const GFileType pdf(GString("PDF"), GString("pdf"), GBuffer("CARO"), GBuffer("PDF "), 0);
+    // Kinds are made only by the registry; this one is emptied out again below.
+    const GFileType& pdf = *GFileType::AddFileType(GString("PDF"), GString("pdf"), GBuffer("CARO"), GBuffer("PDF "), 0);
     GTable<const GFileType*> types;
     types.Append(&pdf);
     const GPathName before("C:/kept/as.is");
@@ -107,6 +108,7 @@ TEST(UserMessage, TheDefaultShowsNothingAndDeclines)
     EXPECT_FALSE(notRemembered);
     EXPECT_TRUE(password.IsEmpty());
     EXPECT_TRUE(newPassword.IsEmpty());
+    GFileType::Finalize();
 }
 
 TEST(UserMessage, TheFrameworkOwnsTheInstalledService)

@@ -4,11 +4,7 @@
 
 GFileType::GFileType(int32_t descriptorID, const GString& extension, const GBuffer& creator,
                      const GBuffer& type, int32_t userID)
-    : mDescriptorID(descriptorID),
-      mExtension(extension),
-      mCreator(creator),
-      mType(type),
-      mUserID(userID)
+    : mDescriptorID(descriptorID), mExtension(extension), mCreator(creator), mType(type), mUserID(userID)
 {
 }
 
@@ -23,7 +19,30 @@ GFileType::GFileType(const GString& descriptor, const GString& extension, const 
 {
 }
 
-GString GFileType::GetDescriptor() const
+GFileType::GFileType(const GFileType& other) : mDescriptorID(-1), mUserID(0)
+{
+    Set(other);
+}
+
+GFileType& GFileType::operator=(const GFileType& other)
+{
+    Set(other);
+    return *this;
+}
+
+GFileType::~GFileType() = default;
+
+void GFileType::Set(const GFileType& other)
+{
+    mDescriptorID = other.mDescriptorID;
+    mDescriptor = other.mDescriptor;
+    mExtension = other.mExtension;
+    mCreator = other.mCreator;
+    mType = other.mType;
+    mUserID = other.mUserID;
+}
+
+const GString& GFileType::GetDescriptor() const
 {
     return mDescriptorID == -1 ? mDescriptor : GStringPool::GetString(mDescriptorID);
 }
@@ -40,6 +59,7 @@ bool GFileType::operator==(const GFileType& other) const
 
 uint32_t GFileType::FourBytes(const GBuffer& code)
 {
+    // Codes have four bytes; a shorter one reads as if padded with zeros.
     const unsigned char* bytes = code.GetPtr();
     uint32_t value = 0;
     for (int32_t i = 0; i < 4; ++i)

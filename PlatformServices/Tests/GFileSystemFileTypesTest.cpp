@@ -2,19 +2,33 @@
 // extension when they are created, renamed or typed.
 #include "FileSystemTestSupport.h"
 #include "GFileType.h"
+#include "GStringPool.h"
 
 namespace {
 
+// The registry's kinds need the string pool for their descriptors.
 class FileTypes : public FileSystemTest {
 protected:
-    static GFileType Pdf() { return GFileType(GString("PDF Files"), GString("pdf"), GBuffer("CARO"), GBuffer("PDF "), 1); }
+    void SetUp() override
+    {
+        FileSystemTest::SetUp();
+        GStringPool::Initialize();
+        GFileType::Initialize();
+    }
+    void TearDown() override
+    {
+        GFileType::Finalize();
+        GStringPool::Finalize();
+        FileSystemTest::TearDown();
+    }
+    static const GFileType& Pdf() { return *GFileType::GetFromUserID(1); }
 };
 
 TEST_F(FileTypes, KindsCompareIgnoringTheCaseOfTheirExtensions)
 {
     const GFileType lower = Pdf();
-    const GFileType upper(GString("PDF Files"), GString("PDF"), GBuffer("CARO"), GBuffer("PDF "), 1);
-    const GFileType other(GString("PDF Files"), GString("pdf"), GBuffer("CARO"), GBuffer("PDF "), 2);
+    const GFileType upper = *GFileType::AddFileType(7000, GString("PDF"), GBuffer("CARO"), GBuffer("PDF "), 1);
+    const GFileType other = *GFileType::AddFileType(7000, GString("pdf"), GBuffer("CARO"), GBuffer("PDF "), 2);
     EXPECT_TRUE(lower == upper);
     EXPECT_TRUE(lower != other);
     EXPECT_EQ(Utf8(lower.GetDescriptor()), "PDF Files");
@@ -66,8 +80,28 @@ TEST_F(FileTypes, SetFileTypeRenamesAShortcutsTargetAndLeavesTheShortcut)
     GFileSystem::SetFileType(plain, Pdf(), false);
     EXPECT_EQ(Portable8(plain), "C:/work/y.txt");
     EXPECT_TRUE(Exists("C:/work/y.txt"));
-    // No kind is registered until the file-type registry exists.
-    EXPECT_EQ(GFileSystem::GetFileTypePtr(GPathName("C:/work/y.txt")), nullptr);
+}
+
+TEST_F(FileTypes, AFilesKindIsTheKindOfItsExtension)
+{
+    Write("C:/work/y.txt", "y");
+    Write("C:/work/Z.PDF", "z");
+    EXPECT_EQ(GFileSystem::GetFileTypePtr(GPathName("C:/work/y.txt")), GFileType::GetFromUserID(14));
+    EXPECT_EQ(GFileSystem::GetFileTypePtr(GPathName("C:/work/Z.PDF")), &Pdf());
+    // A shortcut's kind is its target's.
+    GFileSystem::CreateAlias(GPathName("C:/work/z.lnk"), GPathName("C:/work/Z.PDF"), GString(""));
+    EXPECT_EQ(GFileSystem::GetFileTypePtr(GPathName("C:/work/z.lnk")), &Pdf());
+    // An extension nobody registered gets a kind of its own, kept for the next time.
+    const GFileType* odd = GFileSystem::GetFileTypePtr(GPathName("C:/work/a.odd"));
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(Utf8(odd->GetExtension()), "odd");
+    EXPECT_EQ(odd->GetUserID(), 0);
+    EXPECT_EQ(GFileSystem::GetFileTypePtr(GPathName("C:/work/b.ODD")), odd);
+    // Creating a file with the kind looked up gives it the kind's extension.
+    GPathName made("C:/work/new.tmp");
+    EXPECT_TRUE(GFileSystem::CreateFile(made, GFileSystem::GetFileTypePtr(GPathName("C:/work/y.txt")), true));
+    EXPECT_EQ(Portable8(made), "C:/work/new.txt");
+    EXPECT_TRUE(Exists("C:/work/new.txt"));
 }
 
 }  // namespace

@@ -133,8 +133,9 @@ TEST_F(FileInformation, Programs)
     EXPECT_EQ(Portable8(real), "C:/work/t.txt");
 }
 
-TEST_F(FileInformation, VersionsCannotBeReadYet)
+TEST_F(FileInformation, ThisPlatformsProgramsHaveNoVersionToRead)
 {
+    // This test program is an ELF file: no PE image, so no version resource.
     int32_t major = 5, minor = 6;
     EXPECT_EQ(ThrownId([&] {
                   GFileSystem::GetApplicationVersion(GFileSystem::GetApplicationPath(), major,

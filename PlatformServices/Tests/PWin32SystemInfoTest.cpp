@@ -15,10 +15,12 @@
 #include "../../FrameworkCore/Tests/StringTestSupport.h"
 #include "GFileSystemBase.h"
 #include "GSystemInfo.h"
+#include "PeFixture.h"
 #include "PWin32FileSystemImp.h"
 #include "PWin32SystemInfo.h"
 #include "StandIn.h"
 #include "TestChild.h"
+#include "TestSandbox.h"
 
 class PWin32SystemInfoTestAccess {
 public:
@@ -230,10 +232,39 @@ TEST_F(SystemInfoTest, VersionTextIsTheProductVersionThenADifferingFileVersion)
               "65535.65535.0.65535 / 1.0.0.0");
 }
 
-// Until the stand-in reads version resources, no file has one.
 TEST_F(SystemInfoTest, AFileWithoutVersionResourceGivesAnEmptyText)
 {
     EXPECT_TRUE(Info().GetFileVersionText(GPathName("C:/Windows/system32/kernel32.dll")).IsEmpty());
+    std::string error;
+    const std::string image = BuildPeFixture("noversion", PeWidth::k64, TestSandboxRoot() + "/pe", error);
+    ASSERT_FALSE(image.empty()) << error;
+    GPathName path;
+    path.SetNativePathString(UnicodeString(StandIn::ToWindowsPath(image)));
+    EXPECT_TRUE(Info().GetFileVersionText(path).IsEmpty());
+    // This platform's own programs carry none either.
+    EXPECT_TRUE(Info().GetFileVersionText(FileSystem::GetApplicationPath()).IsEmpty());
+}
+
+TEST_F(SystemInfoTest, VersionTextOfProgramFiles)
+{
+    // The expected texts come from what python3-pefile reads; equal product
+    // and file versions give no " / " part.
+    const std::pair<const char*, const char*> cases[] = {{"kernel32", "6.1.7601.17514"},
+                                                         {"translated", "7.3.0.0 / 7.3.11.2"}};
+    for (const auto& [name, text] : cases) {
+        std::string error;
+        const std::string image = BuildPeFixture(name, PeWidth::k32, TestSandboxRoot() + "/pe", error);
+        ASSERT_FALSE(image.empty()) << error;
+        PeFacts facts;
+        ASSERT_TRUE(ReadPeFacts(image, facts, error)) << error;
+        GPathName path;
+        path.SetNativePathString(UnicodeString(StandIn::ToWindowsPath(image)));
+        EXPECT_EQ(Access::Utf8Of(Info().GetFileVersionText(path)),
+                  Access::FormatVersion(facts.productVersionMS, facts.productVersionLS, facts.fileVersionMS,
+                                        facts.fileVersionLS))
+            << name;
+        EXPECT_EQ(Access::Utf8Of(Info().GetFileVersionText(path)), text);
+    }
 }
 
 TEST_F(SystemInfoTest, SetInstanceReplaces)

@@ -20,9 +20,8 @@ template <class Imp> class GFileSystemBase;
 // "Moving %1 to %2" (40075), "Copying %1 to %2" (40076) and "Creating Alias
 // %1 to %2" (40078) with both paths.
 // Pending: the permission members (Get/Set/CopyPermissions and their Alias
-// forms, CheckIfOwner, IsWritable, SetWritable) need the access-control layer;
-// GetFileTypePtr needs the file-type registry; GetApplicationVersion needs the
-// version reader. Each is marked where it stands.
+// forms, CheckIfOwner, IsWritable, SetWritable) need the access-control layer,
+// marked where they stand.
 class PWin32FileSystemImp {
 public:
     enum LockedStatus { kUnlocked = 1, kLocked = 2 };

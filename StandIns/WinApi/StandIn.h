@@ -69,10 +69,14 @@ DWORD ErrorFromErrno(int error, const std::string& path = std::string());
 DWORD FailWithErrno(int error, const std::string& path = std::string());
 DWORD Fail(DWORD code);
 
+class WaitableObject;
+
 // Every kernel object behind a HANDLE; CloseHandle deletes it.
 class HandleObject {
 public:
     virtual ~HandleObject() = default;
+    // The object WaitForSingleObject waits on, or null (StandInWaitable.h).
+    virtual WaitableObject* AsWaitable() { return nullptr; }
 };
 
 HANDLE RegisterHandle(HandleObject* object);
@@ -83,5 +87,16 @@ T* LookupHandleAs(HANDLE handle)
 {
     return dynamic_cast<T*>(LookupHandle(handle));
 }
+
+// What the last CreateProcessW call of this process was given, whether or not
+// it started anything: for tests of the callers that build command lines.
+struct CreateProcessCall {
+    bool made = false;
+    bool hasApplicationName = false;
+    std::u16string applicationName;
+    bool hasCommandLine = false;
+    std::u16string commandLine;
+};
+CreateProcessCall LastCreateProcessCall();
 
 }  // namespace StandIn

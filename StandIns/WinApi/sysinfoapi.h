@@ -138,3 +138,9 @@ BOOL GetComputerNameExW(COMPUTER_NAME_FORMAT format, LPWSTR buffer, LPDWORD size
 #define GetComputerNameEx GetComputerNameExW
 BOOL GetUserNameW(LPWSTR buffer, LPDWORD size);
 #define GetUserName GetUserNameW
+
+// The system folder, C:\Windows\System32 (made when missing, as the shell
+// folders are): the length without the terminator, or the size needed with
+// it when the buffer is too small.
+UINT GetSystemDirectoryW(LPWSTR buffer, UINT size);
+#define GetSystemDirectory GetSystemDirectoryW

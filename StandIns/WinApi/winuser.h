@@ -108,3 +108,14 @@ BOOL EnumWindows(WNDENUMPROC callback, LPARAM parameter);
 DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId);
 // Down: the high bit (negative); toggled: the low bit.
 SHORT GetKeyState(int virtualKey);
+
+// OEM text to UTF-16, in the code page of CP_OEMCP (STANDIN_OEMCP, 437 by
+// default). Control bytes read as control characters (no glyph forms).
+// OemToCharW converts up to and with the source's terminating NUL into a
+// destination the caller made large enough; OemToCharBuffW converts exactly
+// `length` bytes, NULs included. Both fail (FALSE, ERROR_INVALID_PARAMETER)
+// on a null source or destination, or when the two overlap.
+BOOL OemToCharW(LPCSTR source, LPWSTR destination);
+BOOL OemToCharBuffW(LPCSTR source, LPWSTR destination, DWORD length);
+#define OemToChar OemToCharW
+#define OemToCharBuff OemToCharBuffW

@@ -3,12 +3,9 @@
 #include "GPathName.h"
 #include "PWin32FileSystemImp.h"
 
-const GFileType* PWin32FileSystemImp::GetFileTypePtr(const GPathName&)
+const GFileType* PWin32FileSystemImp::GetFileTypePtr(const GPathName& path)
 {
-    // The file-type registry completes this: the resolved path's extension
-    // looked up with GFileType::GetFromExtension. Until the registry exists
-    // no type is registered, which is what null says.
-    return nullptr;
+    return GFileType::GetFromExtension(ResolveAlias(path).GetExtension());
 }
 
 void PWin32FileSystemImp::SetFileType(GPathName& path, const GFileType& type, bool changeExtension)

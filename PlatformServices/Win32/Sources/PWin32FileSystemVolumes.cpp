@@ -2,6 +2,7 @@
 #include <winnetwk.h>
 #include <windows.h>
 
+#include "CDLLVersion.h"
 #include "GDateTime.h"
 #include "GExceptionLocation.h"
 #include "GPathName.h"
@@ -230,10 +231,9 @@ void PWin32FileSystemImp::GetApplicationVersion(const GPathName& path, int32_t& 
     GExceptionLocation location(path);
     major = 0;
     minor = 0;
-    ResolveAlias(path);
-    // The version reader (CDLLVersion) completes this: until it exists
-    // every read reports failure, which raises as a failed read does.
-    throw GSimpleException(40071);
+    int32_t build = 0;
+    if (!CDLLVersion().GetFileVersion(ResolveAlias(path).GetWin32APIPathString(), major, minor, build))
+        throw GSimpleException(40071);
 }
 
 void PWin32FileSystemImp::FindRealExecutable(const GPathName& in, GPathName& out)

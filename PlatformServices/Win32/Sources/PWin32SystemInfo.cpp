@@ -4,9 +4,11 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "GFileSystemBase.h"
 #include "GPlatformEncoding.h"
+#include "GUnicodeEncoding.h"
 #include "PSystem.h"
 #include "PWin32FileSystemImp.h"
 
@@ -164,13 +166,21 @@ GPathName PWin32SystemInfo::FindDLL(const GPathName& folder, const GString& name
 
 GString PWin32SystemInfo::GetFileVersion(const GPathName& path)
 {
-    // The version-resource calls complete this (GetFileVersionInfoSizeW and
-    // GetFileVersionInfoW on path.GetWin32APIPathString(), VerQueryValueW of
-    // "\"): FormatVersion of the fixed information's dwProductVersionMS,
-    // dwProductVersionLS, dwFileVersionMS and dwFileVersionLS. Until the
-    // stand-in reads version resources, no file has one.
-    (void)path;
-    return GString();
+    const GBuffer wide = path.GetWin32APIPathString().GetBuffer(GUnicodeEncoding::GetInstance());
+    const auto* name = reinterpret_cast<const WCHAR*>(wide.GetPtr());
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeW(name, &handle);
+    if (size == 0)
+        return GString();
+    std::vector<unsigned char> block(size);
+    LPVOID value = nullptr;
+    UINT length = 0;
+    if (!GetFileVersionInfoW(name, handle, size, block.data()) ||
+        !VerQueryValueW(block.data(), u"\\", &value, &length) || length < sizeof(VS_FIXEDFILEINFO))
+        return GString();
+    const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
+    return FormatVersion(fixed->dwProductVersionMS, fixed->dwProductVersionLS, fixed->dwFileVersionMS,
+                         fixed->dwFileVersionLS);
 }
 
 GString PWin32SystemInfo::FormatVersion(uint32_t productMS, uint32_t productLS, uint32_t fileMS,

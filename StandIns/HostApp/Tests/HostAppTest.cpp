@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <sstream>
@@ -294,13 +295,14 @@ TEST(HostAppTest, EachFailureGivesItsExitCode)
         {"an alert no step expects", "perform 0x7E0000\nend\n", {}, HostAppRun::kUnexpectedBox,
          "an alert no step expected: HostApp test module"},
         {"a dialog that never closes", "perform 0x7E0004\n  dialog \"Test Export\"\nend\n",
-         {"--watchdog", "1"}, HostAppRun::kWatchdog,
-         "a window stayed open after the last step\n  rejecting window \"Test Export\""},
+         {"--watchdog", "1"}, HostAppRun::kWatchdog, "  rejecting window \"Test Export\""},
         {"a dialog that never comes", "perform 0x7E0006\n  dialog \"Test Export\"\nend\n",
-         {"--watchdog", "1"}, HostAppRun::kExpectation,
+         {}, HostAppRun::kExpectation,
          "line 2: dialog \"Test Export\": no window is open (the action returned)"},
         {"a forgotten release", "perform 0x7E0006\nend\n", {}, HostAppRun::kUnbalanced,
          "the ledger does not balance: 118846 (1)"},
+        {"an exception that leaves the plug-in", "perform 0x7E0007\nend\n", {},
+         HostAppRun::kException, "an exception left PerformAction: thrown by the test module"},
         {"another title", "perform 0x7E0004\n  dialog \"Export\"\nend\n", {},
          HostAppRun::kExpectation, "the dialog is titled \"Test Export\""},
         {"a button that is not there",
@@ -336,14 +338,46 @@ TEST(HostAppTest, AFailedStepRejectsTheOpenWindowsAndTheModuleStillUnloads)
 {
     const HostAppResult result =
         RunHostApp("perform 0x7E0004\n  dialog \"Test Export\"\n  click \"Apply\"\nend\n"
-                   "refresh\n",
-                   {}, {"--watchdog", "1"});
+                   "refresh\n");
     // The missing button ends the run at once; nothing after it is played.
     ASSERT_EQ(result.exitCode, HostAppRun::kExpectation) << result.transcript;
     EXPECT_FALSE(Contains(result.transcript, "> refresh"));
     EXPECT_TRUE(Contains(result.ledger, "TestModule\t-\t-\tnote\tdialog rejected"));
     EXPECT_TRUE(Contains(result.ledger, "note\tstatics destroyed\t\t\n"));
     EXPECT_TRUE(Contains(result.ledger, "\nbalanced: yes\n")) << result.ledger;
+}
+
+TEST(HostAppTest, FailureSwitchesReachTheModuleThroughTheSharedHost)
+{
+    // Without the menu manager the start-up adds nothing: the host knows no
+    // action, and the refresh has none to show.
+    setenv("HOSTSDK_FAIL", "53764", 1);
+    const HostAppResult result =
+        RunHostApp("refresh\nexpect-action 0x7E0004 disabled\n", {{"doc.txt", kDocument}});
+    unsetenv("HOSTSDK_FAIL");
+    EXPECT_EQ(result.exitCode, HostAppRun::kExpectation) << result.transcript;
+    EXPECT_TRUE(Contains(result.transcript, "line 2: the host knows no action 0x7E0004"));
+    EXPECT_FALSE(Contains(result.transcript, "\naction "));
+    EXPECT_TRUE(Contains(result.ledger, "\tQueryInterface\t53764\tnull (switched)\t"))
+        << result.ledger;
+    EXPECT_FALSE(Contains(result.ledger, "AddAction"));
+    EXPECT_TRUE(Contains(result.ledger, "\nbalanced: yes\n"));
+}
+
+TEST(HostAppTest, TheStepsWaitForAnApplicationThePlugInMakesLate)
+{
+    setenv("HOSTAPP_TEST_LATE_APPLICATION", "1", 1);
+    const HostAppResult result = RunHostApp(
+        "perform 0x7E0004\n  dialog \"Test Export\"\n  click \"Cancel\"\nend\n");
+    unsetenv("HOSTAPP_TEST_LATE_APPLICATION");
+    EXPECT_EQ(result.exitCode, 0) << result.transcript;
+    const auto calls = LedgerCalls(result.ledger);
+    const auto made = std::find(calls.begin(), calls.end(), "TestModule\tnote\tapplication made\t");
+    const auto performed =
+        std::find(calls.begin(), calls.end(), "HostApp\tPerformAction\t0x7E0004\t");
+    EXPECT_LT(performed, made);
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "TestModule\tnote\tdialog rejected\t"),
+              calls.end());
 }
 
 TEST(HostAppTest, AModuleThatCannotBeLoadedGivesItsExitCode)

@@ -70,6 +70,7 @@ const SystemText kSystemTexts[] = {
     {ERROR_NO_MORE_ITEMS, "No more data is available."},
     {ERROR_DIRECTORY, "The directory name is invalid."},
     {ERROR_NOT_OWNER, "Attempt to release mutex not owned by caller."},
+    {ERROR_INVALID_ADDRESS, "Attempt to access invalid address."},
     {ERROR_PARTIAL_COPY, "Only part of a ReadProcessMemory or WriteProcessMemory request was completed."},
     {ERROR_INVALID_ADDRESS, "Attempt to access invalid address."},
     {ERROR_NOACCESS, "Invalid access to memory location."},

@@ -1,5 +1,5 @@
-// Module handles and names: the executable, and kernel32 for the functions
-// the Win32 code looks up at run time.
+// Module handles and names: the executable, kernel32 for the functions the
+// Win32 code looks up at run time, and the modules LoadLibraryW loaded.
 #include <windows.h>
 
 #include <cstring>
@@ -12,6 +12,7 @@
 #include "FailureSwitch.h"
 #include "LoadedImages.h"
 #include "StandIn.h"
+#include "StandInModules.h"
 
 namespace {
 
@@ -66,6 +67,10 @@ bool ModulePath(HMODULE module, std::u16string& path)
         return true;
     }
     std::string posixPath;
+    if (module && StandIn::LoadedModulePath(module, posixPath)) {
+        path = StandIn::ToWindowsPath(posixPath);
+        return true;
+    }
     if (module && module != ExecutableHandle())
         return LoadedImagePath(module, path);
     if (!ExecutablePath(posixPath))
@@ -131,6 +136,9 @@ HMODULE GetModuleHandleA(LPCSTR moduleName)
 
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName)
 {
+    FARPROC function = nullptr;
+    if (module && StandIn::LoadedModuleFunction(module, procName, function))
+        return function;
     // A null handle stands for the executable, as in GetModuleFileName.
     if (module && module != kKernel32 && module != ExecutableHandle()) {
         StandIn::Fail(ERROR_MOD_NOT_FOUND);

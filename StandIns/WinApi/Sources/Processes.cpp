@@ -139,14 +139,9 @@ DWORD DeliverPath(const std::u16string& path, LPWSTR buffer, DWORD size)
 
 namespace StandIn {
 
-ProcessObject::~ProcessObject()
-{
-    close(mPidfd);
-}
-
 bool ProcessObject::IsUnreaped() const
 {
-    return PidfdSendSignal(mPidfd, 0) == 0 || errno == EPERM;
+    return PidfdSendSignal(Pidfd(), 0) == 0 || errno == EPERM;
 }
 
 }  // namespace StandIn
@@ -185,6 +180,9 @@ HANDLE OpenProcess(DWORD desiredAccess, BOOL /*inheritHandle*/, DWORD processId)
 {
     if (processId == 0 || processId > 0x7FFFFFFFu)
         return StandIn::Fail(ERROR_INVALID_PARAMETER), nullptr;
+    // A process started here shares what every handle on it knows.
+    if (std::shared_ptr<StandIn::ProcessState> started = StandIn::FindStartedProcess(processId))
+        return StandIn::RegisterHandle(new StandIn::ProcessObject(started, desiredAccess));
     const int pidfd = PidfdOpen(pid_t(processId));
     if (pidfd < 0) {
         StandIn::Fail(errno == ESRCH ? ERROR_INVALID_PARAMETER : StandIn::ErrorFromErrno(errno));

@@ -20,6 +20,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cstdlib>
+#include <stdexcept>
+
 #include "ActionStateList.h"
 #include "CActionComponent.h"
 #include "CAlert.h"
@@ -47,6 +50,7 @@ const ActionID kAboutAction = 0x7E0000;
 const ActionID kDialogAction = 0x7E0004;
 const ActionID kSurpriseAction = 0x7E0005;
 const ActionID kLeakAction = 0x7E0006;
+const ActionID kThrowAction = 0x7E0007;
 
 void Note(const std::string& text)
 {
@@ -208,13 +212,10 @@ class TestComponent : public CActionComponent {
 public:
     explicit TestComponent(IPMUnknown* boss) : CActionComponent(boss)
     {
-        if (QCoreApplication::instance() == nullptr) {
-            static int argc = 1;
-            static char name[] = "HostApp";
-            static char* argv[] = {name, nullptr};
-            fApplication = new QApplication(argc, argv);
-            Note("application made");
-        }
+        // The tests can have the application made only when a dialog first
+        // needs it.
+        if (std::getenv("HOSTAPP_TEST_LATE_APPLICATION") == nullptr)
+            MakeApplication();
     }
     ~TestComponent() override
     {
@@ -246,16 +247,30 @@ public:
             CAlert::ModalAlert(PMString("HostApp test module"), PMString("OK"), kNullString,
                                kNullString, 1, 1);
         } else if (action == kDialogAction) {
+            MakeApplication();
             RunDialog();
         } else if (action == kSurpriseAction) {
             QMessageBox::warning(nullptr, QStringLiteral("Surprise"),
                                  QStringLiteral("Nobody expected this."));
         } else if (action == kLeakAction) {
             QueryUtility<IDocumentUtils>();  // never given back
+        } else if (action == kThrowAction) {
+            throw std::runtime_error("thrown by the test module");
         }
     }
 
 private:
+    void MakeApplication()
+    {
+        if (QCoreApplication::instance() != nullptr)
+            return;
+        static int argc = 1;
+        static char name[] = "HostApp";
+        static char* argv[] = {name, nullptr};
+        fApplication = new QApplication(argc, argv);
+        Note("application made");
+    }
+
     void AssignShortcut()
     {
         IActionManager* actions = QueryActionManager();

@@ -1,0 +1,75 @@
+#include "ZipNameField.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "GBQCEncode.h"
+
+namespace Quorvel {
+
+namespace {
+
+const unsigned char kNameRecordId[2] = {0xD3, 0xD7};
+const int kRecordHeaderSize = 6;
+
+uint32_t ReadBigEndian32(const char* data)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 |
+           uint32_t(bytes[3]);
+}
+
+// The header name in the OEM code page. Should the code page be unusable, the
+// bytes read as Latin-1 so that the entry keeps a name.
+QString FromOem(const QByteArray& bytes)
+{
+    std::u16string buffer(size_t(bytes.size()) + 1, u'\0');
+    if (!OemToCharW(bytes.constData(), reinterpret_cast<LPWSTR>(buffer.data())))
+        return GBQCEncode::fromLatin1(bytes);
+    return QString::fromUtf16(buffer.c_str());
+}
+
+}  // namespace
+
+bool ZipNameField::ReadNameField(const char* data, int length, QString& name)
+{
+    if (!data || length <= 0)
+        return false;
+    int position = 0;
+    while (length - position >= kRecordHeaderSize) {
+        const char* record = data + position;
+        const uint32_t dataLength = ReadBigEndian32(record + 2);
+        // Unsigned: a negative length is too large as well.
+        if (dataLength > uint32_t(length - 2))
+            return false;
+        position += kRecordHeaderSize;
+        if (uint32_t(length - position) < dataLength)
+            return false;
+        const QByteArray recordData(data + position, int(dataLength));
+        if (uint8_t(record[0]) == kNameRecordId[0] && uint8_t(record[1]) == kNameRecordId[1] &&
+            GBQCEncode::hasUtf8Bom(recordData)) {
+            name = GBQCEncode::fromUtf8(recordData.mid(3));
+            return true;
+        }
+        position += int(dataLength);
+    }
+    return false;
+}
+
+QString ZipNameField::DecodeName(const QByteArray& headerName, const QByteArray& extraField)
+{
+    const QByteArray bytes(headerName.constData());  // up to the first NUL
+    QString name;
+    QString recorded;
+    if (ReadNameField(extraField.constData(), extraField.size(), recorded))
+        name = recorded.isEmpty() ? GBQCEncode::fromUtf8(bytes) : recorded;
+    else if (GBQCEncode::isValidUtf8(bytes))
+        name = GBQCEncode::fromUtf8(bytes);
+    else
+        name = FromOem(bytes);
+    return GBQCEncode::normalizeFilepathForLocal(name);
+}
+
+}  // namespace Quorvel

@@ -1,0 +1,35 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+namespace Quorvel {
+
+// Entry names as the ZIP layer reads them. The maker's writers store the full
+// Unicode name in an extra-field record of their own beside an OEM code-page
+// name in the header:
+//
+//   offset 0  2 bytes  identifier 0xD3 0xD7
+//   offset 2  4 bytes  data length L, signed, big-endian (counts the mark)
+//   offset 6  L bytes  the UTF-8 byte-order mark EF BB BF, then the name
+//
+// The layout differs from the standard extra-field records (16-bit
+// little-endian identifier and length), so a scan over another tool's records
+// normally stops at the first of them and the header name is used.
+class ZipNameField {
+public:
+    // Scans the records of an extra field for a name record. True with the
+    // name (the UTF-8 reading of the data after the mark, up to a NUL; it may
+    // be empty) when one is found before the scan stops: at the end of the
+    // data, at a record cut short, or at a length above the field's length
+    // minus 2 (compared unsigned).
+    static bool ReadNameField(const char* data, int length, QString& name);
+
+    // The name of an entry from its header name bytes and its extra field:
+    // the name record's text when it has one; with an empty one, or none, the
+    // header name up to its first NUL (as UTF-8 after an empty record, as
+    // UTF-8 when valid, else in the system's OEM code page), made valid for
+    // the local file system.
+    static QString DecodeName(const QByteArray& headerName, const QByteArray& extraField);
+};
+
+}  // namespace Quorvel
