@@ -344,7 +344,12 @@ void GRange::ToString(GString& out, int32_t offset, const GString& separator, co
             out += separator;
         // A single number is written even where it is an open mark's value.
         const bool span = mStarts[i] != mEnds[i];
-        AppendNumber(out, mStarts[i], offset, span && mStarts[i] == cOpenStart);
+        // An open start is written as nothing only where the text can say
+        // so: before a negative end ("--5") or an open one ("-"). Before any
+        // other end ("-5") it would read as a negative number, so its value
+        // is written instead, which reads back as the open start.
+        const bool openStart = span && mStarts[i] == cOpenStart && (mEnds[i] < 0 || mEnds[i] == cOpenEnd);
+        AppendNumber(out, mStarts[i], offset, openStart);
         if (span) {
             out += joiner;
             AppendNumber(out, mEnds[i], offset, mEnds[i] == cOpenEnd);

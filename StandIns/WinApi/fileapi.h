@@ -189,6 +189,19 @@ DWORD GetCurrentDirectoryW(DWORD bufferLength, LPWSTR buffer);
 // every UNC share are remote; a volume's path is its drive or share root.
 UINT GetDriveTypeW(LPCWSTR rootPathName);
 BOOL GetVolumePathNameW(LPCWSTR fileName, LPWSTR volumePathName, DWORD bufferLength);
+// Space of the file system below an existing folder (statvfs): the bytes free
+// to the caller, the total and the bytes free. A null folder is the current one.
+BOOL GetDiskFreeSpaceExW(LPCWSTR directoryName, PULARGE_INTEGER freeBytesAvailableToCaller,
+                         PULARGE_INTEGER totalNumberOfBytes,
+                         PULARGE_INTEGER totalNumberOfFreeBytes);
+// A volume's root ("C:\", "\\server\share\", in the ANSI code page; null is
+// the current folder's volume): no volume name, the serial number from the
+// file system's id, 255 as the longest name, NTFS on fixed drives and
+// "NTFS" too on network ones. A path that is not a root fails with 144.
+BOOL GetVolumeInformationA(LPCSTR rootPathName, LPSTR volumeNameBuffer, DWORD volumeNameSize,
+                           LPDWORD volumeSerialNumber, LPDWORD maximumComponentLength,
+                           LPDWORD fileSystemFlags, LPSTR fileSystemNameBuffer,
+                           DWORD fileSystemNameSize);
 
 // Program files: Windows images by their headers, and this platform's own
 // (ELF) programs as 32- or 64-bit ones.
@@ -209,6 +222,7 @@ BOOL GetBinaryTypeW(LPCWSTR applicationName, LPDWORD binaryType);
 #define GetCurrentDirectory GetCurrentDirectoryW
 #define GetDriveType GetDriveTypeW
 #define GetVolumePathName GetVolumePathNameW
+#define GetDiskFreeSpaceEx GetDiskFreeSpaceExW
 #define GetBinaryType GetBinaryTypeW
 #define WIN32_FIND_DATA WIN32_FIND_DATAW
 #define PWIN32_FIND_DATA PWIN32_FIND_DATAW

@@ -10,6 +10,7 @@
 #include "libloaderapi.h"
 #include "minwinbase.h"
 #include "fileapi.h"
+#include "errhandlingapi.h"
 #include "timezoneapi.h"
 #include "computername.h"
 #include "winnetwk.h"

@@ -39,8 +39,14 @@ typedef struct tagMSG {
 } MSG, *PMSG, *LPMSG;
 
 #define WM_NULL 0x0000
+#define WM_ACTIVATE 0x0006
 #define WM_SETFOCUS 0x0007
 #define WM_KILLFOCUS 0x0008
+
+// The low word of WM_ACTIVATE's wParam.
+#define WA_INACTIVE 0
+#define WA_ACTIVE 1
+#define WA_CLICKACTIVE 2
 
 // Window styles.
 #define WS_OVERLAPPED 0x00000000L

@@ -2,22 +2,22 @@
 
 #include <atomic>
 
+#include "GBasicFrameworkCoreLayer.h"
+
 namespace {
 std::atomic<GCodecCoreLayerLink::tInitialize> sInitialize{nullptr};
 std::atomic<GCodecCoreLayerLink::tFinalize> sFinalize{nullptr};
 }  // namespace
 
-// Until the framework's core-layer start-up exists there is nothing to start:
-// the core's services are usable without it. Completed by the core layer's
-// start-up and shut-down: GBasicFrameworkCoreLayer::Initialize().
 bool GCodecCoreLayerLink::CoreLayerInitialize()
 {
-    return true;
+    return GBasicFrameworkCoreLayer::Initialize();
 }
 
-// Completed by the core layer's start-up and shut-down:
-// GBasicFrameworkCoreLayer::Finalize().
-void GCodecCoreLayerLink::CoreLayerFinalize() {}
+void GCodecCoreLayerLink::CoreLayerFinalize()
+{
+    GBasicFrameworkCoreLayer::Finalize();
+}
 
 bool GCodecCoreLayerLink::Initialize()
 {

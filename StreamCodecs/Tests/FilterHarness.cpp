@@ -69,8 +69,31 @@ TEST_P(FilterContract, RequestsOfNothingReadNothing)
     EXPECT_EQ(out.GetLength(), 0);
 }
 
+// For filters whose Reset does nothing: neither the source nor the filter
+// moves, and the end stays the end.
+void CheckResetDoesNothing(const FilterCase& c, const FilterData& data)
+{
+    for (bool owned : {true, false}) {
+        Built b(c, data.input, owned);
+        const std::string head = ReadSome(*b.filter, 21);
+        EXPECT_EQ(head, data.expected.substr(0, 21));
+        const size_t requestsBefore = b.source->requests.size();
+        b.filter->Reset();
+        EXPECT_EQ(b.source->resets, 0) << "the source is not reset";
+        EXPECT_EQ(b.source->requests.size(), requestsBefore) << "nor read";
+        EXPECT_TRUE(SameBytes(ReadAll(*b.filter, 4096), data.expected.substr(head.size())))
+            << "the filter goes on where it stood";
+        b.filter->Reset();
+        GBuffer out("garbage");
+        EXPECT_EQ(b.filter->Read(out, 4096), -1) << "and its end stays the end";
+        EXPECT_EQ(out.GetLength(), 0);
+    }
+}
+
 TEST_P(FilterContract, ResetStartsAgainFromTheFirstByte)
 {
+    if (GetParam().reset == ResetRule::Nothing)
+        return CheckResetDoesNothing(GetParam(), Data());
     for (bool owned : {true, false}) {
         Built b(GetParam(), Data().input, owned);
         const std::string head = ReadSome(*b.filter, 21);

@@ -27,6 +27,12 @@ enum class CloneRule {
     Null,       // the filter cannot be cloned
 };
 
+// What Reset does.
+enum class ResetRule {
+    Restarts,  // the source and the filter start again from the first byte
+    Nothing,   // nothing at all: the filter goes on where it stands (encoders that say so)
+};
+
 // The input a case feeds its filter and the bytes the filter must deliver,
 // made when a test runs (from an oracle where one exists).
 struct FilterData {
@@ -46,6 +52,7 @@ struct FilterCase {
     // What Read answers to a request of 0 or fewer bytes before the end
     // (after the end it is always -1).
     int32_t emptyRequestResult = -1;
+    ResetRule reset = ResetRule::Restarts;
 };
 
 // The factory of a filter whose constructors take the source first and then

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GAESSupportLayer.h"
+#include "GBasicFrameworkCoreLayer.h"
 #include "GCodecCoreLayerLink.h"
 #include "GFlateSupportLayer.h"
 #include "GJBIG2SupportLayer.h"
@@ -14,6 +15,7 @@
 #include "GMD5SupportLayer.h"
 #include "GRC4SupportLayer.h"
 #include "GTIFFSupportLayer.h"
+#include "GWinAnsiEncoding.h"
 
 namespace {
 
@@ -161,11 +163,17 @@ TEST_F(SupportLayers, JPXCountHoldsUnderThreads)
 
 TEST(CodecCoreLayerLink, ForwardsToTheCoreLayerByDefault)
 {
-    // Until the core layer's start-up exists, its start always succeeds.
+    // Each support layer holds one start of the core while it runs.
     EXPECT_TRUE(GFlateSupportLayer::Initialize());
-    GFlateSupportLayer::Finalize();
+    EXPECT_EQ(GBasicFrameworkCoreLayer::GetInitializeCount(), 1);
+    EXPECT_NE(GWinAnsiEncoding::GetInstance(), nullptr) << "the core runs";
     EXPECT_TRUE(GJPXSupportLayer::Initialize());
+    EXPECT_EQ(GBasicFrameworkCoreLayer::GetInitializeCount(), 2);
+    GFlateSupportLayer::Finalize();
+    EXPECT_EQ(GBasicFrameworkCoreLayer::GetInitializeCount(), 1);
     GJPXSupportLayer::Finalize();
+    EXPECT_EQ(GBasicFrameworkCoreLayer::GetInitializeCount(), 0);
+    EXPECT_EQ(GWinAnsiEncoding::GetInstance(), nullptr) << "the last stop stops the core";
 }
 
 }  // namespace

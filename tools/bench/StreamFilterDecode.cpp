@@ -3,7 +3,11 @@
 // stream in a PDF.
 //   StreamFilterDecode <FlateDecode|ASCII85Decode|RunLengthDecode|LZWDecode>
 //                      <input> <output> [EarlyChange]
+//   StreamFilterDecode FlateDecode <input> <output> <Predictor> <Colors>
+//                      <BitsPerComponent> <Columns>
+// (Flate then the predictor: 2 for TIFF, 10 to 15 for PNG.)
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -13,6 +17,8 @@
 #include "GException.h"
 #include "GFlateDecode.h"
 #include "GLZWDecode.h"
+#include "GPNGOptiDecode.h"
+#include "GTIFFPred2Decode.h"
 #include "GRunLengthDecode.h"
 
 namespace {
@@ -56,7 +62,25 @@ private:
     std::FILE* mFile;
 };
 
-int Decode(const std::string& name, const char* inputPath, const char* outputPath, bool earlyChange)
+// The predictor after Flate; null for no predictor.
+struct Predictor {
+    int32_t predictor = 1;
+    int32_t colors = 1;
+    int32_t bits = 8;
+    int32_t columns = 1;
+};
+
+GInStream* Predicted(GInStream* source, const Predictor& p)
+{
+    if (p.predictor == 2)
+        return new GTIFFPred2Decode(source, p.columns, p.colors, p.bits);
+    if (p.predictor >= 10)
+        return new GPNGOptiDecode(source, p.columns, p.colors, p.bits);
+    return source;
+}
+
+int Decode(const std::string& name, const char* inputPath, const char* outputPath, bool earlyChange,
+           const Predictor& predictor)
 {
     std::FILE* in = std::fopen(inputPath, "rb");
     if (!in) {
@@ -68,6 +92,7 @@ int Decode(const std::string& name, const char* inputPath, const char* outputPat
         std::fprintf(stderr, "no filter %s\n", name.c_str());
         return 2;
     }
+    filter.reset(Predicted(filter.release(), predictor));
     std::FILE* out = std::fopen(outputPath, "wb");
     if (!out) {
         std::fprintf(stderr, "cannot write %s\n", outputPath);
@@ -84,12 +109,21 @@ int Decode(const std::string& name, const char* inputPath, const char* outputPat
 
 int main(int argc, char** argv)
 {
-    if (argc < 4 || argc > 5) {
-        std::fprintf(stderr, "usage: %s <filter> <input> <output> [EarlyChange]\n", argv[0]);
+    if (argc != 4 && argc != 5 && argc != 8) {
+        std::fprintf(stderr,
+                     "usage: %s <filter> <input> <output> [EarlyChange | Predictor Colors BitsPerComponent Columns]\n",
+                     argv[0]);
         return 2;
     }
+    Predictor predictor;
+    if (argc == 8) {
+        predictor.predictor = std::atoi(argv[4]);
+        predictor.colors = std::atoi(argv[5]);
+        predictor.bits = std::atoi(argv[6]);
+        predictor.columns = std::atoi(argv[7]);
+    }
     try {
-        return Decode(argv[1], argv[2], argv[3], argc < 5 || std::strcmp(argv[4], "0") != 0);
+        return Decode(argv[1], argv[2], argv[3], argc != 5 || std::strcmp(argv[4], "0") != 0, predictor);
     } catch (const GException& e) {
         std::fprintf(stderr, "decoding failed: error %d\n", int(e.GetExceptionID()));
         return 1;

@@ -70,7 +70,7 @@ inline Outcome Whole(const GBuffer& text, const Factory& make)
 // Reads in the steered sizes, resets once part-way and reads again from the
 // start; a clone taken part-way after that reads on by itself.
 inline void Stepped(const GBuffer& text, const Factory& make, const Steering& st, Outcome& main, Outcome& cloned,
-                    bool& haveClone, Outcome& beforeReset)
+                    bool& haveClone, Outcome& beforeReset, bool cloneable)
 {
     std::unique_ptr<GInStream> filter(make(new GMemoryInStream(text)));
     GBuffer piece;
@@ -89,9 +89,11 @@ inline void Stepped(const GBuffer& text, const Factory& make, const Steering& st
                 filter->Reset();
             } else if (reset && !haveClone && main.bytes.size() >= st.cloneAt) {
                 clone.reset(filter->CreateClone());
-                if (!clone)
-                    std::abort();  // a memory stream can always be cloned
-                haveClone = true;
+                // A memory stream can always be cloned: only a filter that
+                // cannot be cloned gives null, and it always does.
+                if (!clone != !cloneable)
+                    std::abort();
+                haveClone = cloneable;
                 cloned.bytes = main.bytes;
             }
         }
@@ -130,9 +132,11 @@ inline bool Agrees(Outcome a, Outcome b, bool errorsDependOnRequests)
     return longer.compare(0, shorter.size(), shorter) == 0;
 }
 
-inline void Check(const uint8_t* data, size_t size, const Factory& make, bool errorsDependOnRequests)
+// Filters that cannot be cloned pass cloneable false: their clone must be
+// null. The input is taken from `input` as it stands (a target may take its
+// parameters from the first bytes before).
+inline void Check(FuzzInput& input, const Factory& make, bool errorsDependOnRequests, bool cloneable = true)
 {
-    FuzzInput input(data, size);
     Steering st;
     for (int32_t& s : st.sizes)
         s = input.TakeInRange(1, 4096);
@@ -143,7 +147,7 @@ inline void Check(const uint8_t* data, size_t size, const Factory& make, bool er
     const Outcome whole = Whole(text, make);
     Outcome main, cloned, beforeReset;
     bool haveClone = false;
-    Stepped(text, make, st, main, cloned, haveClone, beforeReset);
+    Stepped(text, make, st, main, cloned, haveClone, beforeReset, cloneable);
     // Before the reset nothing failed: those bytes and the whole read begin
     // alike.
     Outcome head = beforeReset, all = whole;
@@ -157,6 +161,12 @@ inline void Check(const uint8_t* data, size_t size, const Factory& make, bool er
         std::abort();
     if (haveClone && !Agrees(cloned, whole, errorsDependOnRequests))
         std::abort();
+}
+
+inline void Check(const uint8_t* data, size_t size, const Factory& make, bool errorsDependOnRequests)
+{
+    FuzzInput input(data, size);
+    Check(input, make, errorsDependOnRequests);
 }
 
 }  // namespace FilterFuzz

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QWidget>
 
 #include <exception>
@@ -17,6 +18,26 @@ const int kPollMs = 10;
 // close must not keep the loop going.
 const int kMostModalWidgets = 100;
 
+}  // namespace
+
+// Tells the driver when the widget of the last step is hidden, however soon
+// it is shown again: a dialog run a second time is a fresh one.
+class ModalDriver::HideWatcher : public QObject {
+public:
+    explicit HideWatcher(ModalDriver* driver) : mDriver(driver) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && watched == mDriver->mLast.data())
+            mDriver->SetLast(nullptr);
+        return false;
+    }
+
+private:
+    ModalDriver* mDriver;
+};
+
+namespace {
+
 QString Describe(QWidget* widget)
 {
     if (!widget)
@@ -27,7 +48,8 @@ QString Describe(QWidget* widget)
 
 }  // namespace
 
-ModalDriver::ModalDriver(int watchdogMs) : mWatchdogMs(watchdogMs)
+ModalDriver::ModalDriver(int watchdogMs)
+    : mWatchdogMs(watchdogMs), mHideWatcher(std::make_unique<HideWatcher>(this))
 {
     QObject::connect(&mPoll, &QTimer::timeout, [this] { Poll(); });
     QObject::connect(&mWatchdog, &QTimer::timeout, [this] { Watchdog(); });
@@ -38,6 +60,7 @@ ModalDriver::ModalDriver(int watchdogMs) : mWatchdogMs(watchdogMs)
 
 ModalDriver::~ModalDriver()
 {
+    SetLast(nullptr);
     mPoll.stop();
     mWatchdog.stop();
     if (!mSteps.isEmpty() && !mWatchdogFired)
@@ -51,10 +74,19 @@ ModalDriver& ModalDriver::Then(Step step)
     return *this;
 }
 
+void ModalDriver::SetLast(QWidget* widget)
+{
+    if (mLast)
+        mLast->removeEventFilter(mHideWatcher.get());
+    mLast = widget;
+    if (mLast)
+        mLast->installEventFilter(mHideWatcher.get());
+}
+
 void ModalDriver::Poll()
 {
     if (mLast && !mLast->isVisible())
-        mLast = nullptr;
+        SetLast(nullptr);
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible())
         return;
@@ -67,7 +99,7 @@ void ModalDriver::Poll()
     // The step runs from the event queue, not from this timer's slot: a
     // step that opens a further dialog blocks in it, and Qt does not fire a
     // timer again while its slot is still running, so the poll would stop.
-    mLast = modal;
+    SetLast(modal);
     QPointer<QWidget> target = modal;
     QMetaObject::invokeMethod(
         &mPoll,
@@ -77,7 +109,7 @@ void ModalDriver::Poll()
             } else {
                 // Gone before its turn: the step waits for the next one.
                 mSteps.prepend(step);
-                mLast = nullptr;
+                SetLast(nullptr);
             }
         },
         Qt::QueuedConnection);

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -15,7 +16,8 @@ class QWidget;
 // dialog. Steps run in order, one per dialog, so a sequence such as an error
 // box followed by a fresh dialog is followed as shown; a widget counts as new
 // when it differs from the one the last step had, or when that one has been
-// hidden since.
+// hidden since (even when shown again before the driver looked: a dialog run
+// twice is two dialogs).
 //
 // The watchdog: when steps are still waiting, or a modal widget is still
 // open, once `watchdogMs` have passed since arming or since the last step
@@ -42,7 +44,10 @@ public:
     bool WatchdogFired() const { return mWatchdogFired; }
 
 private:
+    class HideWatcher;
+
     void Poll();
+    void SetLast(QWidget* widget);
     void RunStep(QWidget* modal, const Step& step);
     void Watchdog();
     // Closes every modal widget; with a suffix, each is saved as a
@@ -53,6 +58,7 @@ private:
     QPointer<QWidget> mLast;
     int mStepsRun = 0;
     int mWatchdogMs;
+    std::unique_ptr<HideWatcher> mHideWatcher;
     bool mWatchdogFired = false;
     QTimer mPoll;
     QTimer mWatchdog;

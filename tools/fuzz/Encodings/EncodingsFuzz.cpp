@@ -24,13 +24,21 @@ namespace {
 
 const int32_t cExact = 1;
 
-// The DOS and Mac code pages, which the factory hands out to nobody; kept for
-// the process's life.
+// An encoding of a DOS or Mac code page, which the factory hands out to
+// nobody; it holds a reference of its own for the process's life, since every
+// string made in it takes one and gives it back.
+const GEncoding* Kept(int32_t codePage)
+{
+    const GEncoding* encoding = new PWinPlatformEncoding(codePage);
+    encoding->Acquire();
+    return encoding;
+}
+
 const GEncoding* CodePage(int32_t codePage)
 {
-    static const GEncoding* const dosUS = new PWinPlatformEncoding(437);
-    static const GEncoding* const dosLatin1 = new PWinPlatformEncoding(850);
-    static const GEncoding* const mac = new PWinPlatformEncoding(10000);
+    static const GEncoding* const dosUS = Kept(437);
+    static const GEncoding* const dosLatin1 = Kept(850);
+    static const GEncoding* const mac = Kept(10000);
     return codePage == 437 ? dosUS : codePage == 850 ? dosLatin1 : mac;
 }
 

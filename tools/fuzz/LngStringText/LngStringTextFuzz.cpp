@@ -1,6 +1,7 @@
 // The text form of localisable messages read from arbitrary text: whatever is
-// read writes a text form that reads back as an equal message with the same
-// text form, and renders without failing.
+// read renders without failing and writes a text form that reads back to a
+// message with the same text form. (Measurements are written with 9 digits,
+// so only messages whose values are written canonically read back equal.)
 #include <cstdlib>
 #include <memory>
 
@@ -24,8 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GString form;
     GLngString::ToString(*first, form);
     std::unique_ptr<GLngString> second(GLngString::FromString(form));
-    if (!second || !(*second == *first) || second->GetHash() != first->GetHash())
+    if (!second)
         std::abort();
+    second->GetReadableString();
     GString again;
     GLngString::ToString(*second, again);
     if (FuzzUnits(again) != FuzzUnits(form))

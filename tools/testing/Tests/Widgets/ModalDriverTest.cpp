@@ -89,6 +89,20 @@ TEST(ModalDriver, TwoDialogsInARowTakeOneStepEach)
     EXPECT_EQ(driver.StepsRun(), 2);
 }
 
+// The same dialog run again at once, before the driver looked, is a fresh
+// dialog with a step of its own.
+TEST(ModalDriver, ADialogRunTwiceTakesOneStepPerRun)
+{
+    ModalDriver driver;
+    driver.Then([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); })
+        .Then([](QWidget* modal) { qobject_cast<QDialog*>(modal)->accept(); });
+    QDialog dialog;
+    EXPECT_EQ(dialog.exec(), int(QDialog::Rejected));
+    EXPECT_EQ(dialog.exec(), int(QDialog::Accepted));
+    EXPECT_EQ(driver.StepsRun(), 2);
+    EXPECT_FALSE(driver.WatchdogFired());
+}
+
 TEST(ModalDriver, StepsThatNeverRanFailTheTest)
 {
     EXPECT_NONFATAL_FAILURE(

@@ -1,0 +1,354 @@
+// The file operations and the entry points that take files and folders alike.
+#include <windows.h>
+
+#include <QFile>
+
+#include "FileHandler.h"
+#include "FileHandlerPrimitives.h"
+#include "FileHandlerSupport.h"
+#include "GBQCNativePath.h"
+
+namespace Quorvel {
+
+using namespace FileHandlerSupport;
+
+namespace {
+
+const QFile::Permissions kRead = QFile::ReadUser;
+const QFile::Permissions kReadWrite = QFile::ReadUser | QFile::WriteUser;
+
+const int kRemoveAttempts = 20;
+const int kRemoveInterval = 500;
+const int kRenameAttempts = 20;
+const int kRenameInterval = 1000;
+
+const WCHAR* Wide(const QString& text)
+{
+    return reinterpret_cast<const WCHAR*>(text.utf16());
+}
+
+}  // namespace
+
+bool FileHandler::copy(const QString& source, const QString& destination, void* context)
+{
+    QString resultPath;
+    return copy(source, destination, resultPath, QString(), context);
+}
+
+bool FileHandler::copy(const QString& source, const QString& destination, QString& resultPath,
+                       const QString& hint, void* context)
+{
+    syncLog(context);
+    const QFileInfo info(source);
+    if (!ExistsOrIsLink(info)) {
+        LogAssert(QStringLiteral("File does not exists: ") + source, Location("copy"));
+        return false;
+    }
+    QString error;
+    if (!info.isSymLink() && !AddPermissions(source, kRead, error))
+        LogAssert(QStringLiteral("Failed to set permissions for the file: ") + source +
+                      QStringLiteral(". ") + error,
+                  Location("copy"));
+    if (IsFolder(info))
+        return copyFolder(source, destination, resultPath, hint, context);
+    return copyFile(source, destination, resultPath, hint, context);
+}
+
+bool FileHandler::rename(const QString& source, const QString& destination, bool reserved,
+                         void* context)
+{
+    QString resultPath;
+    return rename(source, destination, resultPath, QString(), reserved, context);
+}
+
+bool FileHandler::rename(const QString& source, const QString& destination, QString& resultPath,
+                         const QString& hint, bool, void* context)
+{
+    syncLog(context);
+    const QFileInfo info(source);
+    if (!ExistsOrIsLink(info)) {
+        LogAssert(QStringLiteral("File does not exists: ") + source, Location("rename"));
+        return false;
+    }
+    QString error;
+    if (!info.isSymLink() && !AddPermissions(source, kReadWrite, error))
+        LogAssert(QStringLiteral("Failed to set permissions for the file: ") + source +
+                      QStringLiteral(". ") + error,
+                  Location("rename"));
+    const bool renamed = IsFolder(info)
+                             ? renameFolder(source, destination, resultPath, hint, context)
+                             : renameFile(source, destination, resultPath, hint, context);
+    // A rename onto the source itself leaves it in place: that is the result.
+    if (renamed && ExistsOrIsLink(QFileInfo(source)) && !SameEntry(source, resultPath)) {
+        LogAssert(QStringLiteral("File still exists after successful renaming: ") + source,
+                  Location("rename"));
+        return remove(source, true);
+    }
+    return renamed;
+}
+
+bool FileHandler::remove(const QString& path, bool)
+{
+    const QFileInfo info(path);
+    if (!ExistsOrIsLink(info)) {
+        LogDebug(QStringLiteral("File does not exists: ") + path, Location("remove"));
+        return true;
+    }
+    QString error;
+    if (!info.isSymLink() && !AddPermissions(path, kReadWrite, error))
+        LogAssert(QStringLiteral("Failed to set permissions for the file: ") + path +
+                      QStringLiteral(". ") + error,
+                  Location("remove"));
+    return IsFolder(info) ? removeFolder(path) : removeFile(path);
+}
+
+bool FileHandler::removeFile(const QString& path)
+{
+    FileHandlerPrimitives& primitives = FileHandlerPrimitives::Current();
+    bool removed = false;
+    for (int attempt = 0; attempt < kRemoveAttempts && !removed; ++attempt) {
+        QString error;
+        removed = primitives.removeFile(path, error) || !QFile::exists(path);
+        if (removed)
+            break;
+        primitives.wait(kRemoveInterval);
+        LogAssert(QStringLiteral("Failed to delete file. Will try again after an interval. "
+                                 "( Attempt number %1) : ")
+                          .arg(attempt) +
+                      path + QStringLiteral(". ") + error,
+                  Location("removeFile"));
+    }
+    if (!removed)
+        LogAssert(QStringLiteral("Failed to remove file: ") + path, Location("removeFile"));
+    const QFileInfo companion = CompanionOf(path);
+    if (!IsCompanionName(QFileInfo(path).fileName()) && companion.exists())
+        remove(companion.absoluteFilePath(), true);
+    return removed;
+}
+
+bool FileHandler::removeDotUnderscore(const QString& path)
+{
+    const QFileInfo companion = CompanionOf(path);
+    if (!IsCompanionName(QFileInfo(path).fileName()) && companion.exists())
+        return remove(companion.absoluteFilePath(), true);
+    return false;
+}
+
+bool FileHandler::copyFile(const QString& source, const QString& destination, QString& resultPath,
+                           const QString& hint, void* context)
+{
+    syncLog(context);
+    FileHandlerPrimitives& primitives = FileHandlerPrimitives::Current();
+    const QString sourceName = QFileInfo(source).fileName();
+    const QFileInfo target(destination);
+    QDir folder(target.absolutePath());
+    QString name = target.fileName();
+    if (!UpdateFileDestination(name, target, folder, hint, context))
+        return false;
+    resultPath = folder.absoluteFilePath(name);
+
+    const QString hiddenName = kHiddenPrefix + name;
+    const QString hiddenPath = folder.absoluteFilePath(hiddenName);
+    if (ExistsOrIsLink(QFileInfo(hiddenPath))) {
+        LogDebug(QStringLiteral("Temporary 'hidden' file already exists: ") + hiddenPath,
+                 Location("copyFile"));
+        remove(hiddenPath, true);
+    }
+    QString error;
+    if (!primitives.copyFile(source, hiddenPath, error)) {
+        LogAssert(QStringLiteral("Can't copy file: ") + hiddenPath + error, Location("copyFile"));
+        return false;
+    }
+    if (ExistsOrIsLink(QFileInfo(resultPath)) && !remove(resultPath, true) &&
+        !IsCompanionName(name)) {
+        LogAssert(QStringLiteral("Can't copy file, a file with the same name existed: ") +
+                      resultPath,
+                  Location("copyFile"));
+        return false;
+    }
+    const QString folderPath = folder.absolutePath();
+    LockFolder(folderPath);
+    const bool renamed = primitives.rename(folder, hiddenName, name);
+    UnlockFolder(folderPath);
+    if (!renamed) {
+        LogAssert(QStringLiteral("Can't create destination file: ") + resultPath,
+                  Location("copyFile"));
+        return false;
+    }
+    const QFileInfo companion = CompanionOf(source);
+    if (!IsCompanionName(sourceName) && companion.exists()) {
+        QString companionResult;
+        copy(companion.absoluteFilePath(), CompanionPathFor(resultPath), companionResult, hint,
+             context);
+    }
+    return true;
+}
+
+bool FileHandler::renameFile(const QString& source, const QString& destination,
+                             QString& resultPath, const QString& hint, void* context)
+{
+    syncLog(context);
+    const QFileInfo sourceInfo(source);
+    const QFileInfo target(destination);
+    if (!checkSameVolume(sourceInfo.absolutePath(), target.absolutePath())) {
+        if (copy(source, destination, resultPath, hint, context)) {
+            if (remove(source, true))
+                return true;
+            LogAssert(QStringLiteral("Failed to remove file: ") + source, Location("renameFile"));
+        } else {
+            LogAssert(QStringLiteral("Failed to copy file: ") + source, Location("renameFile"));
+        }
+        remove(resultPath, true);
+        return false;
+    }
+
+    QDir folder(target.absolutePath());
+    QString name = destination;
+    if (!UpdateFileDestination(name, target, folder, hint, context))
+        return false;
+    const QString targetPath = folder.filePath(name);
+    // The source itself is never removed as "the existing target".
+    if (SameEntry(source, targetPath)) {
+        resultPath = QFileInfo(targetPath).absoluteFilePath();
+        return true;
+    }
+    if (ExistsOrIsLink(QFileInfo(targetPath)) && !remove(targetPath, true) &&
+        !IsCompanionName(QFileInfo(targetPath).fileName())) {
+        LogAssert(QStringLiteral("Can't rename file, a file with the same name existed: ") +
+                      targetPath,
+                  Location("renameFile"));
+        return false;
+    }
+    resultPath = QFileInfo(targetPath).absoluteFilePath();
+
+    FileHandlerPrimitives& primitives = FileHandlerPrimitives::Current();
+    bool renamed = false;
+    for (int attempt = 0; attempt < kRenameAttempts; ++attempt) {
+        LockFolder(source);
+        renamed = renameFE(source, resultPath);
+        UnlockFolder(source);
+        if (renamed)
+            break;
+        LogAssert(QStringLiteral("Failed to rename file. Will try again after an interval. "
+                                 "( Attempt number %1) : ")
+                          .arg(attempt) +
+                      source + u'.',
+                  Location("renameFile"));
+        primitives.wait(kRenameInterval);
+    }
+    if (!renamed) {
+        LogAssert(QStringLiteral("Can't create destination file: ") + name, Location("renameFile"));
+        return false;
+    }
+    const QFileInfo companion = CompanionOf(source);
+    if (!IsCompanionName(sourceInfo.fileName()) && companion.exists())
+        rename(companion.absoluteFilePath(), CompanionPathFor(resultPath), true, context);
+    return true;
+}
+
+// Qt 5's file engine is private: MoveFileExW without flags is the same single
+// rename, which neither copies nor replaces.
+bool FileHandler::renameFE(const QString& source, const QString& destination)
+{
+    if (QFile::exists(destination))
+        return false;
+    return FileHandlerPrimitives::Current().renameWin32(longFileName(source),
+                                                        longFileName(destination));
+}
+
+bool FileHandler::moveToRecycleBin(const QString& path)
+{
+    const QString native = GBQCNativePath::toWin32(path);
+    if (native.size() >= MAX_PATH)
+        return DeleteFileW(Wide(longFileName(path))) != FALSE;
+    const QString list = native + QChar(0) + QChar(0);
+    SHFILEOPSTRUCTW operation = {};
+    operation.hwnd = nullptr;
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = Wide(list);
+    operation.pTo = nullptr;
+    operation.fFlags = FOF_NO_UI | FOF_ALLOWUNDO;
+    return SHFileOperationW(&operation) == 0;
+}
+
+bool FileHandler::renameAddPrefix(const QString& source, const QString& newName, void* context)
+{
+    syncLog(context);
+    const QFileInfo info(source);
+    if (!info.exists()) {
+        LogAssert(QStringLiteral("File or folder does not exists: ") + source,
+                  Location("renameAddPrefix"));
+        return false;
+    }
+    QString error;
+    if (!AddPermissions(source, kReadWrite, error))
+        LogAssert(QStringLiteral("Failed to set permissions for the file or folder: ") + source +
+                      QStringLiteral(". ") + error,
+                  Location("renameAddPrefix"));
+    if (!IsFolder(info)) {
+        const QString target = info.absoluteDir().absoluteFilePath(newName);
+        if (!rename(source, target, true, nullptr))
+            return false;
+    } else {
+        QDir parent(source);
+        if (!parent.cdUp()) {
+            LogAssert(QStringLiteral("Can't make cdUp: ") + parent.absolutePath(),
+                      Location("renameAddPrefix"));
+            return false;
+        }
+        const QString existing = parent.absoluteFilePath(newName);
+        // Renaming a folder to its own name changes nothing.
+        if (SameEntry(source, existing))
+            return true;
+        if (ExistsOrIsLink(QFileInfo(existing))) {
+            LogDebug(QStringLiteral("Destination directory already exists: ") + existing,
+                     Location("renameAddPrefix"));
+            remove(existing, true);
+        }
+        if (!FileHandlerPrimitives::Current().rename(parent, QDir(source).dirName(), newName)) {
+            LogAssert(QStringLiteral("Can't create destination dir: ") + newName,
+                      Location("renameAddPrefix"));
+            return false;
+        }
+    }
+    const QString renamed = info.absoluteDir().absoluteFilePath(newName);
+    if (ExistsOrIsLink(QFileInfo(source)) && !SameEntry(source, renamed)) {
+        LogAssert(QStringLiteral("File still exists after successful renaming: ") + source,
+                  Location("renameAddPrefix"));
+        remove(source, true);
+    }
+    return true;
+}
+
+bool FileHandler::copyFromReadonlyAddPrefix(const QString& source, const QString& destination,
+                                            void* context)
+{
+    syncLog(context);
+    if (!QFileInfo::exists(source)) {
+        LogAssert(QStringLiteral("File or folder does not exists: ") + source,
+                  Location("copyFromReadonlyAddPrefix"));
+        return false;
+    }
+    QString error;
+    if (!AddPermissions(source, kReadWrite, error))
+        LogAssert(QStringLiteral("Failed to set permissions for the file or folder: ") + source +
+                      QStringLiteral(". ") + error,
+                  Location("copyFromReadonlyAddPrefix"));
+    return copy(source, destination, context);
+}
+
+QByteArray FileHandler::readFile(const QString& path, bool* ok)
+{
+    *ok = true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *ok = false;
+        LogAssert(file.errorString(), Location("readFile"));
+        return QByteArray();
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    return bytes;
+}
+
+}  // namespace Quorvel

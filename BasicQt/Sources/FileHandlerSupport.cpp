@@ -1,0 +1,127 @@
+#include "FileHandlerSupport.h"
+
+#include <QThread>
+#include <QTime>
+
+#include "FileHandlerPrimitives.h"
+#include "GRandom.h"
+
+namespace Quorvel {
+namespace FileHandlerSupport {
+
+const QString kHiddenPrefix = QStringLiteral(".~#~");
+const QString kDeletedMark = QStringLiteral("_del_");
+const QString kCompanionPrefix = QStringLiteral("._");
+
+namespace {
+
+thread_local unsigned int tRandomState = 1;
+
+// The canonical path of the path, or of its nearest existing folder with the
+// missing names appended (a destination not made yet).
+QString CanonicalOrNearest(const QString& path)
+{
+    QFileInfo info(path);
+    QString missing;
+    QString current = info.absoluteFilePath();
+    while (!QFileInfo::exists(current)) {
+        const QFileInfo here(current);
+        const QString parent = here.absolutePath();
+        if (parent == current)
+            return QString();
+        missing = missing.isEmpty() ? here.fileName() : here.fileName() + u'/' + missing;
+        current = parent;
+    }
+    const QString canonical = QFileInfo(current).canonicalFilePath();
+    if (canonical.isEmpty() || missing.isEmpty())
+        return canonical;
+    return canonical.endsWith(u'/') ? canonical + missing : canonical + u'/' + missing;
+}
+
+}  // namespace
+
+QString Location(const char* operation)
+{
+    return QStringLiteral("FileHandler::") + QLatin1String(operation);
+}
+
+bool IsCompanionName(const QString& fileName)
+{
+    return fileName.startsWith(kCompanionPrefix, Qt::CaseSensitive);
+}
+
+QFileInfo CompanionOf(const QString& path)
+{
+    const QFileInfo info(path);
+    return QFileInfo(info.absoluteDir(), kCompanionPrefix + info.fileName());
+}
+
+QString CompanionPathFor(const QString& destination)
+{
+    const QFileInfo info(destination);
+    return QFileInfo(info.absoluteDir(), kCompanionPrefix + info.fileName()).absoluteFilePath();
+}
+
+bool IsFolder(const QFileInfo& info)
+{
+    return info.isDir() && !info.isSymLink();
+}
+
+bool ExistsOrIsLink(const QFileInfo& info)
+{
+    return info.exists() || info.isSymLink();
+}
+
+bool SameEntry(const QString& first, const QString& second)
+{
+    const QString a = QFileInfo(first).canonicalFilePath();
+    return !a.isEmpty() && a == QFileInfo(second).canonicalFilePath();
+}
+
+bool IsSameOrBelow(const QString& inner, const QString& outer)
+{
+    const QString folder = QFileInfo(outer).canonicalFilePath();
+    const QString path = CanonicalOrNearest(inner);
+    if (folder.isEmpty() || path.isEmpty())
+        return false;
+    if (path == folder)
+        return true;
+    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    return path.startsWith(prefix);
+}
+
+bool AddPermissions(const QString& path, QFile::Permissions wanted, QString& error)
+{
+    const QFile::Permissions present = QFileInfo(path).permissions();
+    if ((present & wanted) == wanted)
+        return true;
+    return FileHandlerPrimitives::Current().setPermissions(path, present | wanted, error);
+}
+
+void SeedThreadRandom(uint32_t seed)
+{
+    tRandomState = seed;
+}
+
+// Two steps give 30 bits, so that names spread over more than one step's 15.
+uint32_t ThreadRandom()
+{
+    const uint32_t high = uint32_t(GFramework::rand_r(&tRandomState));
+    return (high << 15) | uint32_t(GFramework::rand_r(&tRandomState));
+}
+
+uint32_t TimeAndThreadSeed()
+{
+    const uint32_t milliseconds = uint32_t(QTime(0, 0).msecsTo(QTime::currentTime()));
+    const uint32_t thread = uint32_t(reinterpret_cast<quintptr>(QThread::currentThread()));
+    return milliseconds ^ thread;
+}
+
+QString RandomSuffix()
+{
+    const uint32_t value = ThreadRandom() % 0xFFFFFFFFu;
+    return QStringLiteral("_%1").arg(value, 5, 16, QLatin1Char('0'));
+}
+
+}  // namespace FileHandlerSupport
+}  // namespace Quorvel

@@ -1,0 +1,146 @@
+// Retries through the primitives seam: what is logged, how often and how
+// long the handler waits; one case with the real waits.
+#include <QElapsedTimer>
+
+#include "FileHandlerTestSupport.h"
+
+using namespace FileHandlerTests;
+
+namespace {
+
+QString RemoveAttempt(int n, const QString& path)
+{
+    return QString("Failed to delete file. Will try again after an interval. ( Attempt number "
+                   "%1) : ")
+               .arg(n) +
+           path + ". Injected failure";
+}
+
+class Retries : public ::testing::Test {
+protected:
+    TestHandler handler;
+    LogJournal journal;
+    FaultyPrimitives faulty;
+};
+
+TEST_F(Retries, RemoveFileFailingThroughoutTriesTwentyTimes)
+{
+    WriteFile(Work("locked.txt"), "x");
+    WriteFile(Work("._locked.txt"), "fork");
+    faulty.Fail("removeFile", -1, "/locked.txt");
+    EXPECT_FALSE(handler.removeFile(Work("locked.txt")));
+    std::vector<LogLine> expected;
+    for (int n = 0; n < 20; ++n)
+        expected.push_back(
+            {kAssert, RemoveAttempt(n, Work("locked.txt")), "FileHandler::removeFile"});
+    expected.push_back({kAssert, "Failed to remove file: " + Work("locked.txt"),
+                        "FileHandler::removeFile"});
+    EXPECT_EQ(journal.lines, expected);
+    EXPECT_EQ(faulty.waits, std::vector<int>(20, 500));
+    // The file stays; its companion is still removed.
+    EXPECT_EQ(Tree(Work()), QStringList({"locked.txt=x"}));
+}
+
+TEST_F(Retries, ARemovalThatSucceedsLateStopsRetrying)
+{
+    WriteFile(Work("a.txt"), "x");
+    faulty.Fail("removeFile", 2);
+    EXPECT_TRUE(handler.removeFile(Work("a.txt")));
+    EXPECT_EQ(faulty.waits, std::vector<int>(2, 500));
+    EXPECT_EQ(journal.lines.size(), 2u);
+    EXPECT_FALSE(Exists(Work("a.txt")));
+}
+
+TEST_F(Retries, ARenameFailingThreeTimesThenSucceeds)
+{
+    WriteFile(Work("a.txt"), "alpha");
+    faulty.Fail("renameWin32", 3);
+    QString result;
+    ASSERT_TRUE(handler.rename(Work("a.txt"), Work("b.txt"), result, QString(), true, nullptr));
+    EXPECT_EQ(Tree(Work()), QStringList({"b.txt=alpha"}));
+    EXPECT_EQ(faulty.waits, std::vector<int>(3, 1000));
+    std::vector<LogLine> expected;
+    for (int n = 0; n < 3; ++n)
+        expected.push_back({kAssert,
+                            QString("Failed to rename file. Will try again after an interval. "
+                                    "( Attempt number %1) : ")
+                                    .arg(n) +
+                                Work("a.txt") + ".",
+                            "FileHandler::renameFile"});
+    EXPECT_EQ(journal.lines, expected);
+}
+
+TEST_F(Retries, ARenameFailingThroughoutGivesUpAfterTwenty)
+{
+    WriteFile(Work("a.txt"), "alpha");
+    faulty.Fail("renameWin32", -1);
+    EXPECT_FALSE(handler.rename(Work("a.txt"), Work("b.txt"), true, nullptr));
+    EXPECT_EQ(faulty.waits, std::vector<int>(20, 1000));
+    ASSERT_EQ(journal.lines.size(), 21u);
+    EXPECT_EQ(journal.lines.back(), (LogLine{kAssert, "Can't create destination file: " +
+                                                          Work("b.txt"),
+                                             "FileHandler::renameFile"}));
+    EXPECT_EQ(Tree(Work()), QStringList({"a.txt=alpha"}));
+}
+
+TEST_F(Retries, RenameFolderWaitsTwentySeconds)
+{
+    WriteFile(Work("dir/x"), "x");
+    faulty.Fail("moveFileW", -1);
+    EXPECT_FALSE(handler.rename(Work("dir"), Work("moved"), true, nullptr));
+    EXPECT_EQ(faulty.waits, std::vector<int>(20, 1000));
+    std::vector<LogLine> expected;
+    for (int n = 0; n < 20; ++n)
+        expected.push_back({kAssert,
+                            QString("Failed to rename folder. Will try again after an interval. "
+                                    "( Attempt number %1) : ")
+                                    .arg(n) +
+                                Work("dir") + ".",
+                            "FileHandler::renameFolder"});
+    expected.push_back({kAssert, "Can't create destination folder: " + Work("moved"),
+                        "FileHandler::renameFolder"});
+    EXPECT_EQ(journal.lines, expected);
+    EXPECT_EQ(Tree(Work()), QStringList({"dir/", "dir/x=x"}));
+
+    journal.lines.clear();
+    faulty.waits.clear();
+    faulty.Fail("moveFileW", 1);
+    ASSERT_TRUE(handler.rename(Work("dir"), Work("moved"), true, nullptr));
+    EXPECT_EQ(faulty.waits, std::vector<int>(1, 1000));
+    EXPECT_EQ(Tree(Work()), QStringList({"moved/", "moved/x=x"}));
+}
+
+// The default primitives really wait: two failed attempts take about 1 s.
+TEST(RealRetries, TwoFailedRemovalsWaitAboutOneSecond)
+{
+    class FailTwice : public Quorvel::FileHandlerPrimitives {
+    public:
+        FailTwice() : mPrevious(Install(this)) {}
+        ~FailTwice() override { Install(mPrevious == this ? nullptr : mPrevious); }
+        bool removeFile(const QString& path, QString& error) override
+        {
+            if (mFailures-- > 0) {
+                error = "busy";
+                return false;
+            }
+            return FileHandlerPrimitives::removeFile(path, error);
+        }
+
+    private:
+        int mFailures = 2;
+        FileHandlerPrimitives* mPrevious;
+    } primitives;
+    TestHandler handler;
+    LogJournal journal;
+    WriteFile(Work("a.txt"), "x");
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(handler.removeFile(Work("a.txt")));
+    const qint64 elapsed = timer.elapsed();
+    EXPECT_GE(elapsed, 1000);
+    EXPECT_LT(elapsed, 60000);
+    EXPECT_EQ(journal.lines.size(), 2u);
+    EXPECT_FALSE(Exists(Work("a.txt")));
+}
+
+}  // namespace

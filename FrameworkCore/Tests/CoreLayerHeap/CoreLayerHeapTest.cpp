@@ -1,0 +1,240 @@
+// The core layer's start-up under failing allocations: this program replaces
+// the global operator new with one that counts requests and can throw
+// std::bad_alloc at one chosen request, as an exhausted heap finally does.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <vector>
+
+#include "GASCIIEncoding.h"
+#include "GBasicFrameworkCoreLayer.h"
+#include "GFileType.h"
+#include "GIdleTimeManager.h"
+#include "GInStreamTokenizer.h"
+#include "GPlatformEncodingFactory.h"
+#include "GPreferences.h"
+#include "GProcessInfo.h"
+#include "GProgressCenter.h"
+#include "GShMemID.h"
+#include "GSignalBase.h"
+#include "GString.h"
+#include "GStringPool.h"
+#include "GStringPoolSupport.h"
+#include "GSystemInfo.h"
+#include "GTrace.h"
+#include "GUnicodeEncoding.h"
+#include "GWinAnsiEncoding.h"
+#include "PSystem.h"
+#include "PWin32PlatformLayer.h"
+
+namespace {
+
+std::atomic<long> gRequests{0};
+std::atomic<long> gFailAt{-1};  // the request that fails; -1: none
+
+void* Allocate(size_t size)
+{
+    const long request = gRequests++;
+    if (request == gFailAt)
+        throw std::bad_alloc();
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(size_t size)
+{
+    return Allocate(size);
+}
+void* operator new[](size_t size)
+{
+    return Allocate(size);
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return Allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return Allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+
+// Replays the start-up's steps one by one, counting the requests before each,
+// so that the sweep knows where every step begins; then stops the core.
+class GBasicFrameworkCoreLayerTestAccess {
+public:
+    static std::vector<long> StepStarts()
+    {
+        void (*const steps[])() = {
+            [] { PSystem::Initialize(); },
+            [] { PWin32PlatformLayer::Initialize(); },
+            &GUnicodeEncoding::Initialize,
+            &GInStreamTokenizer::Initialize,
+            &GSignalBase::Initialize,
+            &GStringPoolSupport::Initialize,
+            &GBasicFrameworkCoreLayer::InitializeSingletons,
+            &GBasicFrameworkCoreLayer::InitializeStrings,
+            &GPreferences::Initialize,
+            &GFileType::Initialize,
+            &GIdleTimeManager::Initialize,
+            &GShMemID::Initialize,
+        };
+        std::vector<long> starts;
+        for (void (*step)() : steps) {
+            starts.push_back(gRequests);
+            step();
+        }
+        starts.push_back(gRequests);  // the messaging and the user-message handler
+        GBasicFrameworkCoreLayer::StopCore();
+        return starts;
+    }
+};
+
+namespace {
+
+// Built at load from this program's own object file, which the link puts
+// ahead of the library's: the constants valid in their all-zero state are
+// usable before the library's initialisers ran.
+struct UsedAtLoad {
+    UsedAtLoad()
+        : emptyBufferLength(GBuffer::cEmptyBuffer.GetLength()),
+          emptyStringEmpty(GString::cEmptyString.GetEncodedBuffer().GetLength() == 0 &&
+                           GString::cEmptyString.GetEncoding().Get() == nullptr),
+          noEncodingYet(GASCIIEncoding::GetInstance() == nullptr && GWinAnsiEncoding::GetInstance() == nullptr)
+    {
+    }
+    int32_t emptyBufferLength;
+    bool emptyStringEmpty;
+    bool noEncodingYet;
+};
+const UsedAtLoad cUsedAtLoad;
+
+TEST(NamespaceScopeObjects, TheAllZeroConstantsAreUsableAtLoad)
+{
+    EXPECT_EQ(cUsedAtLoad.emptyBufferLength, 0);
+    EXPECT_TRUE(cUsedAtLoad.emptyStringEmpty);
+    EXPECT_TRUE(cUsedAtLoad.noEncodingYet);
+}
+
+bool NothingInstalled()
+{
+    GString text;
+    return !GASCIIEncoding::GetInstance() && !GUnicodeEncoding::GetInstance() &&
+           !GWinAnsiEncoding::GetInstance() && !GPlatformEncodingFactory::GetInstance() &&
+           !GProcessInfo::GetInstance() && !GSystemInfo::GetInstance() && !GTrace::GetInstance() &&
+           !GProgressCenter::GetInstance() && !GIdleTimeManager::GetInstance() &&
+           !GFileType::GetFromUserID(1) && GShMemID::GetSpecialID(1).IsEmpty() &&
+           PWin32PlatformLayer::GetInitializeCount() == 0;
+}
+
+// Requests of one whole start, measured on a start that succeeds.
+long RequestsOfAStart()
+{
+    const long before = gRequests;
+    EXPECT_TRUE(GBasicFrameworkCoreLayer::Initialize());
+    const long requests = gRequests - before;
+    GBasicFrameworkCoreLayer::Finalize();
+    return requests;
+}
+
+TEST(CoreLayerStartUnderFailingAllocations, EachFailedStartLeavesNothingAndTheNextSucceeds)
+{
+    // The first starts build what lives for the process (the allocator's
+    // pools, first-use constants); later starts repeat their requests.
+    long total = RequestsOfAStart();
+    for (int i = 0; i < 5; ++i) {
+        const long again = RequestsOfAStart();
+        if (again == total)
+            break;
+        total = again;
+    }
+    ASSERT_EQ(RequestsOfAStart(), total) << "starts must repeat their requests";
+    ASSERT_GT(total, 0);
+
+    // Every request where a start makes few (the pooling allocator); else
+    // every step's first request, the ones around it, and a fixed-seed sample
+    // inside the steps.
+    std::vector<long> points;
+    if (total <= 3000) {
+        for (long point = 0; point < total; ++point)
+            points.push_back(point);
+    } else {
+        const long base = gRequests;
+        for (long start : GBasicFrameworkCoreLayerTestAccess::StepStarts())
+            for (long offset : {-1L, 0L, 1L}) {
+                const long point = start - base + offset;
+                if (point >= 0 && point < total)
+                    points.push_back(point);
+            }
+        std::mt19937 random(20261214);
+        for (int i = 0; i < 400; ++i)
+            points.push_back(long(random() % unsigned(total)));
+    }
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+
+    int failures = 0;
+    for (long point : points) {
+        gFailAt = gRequests + point;
+        bool started = false;
+        try {
+            started = GBasicFrameworkCoreLayer::Initialize();
+        } catch (const std::bad_alloc&) {
+        }
+        gFailAt = -1;
+        if (started) {
+            // The failed request was swallowed on the way (a cache made on
+            // demand); the start is whole.
+            GBasicFrameworkCoreLayer::Finalize();
+            continue;
+        }
+        ++failures;
+        EXPECT_EQ(GBasicFrameworkCoreLayer::GetInitializeCount(), 0) << "failure at request " << point;
+        EXPECT_TRUE(NothingInstalled()) << "failure at request " << point;
+        ASSERT_TRUE(GBasicFrameworkCoreLayer::Initialize()) << "after a failure at request " << point;
+        GString english;
+        EXPECT_TRUE(GStringPool::GetString(GString("enUS"), 921032, english)) << point;
+        GBasicFrameworkCoreLayer::Finalize();
+    }
+    EXPECT_GT(failures, int(points.size()) / 2) << "most failures must reach the caller";
+}
+
+}  // namespace
