@@ -43,43 +43,46 @@ GString Escaped(GString text)
     return text;
 }
 
-// The escaped form of a text in the stream's encoding, appended to `out`,
-// straight from the bytes where they are that form already: printable ASCII
-// without quote or backslash (which alone the escapes change there), bound
-// for UTF-8, which writes such characters as their own bytes.
-void AppendEscaped(const GBuffer& bytes, bool asciiBytes, GText2BinStream& stream, GBuffer& out)
+// True when the bytes are printable ASCII without quote or backslash: the
+// escapes leave such text alone, and UTF-8 writes it as these same bytes.
+bool IsPlainASCII(const GBuffer& bytes)
 {
-    const GEncoding* target = stream.GetEncoding();
-    if (asciiBytes && target == GUTF8Encoding::GetInstance()) {
-        const unsigned char* at = bytes.GetRawData();
-        const int32_t count = bytes.GetLength();
-        int32_t i = 0;
-        while (i < count && at[i] >= 0x20 && at[i] < 0x7F && at[i] != '"' && at[i] != '\\')
-            ++i;
-        if (i == count) {
-            out += bytes;
-            return;
-        }
+    const unsigned char* at = bytes.GetRawData();
+    const int32_t count = bytes.GetLength();
+    for (int32_t i = 0; i < count; ++i) {
+        if (at[i] < 0x20 || at[i] >= 0x7F || at[i] == '"' || at[i] == '\\')
+            return false;
     }
-    out += Escaped(GString(bytes, GASCIIEncoding::GetInstance(), true)).GetBuffer(target);
+    return true;
 }
 
+bool WritesUTF8(const GText2BinStream& stream)
+{
+    return stream.GetEncoding() == GUTF8Encoding::GetInstance();
+}
+
+// The escaped form of a text in the stream's encoding, appended to `out`;
+// straight from the text's bytes where they are that form already.
 void AppendEscaped(const GString& text, GText2BinStream& stream, GBuffer& out)
 {
     const GEncoding* encoding = text.GetEncoding().Get();
     // Bytes of these encodings read printable ASCII as itself.
     const bool asciiBytes = encoding && (encoding == GUTF8Encoding::GetInstance() ||
                                          encoding == GASCIIEncoding::GetInstance());
-    if (asciiBytes)
-        AppendEscaped(text.GetEncodedBuffer(), true, stream, out);
-    else
-        out += Escaped(text).GetBuffer(stream.GetEncoding());
+    if (asciiBytes && WritesUTF8(stream) && IsPlainASCII(text.GetEncodedBuffer())) {
+        out += text.GetEncodedBuffer();
+        return;
+    }
+    out += Escaped(text).GetBuffer(stream.GetEncoding());
 }
 
 // Byte-string keys are ASCII text.
 void AppendEscapedKey(const GBuffer& key, GText2BinStream& stream, GBuffer& out)
 {
-    AppendEscaped(key, true, stream, out);
+    if (WritesUTF8(stream) && IsPlainASCII(key))
+        out += key;
+    else
+        out += Escaped(KeyText(key)).GetBuffer(stream.GetEncoding());
 }
 
 void AppendEscapedKey(const GString& key, GText2BinStream& stream, GBuffer& out)
