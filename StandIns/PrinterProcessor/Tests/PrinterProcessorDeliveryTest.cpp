@@ -132,12 +132,7 @@ TEST_F(PrinterProcessorTest, ARecordNobodyTakesFailsTheSendAfterElevenPausesAndL
                            : "missing");
         EXPECT_EQ(BusyWord(cSessionTable, program.ID(), program.SessionRegistrationID()), 1);
     };
-    try {
-        Manager().SendRaw(program.ID(), 145, Bytes(cJobRecord));
-        ADD_FAILURE() << "the send returned";
-    } catch (const GException& e) {
-        EXPECT_EQ(e.GetExceptionID(), GPPIPCManager::cNotTaken);
-    }
+    EXPECT_EQ(SendRaisedID(program.ID(), cJobRecord), GPPIPCManager::cNotTaken);
     EXPECT_EQ(hook.sleeps, 11);
     EXPECT_EQ(seen, std::vector<std::string>(11, "queued"));
     EXPECT_TRUE(!MappedBlock::Exists(queue) || MappedBlock(queue).Word(4) == 8);
@@ -152,9 +147,8 @@ TEST_F(PrinterProcessorTest, AnUntakenRecordIsRemovedAndTheRecordsAroundItStay)
     ASSERT_GT(program.ID(), 0);
     const int32_t pid = program.ID();
     const int32_t regid = program.SessionRegistrationID();
-    bool created = false;
-    GIPCMessageQueue queue(1, pid, regid, created);
-    MappedBlock block(QueueName(cSessionPrefix, pid, regid));
+    HeldQueue held(pid, regid);
+    MappedBlock& block = held.block;
     ASSERT_TRUE(block.IsOpen());
     const std::string before = IPCTests::Words({2, 4, 77});
     const std::string after = IPCTests::Words({1, 12 + 5, 4242, 146, 5}) + "later";
@@ -168,12 +162,7 @@ TEST_F(PrinterProcessorTest, AnUntakenRecordIsRemovedAndTheRecordsAroundItStay)
         block.SetBytes(end, after);
         block.SetWord(4, end + int32_t(after.size()));
     };
-    try {
-        Manager().SendRaw(pid, 145, Bytes(cJobRecord));
-        ADD_FAILURE() << "the send returned";
-    } catch (const GException& e) {
-        EXPECT_EQ(e.GetExceptionID(), GPPIPCManager::cNotTaken);
-    }
+    EXPECT_EQ(SendRaisedID(pid, cJobRecord), GPPIPCManager::cNotTaken);
     EXPECT_EQ(block.Word(4), 8 + int32_t(before.size() + after.size()));
     EXPECT_EQ(block.Bytes(8, int32_t(before.size() + after.size())), before + after);
 }
@@ -224,12 +213,7 @@ TEST_F(PrinterProcessorTest, TheLargestPayloadArrivesWholeAndOneByteMoreFailsAft
 
     int32_t busyWhenRaised = -1;
     hook.onBusy = [&](int32_t, int32_t pid, int32_t regid) { busyWhenRaised = BusyWord(cSessionTable, pid, regid); };
-    try {
-        Manager().SendRaw(program.ID(), 145, Bytes(largest + "x"));
-        ADD_FAILURE() << "the send returned";
-    } catch (const GException& e) {
-        EXPECT_EQ(e.GetExceptionID(), GPPIPCManager::cMessageTooLarge);
-    }
+    EXPECT_EQ(SendRaisedID(program.ID(), largest + "x"), GPPIPCManager::cMessageTooLarge);
     EXPECT_EQ(busyWhenRaised, 1);
     EXPECT_EQ(BusyWord(cSessionTable, program.ID(), program.SessionRegistrationID()), 0);
     EXPECT_EQ(program.Terminate(), 0);
@@ -246,4 +230,21 @@ TEST_F(PrinterProcessorTest, AStoppedProgramLeavesBothTablesAndEndsWithZero)
     EXPECT_EQ(MappedBlock(cSessionTable).Word(8), 12);
     EXPECT_EQ(MappedBlock(cGlobalTable).Word(8), 12);
     EXPECT_EQ(Manager().GetListeningState(id), GIPCManager::cNotRegistered);
+}
+
+TEST_F(PrinterProcessorTest, AJobThatCannotBeStoredIsReportedAndTheProgramGoesOn)
+{
+    const std::string jobs = TestSandboxRoot() + "/not-yet";
+    PrinterProcessor program(jobs);
+    ASSERT_GT(program.ID(), 0);
+    // Taken from the queue, but the folder is missing.
+    Manager().SendRaw(program.ID(), 145, Bytes("first"));
+    EXPECT_NE(program.WaitFor("pump failed: cannot create a job"), "");
+    mkdir(jobs.c_str(), 0700);
+    Manager().SendRaw(program.ID(), 145, Bytes("second"));
+    ASSERT_NE(program.WaitFor("job "), "");
+    const std::string own = std::to_string(GProcessInfo::GetInstance()->GetCurrentProcessID());
+    EXPECT_EQ(JobFiles(jobs), std::vector<std::string>{"2-145-" + own + ".job"});
+    EXPECT_EQ(ReadWholeFile(jobs + "/2-145-" + own + ".job"), "second");
+    EXPECT_EQ(program.Terminate(), 0);
 }

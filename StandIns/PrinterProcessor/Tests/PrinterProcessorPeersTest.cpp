@@ -112,9 +112,8 @@ TEST_F(PrinterProcessorTest, ADamagedRecordInItsQueueNeitherStopsTheProgramNorLa
     {
         // A record whose size word claims nearly 2 GB, then one whose data
         // length disagrees with its size, both carrying the marker.
-        bool created = false;
-        GIPCMessageQueue queue(1, pid, regid, created);
-        MappedBlock block(QueueName(cSessionPrefix, pid, regid));
+        HeldQueue held(pid, regid);
+        MappedBlock& block = held.block;
         ASSERT_TRUE(block.IsOpen());
         const std::string records = IPCTests::Words({1, 0x7FFFFFF0, 4242, 145, int32_t(marker.size())}) + marker +
                                     IPCTests::Words({1, 12 + 3, 4242, 145, 1000}) + "abc";
@@ -194,9 +193,8 @@ TEST_F(PrinterProcessorTest, AJobThatMeetsAFullQueueWaitsForAPassAfterTheQueueHa
     ASSERT_GT(program.ID(), 0);
     const int32_t pid = program.ID();
     const int32_t regid = program.SessionRegistrationID();
-    bool created = false;
-    GIPCMessageQueue queue(1, pid, regid, created);
-    MappedBlock block(QueueName(cSessionPrefix, pid, regid));
+    HeldQueue held(pid, regid);
+    MappedBlock& block = held.block;
     ASSERT_TRUE(block.IsOpen());
     // Records of another kind fill it; the program reads only while a sender
     // marks it busy.
@@ -228,12 +226,7 @@ TEST_F(PrinterProcessorTest, AQueueThatCannotBeOpenedMakesTheTargetNotListeningA
     ASSERT_NE(mapping, nullptr);
     MappedBlock(name).SetSizeWord(104);
     EXPECT_EQ(Manager().GetListeningState(pid), GIPCManager::cNotListening);
-    try {
-        Manager().SendRaw(pid, 145, Bytes("never placed"));
-        ADD_FAILURE() << "the send returned";
-    } catch (const GException& e) {
-        EXPECT_EQ(e.GetExceptionID(), 40168);
-    }
+    EXPECT_EQ(SendRaisedID(pid, "never placed"), 40168);
     EXPECT_EQ(hook.busyRaised, 0);
     EXPECT_EQ(MappedBlock("Session\\1\\QvlShDGIPC_PP").Word(8), 12);
     EXPECT_EQ(MappedBlock("Global\\QvlShDGIPC_PP").Word(8), 12);

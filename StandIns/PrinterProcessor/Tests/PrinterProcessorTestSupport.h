@@ -28,6 +28,7 @@
 
 #include "../../../PlatformServices/Tests/MappedBlock.h"
 #include "GExternalProcess.h"
+#include "GIPCMessageQueue.h"
 #include "GPPIPCLayer.h"
 #include "GPPIPCManager.h"
 #include "GPathName.h"
@@ -242,6 +243,31 @@ private:
     int32_t mGlobalRegistrationID = 0;
 };
 
+// A printer processor's queue in its own session, held open by the test and
+// mapped for reading and writing by hand.
+class HeldQueue {
+public:
+    HeldQueue(int32_t pid, int32_t regid)
+        : mQueue(GSessionInfo::GetInstance()->GetSessionID(), pid, regid, mCreated), block(Name(pid, regid))
+    {
+    }
+
+private:
+    static std::string Name(int32_t pid, int32_t regid)
+    {
+        GSessionInfo* sessions = GSessionInfo::GetInstance();
+        const GBuffer prefix = sessions->GetMemoryPath(sessions->GetSessionID());
+        return std::string(reinterpret_cast<const char*>(prefix.GetPtr()), size_t(prefix.GetLength())) + "QvlShDP" +
+               std::to_string(pid) + "MQ" + std::to_string(regid);
+    }
+
+    bool mCreated = false;
+    GIPCMessageQueue mQueue;  // made before the block maps it
+
+public:
+    MappedBlock block;
+};
+
 // The sender program sending the files to one process.
 class Sender : public Program {
 public:
@@ -308,6 +334,17 @@ protected:
     }
 
     static GPPIPCManager& Manager() { return *GPPIPCManager::GetInstance(); }
+
+    // The id of the exception SendRaw raises; 0 when it returns.
+    static int32_t SendRaisedID(int32_t pid, const std::string& payload)
+    {
+        try {
+            Manager().SendRaw(pid, 145, Bytes(payload));
+        } catch (const GException& e) {
+            return e.GetExceptionID();
+        }
+        return 0;
+    }
 
     // The export's way to its printer processors: the processes running the
     // image "VedoridUrizireriZuz.exe".
