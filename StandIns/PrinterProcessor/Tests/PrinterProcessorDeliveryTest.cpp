@@ -150,7 +150,7 @@ TEST_F(PrinterProcessorTest, AnUntakenRecordIsRemovedAndTheRecordsAroundItStay)
     HeldQueue held(pid, regid);
     MappedBlock& block = held.block;
     ASSERT_TRUE(block.IsOpen());
-    const std::string before = IPCTests::Words({2, 4, 77});
+    const std::string before = IPCTests::Words({2, 12, 77, 0, 0});
     const std::string after = IPCTests::Words({1, 12 + 5, 4242, 146, 5}) + "later";
     block.SetBytes(8, before);
     block.SetWord(4, 8 + int32_t(before.size()));
