@@ -325,9 +325,11 @@ protected:
 
     void TearDown() override { GQUILayer::SetApplicationStyleEnabled(true); }
 
+    // The colour a shown list widget has.
     static QColor ListColor(QPalette::ColorGroup group, QPalette::ColorRole role)
     {
         QListWidget list;
+        list.ensurePolished();
         return list.palette().color(group, role);
     }
 
@@ -342,7 +344,9 @@ TEST_F(GQUILayerLook, ListsKeepTheirSelectionColourAndNumbersTheirDigits)
     EXPECT_EQ(ListColor(QPalette::Inactive, QPalette::HighlightedText), QColor(255, 255, 0));
     EXPECT_EQ(ListColor(QPalette::Active, QPalette::Highlight), QColor(200, 0, 0));
     // Other widgets keep the host's palette.
-    EXPECT_EQ(QWidget().palette().color(QPalette::Inactive, QPalette::Highlight), QColor(0, 0, 200));
+    QWidget other;
+    other.ensurePolished();
+    EXPECT_EQ(other.palette().color(QPalette::Inactive, QPalette::Highlight), QColor(0, 0, 200));
 
     EXPECT_EQ(QLocale().language(), QLocale::English);
     EXPECT_EQ(QLocale().toString(1234567), QStringLiteral("1234567"));
@@ -551,6 +555,15 @@ const struct {
 };
 static_assert(sizeof cKitTexts / sizeof cKitTexts[0] == 80, "the kit has 80 texts");
 
+// The pool gives line ends in the platform's form, CR LF.
+std::string PlatformLines(const char* text)
+{
+    std::string lines;
+    for (const char* c = text; *c; ++c)
+        lines += *c == '\n' ? std::string("\r\n") : std::string(1, *c);
+    return lines;
+}
+
 std::string Bytes(const GString& text)
 {
     const GBuffer& bytes = text.GetEncodedBuffer();
@@ -570,9 +583,9 @@ TEST(GQUILayerTexts, TheKitsEightyTextsAreThereOnlyOnceItStarts)
     for (const auto& entry : cKitTexts) {
         GString text;
         ASSERT_TRUE(GStringPool::GetString(english, entry.id, text)) << entry.id;
-        EXPECT_EQ(Bytes(text), entry.text) << entry.id;
+        EXPECT_EQ(Bytes(text), PlatformLines(entry.text)) << entry.id;
         EXPECT_STREQ(static_cast<const char*>(text.GetEncodingName()), "WinAnsiEncoding") << entry.id;
-        EXPECT_EQ(Bytes(GStringPool::GetString(entry.id)), entry.text) << entry.id;
+        EXPECT_EQ(Bytes(GStringPool::GetString(entry.id)), PlatformLines(entry.text)) << entry.id;
     }
     GQUILayer::Finalize();
 }
