@@ -20,12 +20,11 @@ class QWidget;
 // installs its user-message service; the last stop undoes what the kit made
 // and nothing else.
 //
-// The host's callbacks
-// are told around every modal run of a kit window, message box or file
-// chooser and of the showing and hiding of non-modal ones; the host's main
-// window is given by a provider, around whose handle the layer keeps the
-// wrapper that is the default parent of the kit's windows. Two settings of
-// the window base live here too.
+// The host's callbacks are told around every modal run of a kit window,
+// message box or file chooser and of the showing and hiding of non-modal
+// ones; the host's main window is given by a provider, around whose handle
+// the layer keeps the wrapper that is the default parent of the kit's
+// windows. Two settings of the window base live here too.
 //
 // User-interface thread only; nothing is guarded.
 class GQUILayer {

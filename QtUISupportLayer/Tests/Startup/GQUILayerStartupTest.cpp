@@ -115,6 +115,14 @@ TEST(GQUILayerStart, StartsNestAndOnlyTheLastStopEndsTheKit)
     EXPECT_EQ(GBasicFrameworkCoreLayer::GetInitializeCount(), 0);
 }
 
+TEST(GQUINativeLookingApplication, TakesTheCallersArguments)
+{
+    GQUINativeLookingApplication application(gArgc, gArgv);
+    EXPECT_STREQ(application.metaObject()->className(), "QApplication");
+    EXPECT_EQ(QCoreApplication::arguments(), QStringList{QString::fromLatin1(gName)});
+    EXPECT_EQ(qobject_cast<QApplication*>(QCoreApplication::instance()), &application);
+}
+
 TEST(GQUILayerStart, ASharedApplicationIsCountedAndLeftAlive)
 {
     QApplication application(gArgc, gArgv);
