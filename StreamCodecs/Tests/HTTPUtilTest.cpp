@@ -16,19 +16,36 @@ namespace {
 using StreamTest::Buf;
 using StreamTest::Str;
 
+std::u16string U16(const GString& s);
+
+// ASCII (and Latin-1) results as UTF-8 for readable comparisons.
 std::string Utf8(const GString& s)
 {
-    return Str(s.GetBuffer(GUTF8Encoding::GetInstance()));
+    std::string out;
+    for (char16_t u : U16(s)) {
+        if (u < 0x80) {
+            out += char(u);
+        } else {
+            out += char(0xC0 | (u >> 6));
+            out += char(0x80 | (u & 0x3F));
+        }
+    }
+    return out;
 }
 
-GString FromUtf8(const std::string& s)
+std::u16string U16(const GString& s)
 {
-    return GString(Buf(s), GUTF8Encoding::GetInstance(), false);
+    return UnitsOf(s.GetBuffer(GUnicodeEncoding::GetInstance()));
 }
 
 // Characters beyond Latin-1 and beyond the basic plane, and the quoting
 // escapes: the payload's text is UTF-16 and must bring them back.
-const std::string cWide = "Zo\xc3\xab \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80 \"q\" \\ tab\tend";
+const std::u16string cWide = u"Zo\u00eb \u65e5\u672c \U0001F600 \"q\" \\ tab\tend";
+
+GString Wide()
+{
+    return UnicodeString(cWide, false);
+}
 
 class HTTPUtilTest : public StringsTest {
 protected:
@@ -53,7 +70,7 @@ protected:
 TEST_F(HTTPUtilTest, ARequestComesBackThroughItsEncodedForm)
 {
     GHTTPUtil request;
-    request.CreateAction(FromUtf8("anna"), FromUtf8(cWide), Buf("login"));
+    request.CreateAction(GString("anna"), Wide(), Buf("login"));
     request.SetLanguage(GString("deDE"));
     request.SetParameter(Buf("client"), GString("7.5"));
     const std::string encoded = Encoded(request, false);
@@ -66,7 +83,7 @@ TEST_F(HTTPUtilTest, ARequestComesBackThroughItsEncodedForm)
     GBuffer action;
     ASSERT_TRUE(read.GetActionParams(user, password, action));
     EXPECT_EQ(Utf8(user), "anna");
-    EXPECT_EQ(Utf8(password), cWide);
+    EXPECT_EQ(U16(password), cWide);
     EXPECT_EQ(Str(action), "login");
     GString value;
     EXPECT_TRUE(read.GetParameter(Buf("language"), value));
@@ -83,7 +100,7 @@ TEST_F(HTTPUtilTest, AnAnswerComesBackThroughItsEncodedForm)
     GHTTPUtil answer;
     answer.CreateAnswer(true, Buf("open"));
     answer.AppendAnswer(GString("session"), GString("42"));
-    answer.AppendAnswer(FromUtf8("name"), FromUtf8(cWide));
+    answer.AppendAnswer(GString("name"), Wide());
     const std::string encoded = Encoded(answer, true);
     EXPECT_EQ(encoded.find_first_not_of("0123456789abcdef"), std::string::npos);
 
@@ -94,8 +111,14 @@ TEST_F(HTTPUtilTest, AnAnswerComesBackThroughItsEncodedForm)
     EXPECT_TRUE(read.GetAnswer(valid, action));
     EXPECT_TRUE(valid);
     EXPECT_EQ(Str(action), "open");
-    const std::vector<std::pair<std::string, std::string>> expected = {{"session", "42"}, {"name", cWide}};
-    EXPECT_EQ(Pairs(read), expected);
+    GTable<GString> keys, values;
+    EXPECT_TRUE(read.GetAnswer(keys, values));
+    ASSERT_EQ(keys.GetCount(), 2);
+    ASSERT_EQ(values.GetCount(), 2);
+    EXPECT_EQ(Utf8(keys[0]), "session");
+    EXPECT_EQ(Utf8(values[0]), "42");
+    EXPECT_EQ(Utf8(keys[1]), "name");
+    EXPECT_EQ(U16(values[1]), cWide);
     GDict<GString, GString> dict;
     EXPECT_TRUE(read.GetAnswer(dict));
     EXPECT_EQ(dict.GetCount(), 2);
@@ -118,7 +141,7 @@ TEST_F(HTTPUtilTest, PythonReadsAnEncodedAnswer)
 {
     GHTTPUtil answer;
     answer.CreateAnswer(true, Buf("go"));
-    answer.AppendAnswer(FromUtf8("k\xc3\xa9y"), FromUtf8(cWide));
+    answer.AppendAnswer(UnicodeString(u"k\u00e9y"), Wide());
     const std::vector<std::string> r = OracleTools::Python(
         "import zlib\n"
         "raw = zlib.decompress(bytes.fromhex(data.decode('ascii')))\n"
@@ -172,7 +195,7 @@ TEST_F(HTTPUtilTest, ReadsPayloadsPythonMade)
 TEST_F(HTTPUtilTest, AOneEntryRequestIsZlibLevelNineInHex)
 {
     GHTTPUtil request;
-    request.SetParameter(Buf("username"), FromUtf8("m\xc3\xbcller"));
+    request.SetParameter(Buf("username"), UnicodeString(u"m\u00fcller"));
     const std::vector<std::string> r = OracleTools::Python(
         "import zlib\n"
         "text = '#BEGINDICT\\r\\n\"username\" \"m\\u00fcller\"\\r\\n#ENDDICT\\r\\n'.encode('utf-16')\n"
@@ -242,9 +265,11 @@ TEST_F(HTTPUtilTest, APayloadInflatingPastTheLimitIsRefused)
     std::string compressed;
     {
         z_stream z{};
-        ASSERT_EQ(deflateInit(&z, 9), Z_OK);
+        // Run-length matching only: a quick way to a deflate stream of runs.
+        ASSERT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15, 8, Z_RLE), Z_OK);
         const std::u16string head = u"\xfeff#BEGINDICT\r\n\"username\" \"";
-        const std::u16string block(1 << 19, u'a');  // 1 MiB of text
+        // U+6161: every byte of the text is 0x61, one run.
+        const std::u16string block(1 << 19, u'\u6161');  // 1 MiB of text
         std::string out(1 << 16, '\0');
         const auto feed = [&](const void* bytes, size_t n, int flush) {
             z.next_in = reinterpret_cast<Bytef*>(const_cast<void*>(bytes));
