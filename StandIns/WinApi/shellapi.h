@@ -59,9 +59,10 @@ typedef struct _SHFILEINFOW {
     WCHAR szTypeName[80];
 } SHFILEINFOW;
 
-// Only SHGFI_ATTRIBUTES: the SFGAO_* bits of an existing file or folder
-// (SFGAO_LINK for a ".lnk" file, of any case). Returns non-zero on success,
-// 0 for a missing path or other information asked for.
+// SHGFI_ATTRIBUTES: the SFGAO_* bits of an existing file or folder
+// (SFGAO_LINK for a ".lnk" file, of any case); SHGFI_DISPLAYNAME: its name as
+// given (a volume root's is its root, "C:"). Returns non-zero on success, 0
+// for a missing path or other information asked for.
 DWORD_PTR SHGetFileInfoW(LPCWSTR path, DWORD fileAttributes, SHFILEINFOW* info, UINT infoSize,
                          UINT flags);
 
@@ -83,3 +84,32 @@ LPWSTR* CommandLineToArgvW(LPCWSTR commandLine, int* count);
 #define LPSHFILEOPSTRUCT LPSHFILEOPSTRUCTW
 #define SHGetFileInfo SHGetFileInfoW
 #define SHFILEINFO SHFILEINFOW
+
+// Shell execution is recorded, never run: each call appends a record (owner,
+// verb, file, parameters, folder, show command, answer) to the ledger under
+// the root that StandInShell.h reads. A file that is a web address (a scheme
+// of two or more characters before ':') is taken as it is; any other file
+// must exist, else the answer is ERROR_FILE_NOT_FOUND (2). Otherwise the
+// answer is 42: above 32, as Windows answers a success.
+HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters,
+                        LPCWSTR directory, INT showCommand);
+
+// Answers of the shell above that Windows gives as small numbers.
+#define SE_ERR_FNF 2
+#define SE_ERR_PNF 3
+#define SE_ERR_ACCESSDENIED 5
+#define SE_ERR_OOM 8
+#define SE_ERR_NOASSOC 31
+#define ERROR_NO_ASSOCIATION 1155L
+
+// The program that opens the document, from the registry's associations: the
+// extension's class (HKEY_CLASSES_ROOT\.<ext>) and that class's
+// "shell\open\command", whose first word (or quoted part) names the program;
+// %SystemRoot% and %windir% stand for C:\Windows, other %NAME% for the
+// environment's value. The document must exist (2 otherwise; a relative one
+// is looked for in `directory`); without an association the answer is
+// SE_ERR_NOASSOC (31) and `result` empty. `result` holds MAX_PATH units.
+HINSTANCE FindExecutableW(LPCWSTR file, LPCWSTR directory, LPWSTR result);
+
+#define ShellExecute ShellExecuteW
+#define FindExecutable FindExecutableW

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <memory>
@@ -149,9 +150,21 @@ int SHFileOperationW(LPSHFILEOPSTRUCTW operation)
     return 0;
 }
 
+// The leaf as it was given (the shell would hide a known extension when the
+// user asks it to); a volume root shows its Windows root.
+static void SetDisplayName(const StandIn::ResolvedPath& resolved, SHFILEINFOW& info)
+{
+    std::u16string name = resolved.leaf;
+    if (name.empty())
+        name = resolved.volume.windowsRoot;
+    const size_t units = std::min<size_t>(name.size(), MAX_PATH - 1);
+    name.copy(info.szDisplayName, units);
+    info.szDisplayName[units] = 0;
+}
+
 DWORD_PTR SHGetFileInfoW(LPCWSTR path, DWORD, SHFILEINFOW* info, UINT, UINT flags)
 {
-    if (flags != SHGFI_ATTRIBUTES)
+    if (flags == 0 || (flags & ~UINT(SHGFI_ATTRIBUTES | SHGFI_DISPLAYNAME)) != 0)
         return StandIn::Fail(ERROR_CALL_NOT_IMPLEMENTED), 0;
     if (!info)
         return StandIn::Fail(ERROR_INVALID_PARAMETER), 0;
@@ -174,6 +187,9 @@ DWORD_PTR SHGetFileInfoW(LPCWSTR path, DWORD, SHFILEINFOW* info, UINT, UINT flag
         shell |= SFGAO_HIDDEN;
     if (attributes & FILE_ATTRIBUTE_READONLY)
         shell |= SFGAO_READONLY;
-    info->dwAttributes = shell;
+    if (flags & SHGFI_ATTRIBUTES)
+        info->dwAttributes = shell;
+    if (flags & SHGFI_DISPLAYNAME)
+        SetDisplayName(resolved, *info);
     return 1;
 }
