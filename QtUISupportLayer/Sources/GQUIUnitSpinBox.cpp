@@ -108,7 +108,12 @@ void GQUIUnitSpinBox::ShowForcedText(const QString& text)
 
 void GQUIUnitSpinBox::Editing(double)
 {
+    // A value set while a forced text showed was written as that text; the
+    // new value is shown now rather than at the next edit.
+    const bool wasForced = mForced;
     mForced = false;
+    if (wasForced)
+        lineEdit()->setText(textFromValue(value()));
     GBoolBlocker suppress(mSuppressTimers);
     try {
         emit ValueChanged(value());
