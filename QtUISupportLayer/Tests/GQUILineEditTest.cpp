@@ -253,14 +253,29 @@ TEST(GQUILineEditWithWidgets, PadsAndPlacesBothShownWidgets)
     edit.resize(300, 40);  // placed again after a resize
     EXPECT_EQ(right->geometry().topLeft(), QPoint(300 - 1 - f - 16, (39 - 10 + 1) / 2));
     EXPECT_EQ(left->geometry().topLeft(), QPoint(f, (39 - 12 + 1) / 2));
-    edit.setText(QStringLiteral("search text"));
-    SaveScreenshot(&edit);
 
     edit.SetLeftWidgetVisible(false);
     EXPECT_EQ(edit.styleSheet(),
               QStringLiteral("QLineEdit { padding-left: 0px; padding-right: 16px; } "));
     edit.SetRightWidgetVisible(false);
     EXPECT_EQ(edit.styleSheet(), QString()) << "both hidden: no padding";
+}
+
+TEST(GQUILineEditWithWidgets, ShowsItsSideWidgetsInsideTheFrame)
+{
+    auto* label = new QLabel(QStringLiteral("Find:"));
+    auto* clear = new QToolButton;
+    clear->setText(QStringLiteral("x"));
+    GQUILineEditWithWidgets edit(label, clear, nullptr);
+    edit.setText(QStringLiteral("search text"));
+    edit.resize(240, edit.GetHeightForMode(3));
+    edit.show();
+    edit.SetLeftWidgetVisible(true);
+    edit.SetRightWidgetVisible(true);
+    EXPECT_TRUE(edit.rect().contains(label->geometry()));
+    EXPECT_TRUE(edit.rect().contains(clear->geometry()));
+    EXPECT_LT(label->geometry().right(), clear->geometry().left());
+    EXPECT_FALSE(SaveScreenshot(&edit).isEmpty());
 }
 
 TEST(GQUILineEditWithWidgets, ANarrowEditSqueezesTheLeftWidgetDownTo20)
