@@ -12,6 +12,7 @@
 #include "GFileSystemBase.h"
 #include "GFileType.h"
 #include "GFrameworkStatics.h"
+#include "GIPCManager.h"
 #include "GIdleTimeManager.h"
 #include "GInStreamTokenizer.h"
 #include "GLanguageInfoCache.h"
@@ -46,12 +47,6 @@ const GStringPoolDataStruct cCoreTexts[] = {
     {921032, "English"},
     {921033, "English"},
 };
-
-// Completed by the messaging manager: GIPCManager::Initialize().
-void InitializeMessaging() {}
-
-// Completed by the messaging manager: GIPCManager::Finalize().
-void FinalizeMessaging() {}
 
 // Preferences that cannot be written at shut-down do not stop it.
 void FinalizePreferences()
@@ -133,7 +128,7 @@ void GBasicFrameworkCoreLayer::StartCore()
         {&GFileType::Initialize, &GFileType::Finalize},
         {&GIdleTimeManager::Initialize, &GIdleTimeManager::Finalize},
         {&GShMemID::Initialize, &GShMemID::Finalize},
-        {&InitializeMessaging, &FinalizeMessaging},
+        {&GIPCManager::Initialize, &GIPCManager::Finalize},
         {&GUserMessageHandler::Initialize, &GUserMessageHandler::Finalize},
     };
     size_t started = 0;
@@ -174,7 +169,7 @@ void GBasicFrameworkCoreLayer::StopCore()
 {
     static void (*const steps[])() = {
         &GUserMessageHandler::Finalize,
-        &FinalizeMessaging,
+        &GIPCManager::Finalize,
         &GShMemID::Finalize,
         &FinalizePreferences,
         &GIdleTimeManager::Finalize,

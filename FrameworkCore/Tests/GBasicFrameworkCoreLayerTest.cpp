@@ -21,6 +21,7 @@
 #include "GBufferSupport.h"
 #include "GCommand.h"
 #include "GFileType.h"
+#include "GIPCManager.h"
 #include "GIdleTimeManager.h"
 #include "GMacExpertEncoding.h"
 #include "GMacRomanEncoding.h"
@@ -59,7 +60,7 @@ std::u16string Units(const GString& text)
 
 // What the start-up installs, as the rest of the framework reaches it.
 struct Services {
-    bool encodings, platform, texts, idleManager, trace, progress, fileTypes, shMemIDs;
+    bool encodings, platform, texts, idleManager, trace, progress, fileTypes, shMemIDs, messaging;
 };
 
 Services Look()
@@ -78,6 +79,7 @@ Services Look()
     s.progress = GProgressCenter::GetInstance() != nullptr;
     s.fileTypes = GFileType::GetFromUserID(1) != nullptr;
     s.shMemIDs = !GShMemID::GetSpecialID(1).IsEmpty();
+    s.messaging = GIPCManager::GetInstance() != nullptr;
     return s;
 }
 
@@ -92,6 +94,7 @@ void ExpectAll(bool up, const char* when)
     EXPECT_EQ(s.progress, up) << when;
     EXPECT_EQ(s.fileTypes, up) << when;
     EXPECT_EQ(s.shMemIDs, up) << when;
+    EXPECT_EQ(s.messaging, up) << when;
 }
 
 int32_t Count()
