@@ -32,10 +32,6 @@ public:
     // Preferences changed: follow the default unit.
     void Receive(int32_t id, const GEmptyMessage& message) override;
 
-    // 4 decimals of a point for points, millimetres and inches, 3 for picas
-    // and centimetres: the default unit's factor decides.
-    static int DecimalsForFactor(double factor);
-
 signals:
     void ValueChanged(double inValue);
 
@@ -56,6 +52,9 @@ private slots:
     void Editing(double inValue);
 
 private:
+    // 4 decimals of a point for points, millimetres and inches, 3 for picas
+    // and centimetres: the default unit's factor decides.
+    static int DecimalsForFactor(double factor);
     void ShowForcedText(const QString& text);
 
     QRegExpValidator mValidator;
