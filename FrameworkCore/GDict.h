@@ -37,6 +37,9 @@ protected:
             V value;
         };
         uint32_t status;
+        // The home of the key held (while occupied), so that a search
+        // compares numbers, not keys re-hashed, on its way.
+        int32_t home;
         Slot() = delete;
         ~Slot() = delete;
     };
@@ -109,8 +112,10 @@ protected:
     static Slot* NewSlots(int32_t capacity)
     {
         Slot* table = static_cast<Slot*>(GContainerMemory::Alloc(capacity, sizeof(Slot)));
-        for (int32_t i = 0; i < capacity; ++i)
+        for (int32_t i = 0; i < capacity; ++i) {
             table[i].status = 0;
+            table[i].home = 0;
+        }
         return table;
     }
     static void FreeSlots(Slot* table, int32_t capacity)
@@ -144,13 +149,14 @@ int32_t GDict<K, V>::Search(const K& key, int32_t& slot, bool wantFree) const
     for (;;) {
         const Slot& current = mSlots[s];
         if (IsOccupied(current)) {
-            // Equal keys share a home, so equality alone identifies the key.
-            if (current.key == key) {
-                slot = s;
-                return home;
-            }
-            if (HomeOf(current.key) == home)
+            // Equal keys share a home: only keys of this home can be the key.
+            if (current.home == home) {
+                if (current.key == key) {
+                    slot = s;
+                    return home;
+                }
                 ++seen;
+            }
         } else if (freeSlot < 0) {
             freeSlot = s;
         }
@@ -217,6 +223,7 @@ void GDict<K, V>::Set(const K& key, const V& value)
     }
     mSlots[home].status += 1;
     target.status |= cOccupied;
+    target.home = home;
     ++mCount;
     if (mCount >= mCapacity * 3 / 4)
         Grow();
@@ -239,12 +246,20 @@ void GDict<K, V>::Grow()
     for (int32_t i = 0; i < oldCapacity; ++i) {
         if (!IsOccupied(old[i]))
             continue;
-        int32_t slot;
-        const int32_t home = ~Search(old[i].key, slot, true);
-        std::memcpy(static_cast<void*>(&mSlots[slot].key), &old[i].key, sizeof(K));
-        std::memcpy(static_cast<void*>(&mSlots[slot].value), &old[i].value, sizeof(V));
+        // The keys are distinct: each takes the first free slot from its
+        // home on, where a search for it would put it.
+        const int32_t home = HomeOf(old[i].key);
+        int32_t slot = home;
+        while (IsOccupied(mSlots[slot]))
+            if (++slot == mCapacity)
+                slot = 0;
+        std::memcpy(static_cast<void*>(&mSlots[slot].key), static_cast<const void*>(&old[i].key),
+                    sizeof(K));
+        std::memcpy(static_cast<void*>(&mSlots[slot].value), static_cast<const void*>(&old[i].value),
+                    sizeof(V));
         mSlots[home].status += 1;
         mSlots[slot].status |= cOccupied;
+        mSlots[slot].home = home;
         ++mCount;
     }
     FreeSlots(old, oldCapacity);
@@ -306,6 +321,7 @@ void GDict<K, V>::CopyFrom(const GDict& other)
                 ++mCount;
             }
             target.status = source.status;
+            target.home = source.home;
         }
     } catch (...) {
         // Slots from i on hold nothing yet: clear them before emptying.

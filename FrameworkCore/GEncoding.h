@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "GThreadSafeRefCount.h"
@@ -64,6 +65,11 @@ public:
     // backslash, so a byte scanner must step over the pair. False here.
     virtual bool IsLeadByte(unsigned char byte) const;
 
+    // Whether the printable ASCII bytes (0x20 to 0x7E) convert to UTF-16 as
+    // the very characters, each on its own: text of such bytes then has the
+    // bytes widened as its UTF-16 form. Found out once, by converting them.
+    bool IsASCIICompatible() const;
+
     // The character written for one that the target cannot represent. Only
     // 7-bit values are supported: it is written as one byte or one unit.
     static char GetDefaultCharacter();
@@ -76,6 +82,11 @@ protected:
     static char sDefaultCharacter;
 
 private:
+    bool FindASCIICompatible() const;
+
+    // -1 until found out, then 0 or 1.
+    mutable std::atomic<signed char> mASCIICompatible{-1};
+
     // The base ConvertTo for a single-byte target: to UTF-16 with this
     // encoding, then from UTF-16 with the Unicode encoding's overload.
     template <class Target>

@@ -1,9 +1,9 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "GLngString.h"
 #include "GNonCopyable.h"
-#include "GThreadLocalTable.h"
 
 class GExceptionContext;
 class GPathName;
@@ -12,7 +12,12 @@ class GString;
 // Names what the calling thread is doing for the length of a scope: an
 // exception created inside the scope takes the innermost such context of its
 // thread as its location. The object keeps pointers to the caller's text or
-// paths, which must outlive it.
+// paths, which must outlive it. Locations nest as scopes do.
+//
+// A location costs nothing until an exception asks for it: its context lives
+// in the object itself, and the calling thread's stack of contexts is a chain
+// of these objects, innermost first, reached through a per-thread pointer
+// (no allocation, no lock, no system call).
 class GExceptionLocation : private GNonCopyable {
 public:
     // A plain text.
@@ -31,10 +36,12 @@ public:
     static GLngString GetLngDescription();
 
 private:
-    // Appends the context to the calling thread's stack, which owns it from
-    // then on.
-    static void Push(GExceptionContext* context);
-    // One stack of contexts per thread, innermost last. Made on first use, so
-    // that exceptions raised while other modules' statics are built find it.
-    static GThreadLocalTable<GExceptionContext*>& ContextStack();
+    enum : size_t { cContextSpace = 4 * sizeof(void*) };
+
+    // Makes this location the calling thread's innermost one.
+    void Push();
+
+    alignas(void*) unsigned char mContextSpace[cContextSpace];
+    GExceptionContext* mContext;
+    GExceptionLocation* mOuter;
 };

@@ -123,16 +123,16 @@ T& GTable<T>::Insert(int32_t index, const T& item)
             throw;
         }
         if (index > 0)
-            std::memcpy(static_cast<void*>(array), data, size_t(index) * sizeof(T));
+            std::memcpy(static_cast<void*>(array), static_cast<const void*>(data), size_t(index) * sizeof(T));
         if (mCount > index)
-            std::memcpy(static_cast<void*>(array + index + 1), data + index,
+            std::memcpy(static_cast<void*>(array + index + 1), static_cast<const void*>(data + index),
                         size_t(mCount - index) * sizeof(T));
         GContainerMemory::Free(mData, mCapacity, sizeof(T));
         mData = array;
         mCapacity = capacity;
     } else {
         if (mCount > index)
-            std::memmove(static_cast<void*>(data + index + 1), data + index,
+            std::memmove(static_cast<void*>(data + index + 1), static_cast<const void*>(data + index),
                          size_t(mCount - index) * sizeof(T));
         if (itemIndex >= index)
             source = data + itemIndex + 1;  // the item moved up with the tail
@@ -140,7 +140,7 @@ T& GTable<T>::Insert(int32_t index, const T& item)
             new (data + index) T(*source);
         } catch (...) {
             if (mCount > index)
-                std::memmove(static_cast<void*>(data + index), data + index + 1,
+                std::memmove(static_cast<void*>(data + index), static_cast<const void*>(data + index + 1),
                              size_t(mCount - index) * sizeof(T));
             throw;
         }
@@ -186,7 +186,7 @@ void GTable<T>::RemoveAt(int32_t index)
     data[index].~T();
     --mCount;
     if (mCount > index)
-        std::memmove(static_cast<void*>(data + index), data + index + 1,
+        std::memmove(static_cast<void*>(data + index), static_cast<const void*>(data + index + 1),
                      size_t(mCount - index) * sizeof(T));
     UpdateIteratorsAfterRemove(index, 1);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "GEncoding.h"
 #include "GSharedObject.h"
 
@@ -23,6 +25,32 @@ public:
     // The UTF-8 bytes of the name's character.
     void GetCharCode(const GBuffer& name, GCharCode& code) const override;
     const GBuffer& GetASCIIDescription() const override;
+
+    // Decodes the character at in[at] as ConvertTo does: its unit, and the
+    // number of bytes it takes (1 to 3), or 0 for a sequence that ConvertTo
+    // fails on.
+    static int32_t DecodeUnit(const unsigned char* in, int32_t count, int32_t at, char16_t& unit)
+    {
+        const unsigned char lead = in[at];
+        if (lead < 0x80) {
+            unit = lead;
+            return 1;
+        }
+        if (lead >= 0xE0 && lead <= 0xEF) {
+            if (count - at < 3 || (in[at + 1] & 0xC0) != 0x80 || (in[at + 2] & 0xC0) != 0x80)
+                return 0;
+            unit = char16_t(((lead & 0x0F) << 12) | ((in[at + 1] & 0x3F) << 6) | (in[at + 2] & 0x3F));
+            return 3;
+        }
+        if (lead >= 0xC0 && lead <= 0xDF) {
+            if (count - at < 2 || (in[at + 1] & 0xC0) != 0x80)
+                return 0;
+            unit = char16_t(((lead & 0x1F) << 6) | (in[at + 1] & 0x3F));
+            return 2;
+        }
+        // A stray follower, or the lead of a four-byte or longer form.
+        return 0;
+    }
 
     static const GBuffer sASCIIDescription;
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "GAllocator.h"
+#include "GByteHash.h"
 
 const GBuffer GBuffer::cEmptyBuffer;
 
@@ -462,26 +463,28 @@ int32_t GBuffer::FindSubBuffer(const GBuffer& what, int32_t from, bool units16) 
     if (from < 0)
         from = 0;
     const size_t size = size_t(what.mLength);
-    if (units16) {
-        const int32_t lastUnit = (mLength - what.mLength) / 2;
-        for (int32_t i = from; i <= lastUnit; ++i)
-            if (std::memcmp(mData + 2 * size_t(i), what.mData, size) == 0)
-                return i;
+    // The search starts at a byte (or unit) and the match must end inside.
+    const int64_t start = units16 ? 2 * int64_t(from) : int64_t(from);
+    if (start > int64_t(mLength) - int64_t(size))
         return -1;
+    const unsigned char* at = mData + start;
+    const unsigned char* const end = mData + mLength;
+    while (const void* hit = memmem(at, size_t(end - at), what.mData, size)) {
+        const auto* found = static_cast<const unsigned char*>(hit);
+        const int32_t offset = int32_t(found - mData);
+        if (!units16)
+            return offset;
+        // Units start at even offsets: a match across two units goes on.
+        if (offset % 2 == 0)
+            return offset / 2;
+        at = found + 1;
     }
-    const int32_t lastByte = mLength - what.mLength;
-    for (int32_t i = from; i <= lastByte; ++i)
-        if (mData[i] == what.mData[0] && std::memcmp(mData + i, what.mData, size) == 0)
-            return i;
     return -1;
 }
 
 uint32_t GBuffer::GetHash() const
 {
-    uint32_t h = uint32_t(mLength);
-    for (int32_t i = 0; i < mLength; ++i)
-        h = (h >> 28) ^ (h << 4) ^ mData[i];
-    return h;
+    return GByteHash::Of(mData, mLength);
 }
 
 namespace {

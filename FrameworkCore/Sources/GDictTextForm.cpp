@@ -11,6 +11,7 @@
 #include "GStringSupport.h"
 #include "GTable.h"
 #include "GText2BinStream.h"
+#include "GUTF8Encoding.h"
 #include "GUnicodeEncoding.h"
 
 namespace {
@@ -24,11 +25,6 @@ const char* const cEndTable = "#ENDTABLE";
 GString KeyText(const GBuffer& key)
 {
     return GString(key, GASCIIEncoding::GetInstance(), true);
-}
-
-GString KeyText(const GString& key)
-{
-    return key;
 }
 
 GBuffer KeyOf(const GString& text, const GBuffer*)
@@ -47,25 +43,85 @@ GString Escaped(GString text)
     return text;
 }
 
+// True when the bytes are printable ASCII without quote or backslash: the
+// escapes leave such text alone, and UTF-8 writes it as these same bytes.
+bool IsPlainASCII(const GBuffer& bytes)
+{
+    const unsigned char* at = bytes.GetRawData();
+    const int32_t count = bytes.GetLength();
+    for (int32_t i = 0; i < count; ++i) {
+        if (at[i] < 0x20 || at[i] >= 0x7F || at[i] == '"' || at[i] == '\\')
+            return false;
+    }
+    return true;
+}
+
+bool WritesUTF8(const GText2BinStream& stream)
+{
+    return stream.GetEncoding() == GUTF8Encoding::GetInstance();
+}
+
+// The escaped form of a text in the stream's encoding, appended to `out`;
+// straight from the text's bytes where they are that form already.
+void AppendEscaped(const GString& text, GText2BinStream& stream, GBuffer& out)
+{
+    const GEncoding* encoding = text.GetEncoding().Get();
+    // Bytes of these encodings read printable ASCII as itself.
+    const bool asciiBytes = encoding && (encoding == GUTF8Encoding::GetInstance() ||
+                                         encoding == GASCIIEncoding::GetInstance());
+    if (asciiBytes && WritesUTF8(stream) && IsPlainASCII(text.GetEncodedBuffer())) {
+        out += text.GetEncodedBuffer();
+        return;
+    }
+    out += Escaped(text).GetBuffer(stream.GetEncoding());
+}
+
+// Byte-string keys are ASCII text.
+void AppendEscapedKey(const GBuffer& key, GText2BinStream& stream, GBuffer& out)
+{
+    if (WritesUTF8(stream) && IsPlainASCII(key))
+        out += key;
+    else
+        out += Escaped(KeyText(key)).GetBuffer(stream.GetEncoding());
+}
+
+void AppendEscapedKey(const GString& key, GText2BinStream& stream, GBuffer& out)
+{
+    AppendEscaped(key, stream, out);
+}
+
+// Entries go to the stream in blocks of this many bytes or more, not a few
+// bytes at a time: the same bytes, in far fewer writes.
+const int32_t cWriteBlock = 65536;
+
 template <class K>
 void WriteDictionary(const GDict<K, GString>& dict, GText2BinStream& out)
 {
-    const GString eol = GDictUtil::GetEOLString();
-    out.Write(cBeginDict);
-    out.Write(eol);
+    // The literals, in the stream's encoding once.
+    const GEncoding* encoding = out.GetEncoding();
+    const GBuffer eol = GDictUtil::GetEOLString().GetBuffer(encoding);
+    const GBuffer open = GString("\"").GetBuffer(encoding);
+    const GBuffer between = GString("\" \"").GetBuffer(encoding);
+    GBuffer block = GString(cBeginDict).GetBuffer(encoding);
+    block += eol;
     GDictIterator<K, GString> entries(dict);
     K key;
     GString value;
     while (entries.GetNext(key, value)) {
-        out.Write("\"");
-        out.Write(Escaped(KeyText(key)));
-        out.Write("\" \"");
-        out.Write(Escaped(value));
-        out.Write("\"");
-        out.Write(eol);
+        block += open;
+        AppendEscapedKey(key, out, block);
+        block += between;
+        AppendEscaped(value, out, block);
+        block += open;
+        block += eol;
+        if (block.GetLength() >= cWriteBlock) {
+            out.Write(block);
+            block.Clear();
+        }
     }
-    out.Write(cEndDict);
-    out.Write(eol);
+    block += GString(cEndDict).GetBuffer(encoding);
+    block += eol;
+    out.Write(block);
 }
 
 // A block, line by line: the begin word, then entries of a quoted key and a

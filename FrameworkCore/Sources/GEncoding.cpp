@@ -65,3 +65,37 @@ int32_t GEncoding::GetLength(const unsigned char* text) const
 {
     return text ? int32_t(std::strlen(reinterpret_cast<const char*>(text))) : 0;
 }
+
+bool GEncoding::IsASCIICompatible() const
+{
+    signed char known = mASCIICompatible.load(std::memory_order_relaxed);
+    if (known < 0) {
+        // Finding out twice on two threads finds the same.
+        known = FindASCIICompatible() ? 1 : 0;
+        mASCIICompatible.store(known, std::memory_order_relaxed);
+    }
+    return known == 1;
+}
+
+bool GEncoding::FindASCIICompatible() const
+{
+    enum { cFirst = 0x20, cCount = 0x7F - 0x20 };
+    unsigned char bytes[cCount];
+    char16_t units[cCount];
+    for (int i = 0; i < cCount; ++i) {
+        bytes[i] = static_cast<unsigned char>(cFirst + i);
+        units[i] = char16_t(cFirst + i);
+    }
+    const GBuffer widened(reinterpret_cast<const unsigned char*>(units), 2 * cCount);
+    const GUnicodeEncoding& unicode = GUnicodeEncoding::GetConverter();
+    GBuffer toUnicode;
+    if (ConvertTo(GBuffer(bytes, cCount), &unicode, toUnicode) != 1 || !(toUnicode == widened))
+        return false;
+    // One byte at a time too, so that no byte depends on those before it.
+    for (int i = 0; i < cCount; ++i) {
+        if (ConvertTo(GBuffer(bytes + i, 1), &unicode, toUnicode) != 1 || toUnicode.GetLength() != 2 ||
+            toUnicode.GetWordAt(0) != units[i])
+            return false;
+    }
+    return true;
+}

@@ -57,58 +57,56 @@ private:
     const GPathName* mSecond;
 };
 
+// The calling thread's innermost location; each links to the next outer one.
+thread_local GExceptionLocation* tInnermost = nullptr;
+
+static_assert(sizeof(GExceptionContextString) <= 4 * sizeof(void*) &&
+                  sizeof(GExceptionContextStringID) <= 4 * sizeof(void*) &&
+                  sizeof(GExceptionContextPathName) <= 4 * sizeof(void*) &&
+                  sizeof(GExceptionContextStringID2PathNames) <= 4 * sizeof(void*),
+              "a context fits the space a location keeps for it");
+
 }  // namespace
 
-GThreadLocalTable<GExceptionContext*>& GExceptionLocation::ContextStack()
+void GExceptionLocation::Push()
 {
-    static GThreadLocalTable<GExceptionContext*> sContextStack;
-    return sContextStack;
-}
-
-void GExceptionLocation::Push(GExceptionContext* context)
-{
-    try {
-        ContextStack().GetTable().Append(context);
-    } catch (...) {
-        delete context;
-        throw;
-    }
+    mOuter = tInnermost;
+    tInnermost = this;
 }
 
 GExceptionLocation::GExceptionLocation(const GString& text)
+    : mContext(new (mContextSpace) GExceptionContextString(text))
 {
-    Push(new GExceptionContextString(text));
+    Push();
 }
 
 GExceptionLocation::GExceptionLocation(int32_t id)
+    : mContext(new (mContextSpace) GExceptionContextStringID(id))
 {
-    Push(new GExceptionContextStringID(id));
+    Push();
 }
 
 GExceptionLocation::GExceptionLocation(const GPathName& path)
+    : mContext(new (mContextSpace) GExceptionContextPathName(path))
 {
-    Push(new GExceptionContextPathName(path));
+    Push();
 }
 
 GExceptionLocation::GExceptionLocation(int32_t id, const GPathName& first, const GPathName& second)
+    : mContext(new (mContextSpace) GExceptionContextStringID2PathNames(id, first, second))
 {
-    Push(new GExceptionContextStringID2PathNames(id, first, second));
+    Push();
 }
 
 GExceptionLocation::~GExceptionLocation()
 {
-    GTable<GExceptionContext*>* stack = ContextStack().FindTable();
-    if (!stack || stack->GetCount() == 0)
-        return;
-    const int32_t last = stack->GetCount() - 1;
-    delete (*stack)[last];
-    stack->RemoveAt(last);
+    // Scopes end innermost first.
+    tInnermost = mOuter;
+    mContext->~GExceptionContext();
 }
 
 GLngString GExceptionLocation::GetLngDescription()
 {
-    GTable<GExceptionContext*>* stack = ContextStack().FindTable();
-    if (!stack || stack->GetCount() == 0)
-        return GLngString();
-    return (*stack)[stack->GetCount() - 1]->GetLngDescription();
+    const GExceptionLocation* innermost = tInnermost;
+    return innermost ? innermost->mContext->GetLngDescription() : GLngString();
 }

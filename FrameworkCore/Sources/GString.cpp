@@ -4,6 +4,7 @@
 
 #include "GASCIIEncoding.h"
 #include "GStaticText.h"
+#include "GUTF16Form.h"
 #include "GUnicodeEncoding.h"
 
 const GString GString::cEmptyString;
@@ -116,6 +117,11 @@ int32_t GString::GetBuffer(GBuffer& out, const GEncoding* target) const
     }
     GUnicodeEncoding* unicode = Unicode();
     if (target == unicode) {
+        // Text that the conversion would only widen, and that nothing in it
+        // composes, is widened here.
+        int32_t widened = 1;
+        if (GUTF16Form::Widen(*this, out, widened))
+            return widened;
         // The bytes may be out's own (out aliasing this string's buffer).
         GBuffer utf16;
         const int32_t result = mEncoding->ConvertTo(mBytes, unicode, utf16);
@@ -213,6 +219,11 @@ bool operator==(const GString& a, const GString& b)
 {
     if (a.GetEncoding().Get() == b.GetEncoding().Get())
         return a.GetEncodedBuffer() == b.GetEncodedBuffer();
+    if (GUnicodeEncoding::GetInstance()) {
+        const int order = GUTF16Form::Compare(a, b);
+        if (order != GUTF16Form::cUnknown)
+            return order == 0;
+    }
     GBuffer first;
     GBuffer second;
     a.GetBuffer(first, GUnicodeEncoding::GetInstance());
@@ -240,6 +251,11 @@ int Compare(const GString& a, const GString& b)
     const GEncoding* unicode = GUnicodeEncoding::GetInstance();
     if (unicode && a.GetEncoding().Get() == unicode && b.GetEncoding().Get() == unicode)
         return CompareBytes(a.GetEncodedBuffer(), b.GetEncodedBuffer());
+    if (unicode) {
+        const int order = GUTF16Form::Compare(a, b);
+        if (order != GUTF16Form::cUnknown)
+            return order;
+    }
     GBuffer first;
     GBuffer second;
     a.GetBuffer(first, unicode);
@@ -288,5 +304,8 @@ uint32_t GString::GetHash() const
     GUnicodeEncoding* unicode = Unicode();
     if (mEncoding.Get() == unicode && unicode)
         return mBytes.GetHash();
+    uint32_t hash = 0;
+    if (unicode && GUTF16Form::Hash(*this, hash))
+        return hash;
     return GetBuffer(unicode).GetHash();
 }

@@ -10,8 +10,6 @@ GSharedObject<GUTF8Encoding> GUTF8Encoding::sUTF8Encoding;
 
 namespace {
 
-bool IsFollower(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
 void AppendUTF8(char16_t unit, GBuffer& dst)
 {
     if (unit < 0x80) {
@@ -57,31 +55,27 @@ int32_t GUTF8Encoding::ConvertTo(const GBuffer& src, const GUnicodeEncoding*, GB
     const int32_t count = src.GetLength();
     dst.Clear();
     dst.Allocate(2 * count);
+    if (count == 0)
+        return 1;
+    // Every byte gives at most one unit: the units go straight into the block.
+    auto* out = reinterpret_cast<char16_t*>(dst.GetWritePtr());
+    int32_t units = 0;
     int32_t result = 1;
     for (int32_t i = 0; i < count;) {
-        const unsigned char lead = in[i];
-        if (lead == 0) {
-            dst += char16_t(0);
-            result = 2;
-            i += 1;
-        } else if (lead < 0x80) {
-            dst += char16_t(lead);
-            i += 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            if (count - i < 3 || !IsFollower(in[i + 1]) || !IsFollower(in[i + 2]))
-                return 4;
-            dst += char16_t(((lead & 0x0F) << 12) | ((in[i + 1] & 0x3F) << 6) | (in[i + 2] & 0x3F));
-            i += 3;
-        } else if (lead >= 0xC0 && lead <= 0xDF) {
-            if (count - i < 2 || !IsFollower(in[i + 1]))
-                return 4;
-            dst += char16_t(((lead & 0x1F) << 6) | (in[i + 1] & 0x3F));
-            i += 2;
-        } else {
-            // A stray follower, or the lead of a four-byte or longer form.
+        char16_t unit;
+        const int32_t used = DecodeUnit(in, count, i, unit);
+        if (used == 0) {
+            // What was decoded before the fault stays.
+            dst.SetLength(2 * units);
             return 4;
         }
+        // Only a zero byte counts, not an overlong form of zero.
+        if (used == 1 && unit == 0)
+            result = 2;
+        out[units++] = unit;
+        i += used;
     }
+    dst.SetLength(2 * units);
     return result;
 }
 

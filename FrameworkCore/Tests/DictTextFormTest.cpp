@@ -146,6 +146,39 @@ TEST_F(DictTextFormTest, EscapesGolden)
     EXPECT_EQ(Written(d, GUnicodeEncoding::GetInstance()), utf16);
 }
 
+// A value's bytes in its own encoding never decide the written text: held as
+// UTF-8 or ASCII it is written as the same value held as UTF-16.
+TEST_F(DictTextFormTest, ValuesWriteTheSameWhateverEncodingHoldsThem)
+{
+    struct Case {
+        const char* utf8;
+        GEncoding* holder;
+    };
+    const Case cases[] = {
+        {"plain text", GUTF8Encoding::GetInstance()},
+        {"plain text", GASCIIEncoding::GetInstance()},
+        {"Fran\xC3\xA7" "ais", GUTF8Encoding::GetInstance()},
+        {"say \"hi\" \\", GUTF8Encoding::GetInstance()},
+        {"say \"hi\" \\", GASCIIEncoding::GetInstance()},
+        {"\xE6\x97\xA5\xE6\x9C\xAC", GUTF8Encoding::GetInstance()},
+    };
+    GEncoding* const streams[] = {GUTF8Encoding::GetInstance(), GWinAnsiEncoding::GetInstance(),
+                                  GUnicodeEncoding::GetInstance()};
+    for (const Case& c : cases) {
+        const GString asUTF8(Buf(c.utf8), GUTF8Encoding::GetInstance(), true);
+        BufferDict reference;
+        reference.Set(GBuffer("k"), Text16(UnitsOf(asUTF8)));
+        BufferDict held;
+        held.Set(GBuffer("k"), GString(asUTF8.GetBuffer(c.holder), c.holder, true));
+        TextDict heldByText;
+        heldByText.Set(GString("k"), GString(asUTF8.GetBuffer(c.holder), c.holder, true));
+        for (GEncoding* stream : streams) {
+            EXPECT_EQ(Written(held, stream), Written(reference, stream)) << c.utf8;
+            EXPECT_EQ(Written(heldByText, stream), Written(reference, stream)) << c.utf8;
+        }
+    }
+}
+
 TEST_F(DictTextFormTest, SlotOrderNotInsertionOrder)
 {
     // "a" hashes to 113 and "b" to 114: slots 1 and 2 of the first 7.

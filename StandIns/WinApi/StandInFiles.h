@@ -157,6 +157,14 @@ bool UnlockByteRange(int fd, uint64_t offset, uint64_t length);
 // Whether another handle holds a lock that forbids reading (or writing) the range.
 bool ByteRangeBlocked(int fd, uint64_t offset, uint64_t length, bool forWrite);
 
+// Hints shared by the user's processes that spare reads and writes the lock
+// query: false only when no process holds a LockFile range on the file
+// (device and inode). A range is noted before it is taken and after it is
+// given up.
+bool ByteRangesMayBeHeld(uint64_t device, uint64_t inode);
+void NoteByteRangeTaking(uint64_t device, uint64_t inode);
+void NoteByteRangeGivenUp(uint64_t device, uint64_t inode);
+
 // ---------------------------------------------------------------------------
 // Handles
 
@@ -167,6 +175,9 @@ public:
     ~FileObject() override;
 
     int Descriptor() const { return fd_; }
+    // Whether a LockFile range of another handle forbids reading (or
+    // writing) length bytes at the position.
+    bool RangeBlocked(uint64_t length, bool forWrite) const;
     const std::string& PosixPath() const { return posix_; }
 
     bool canRead = false;
@@ -175,6 +186,9 @@ public:
     bool appendOnly = false;
     bool isDirectory = false;
     bool deleteOnClose = false;
+    // The file's identity, for the byte-range hints.
+    uint64_t device = 0;
+    uint64_t inode = 0;
 
     // LockFile ranges this handle holds; Windows refuses overlapping ones
     // even from the same handle, which POSIX locks would merge.

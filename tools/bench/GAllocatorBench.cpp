@@ -83,8 +83,22 @@ void MallocSmallBurst(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * cWindow);
 }
 
+// The same window per thread, on 1 to 8 threads at once: the items per
+// second are the total over all threads.
+void GAllocatorSmallBlocksThreads(benchmark::State& state)
+{
+    GAllocatorSmallBlocks(state);
+}
+
+void MallocSmallBlocksThreads(benchmark::State& state)
+{
+    MallocSmallBlocks(state);
+}
+
 }  // namespace
 
+BENCHMARK(GAllocatorSmallBlocksThreads)->ThreadRange(1, 8)->UseRealTime();
+BENCHMARK(MallocSmallBlocksThreads)->ThreadRange(1, 8)->UseRealTime();
 BENCHMARK(GAllocatorSmallBlocks);
 BENCHMARK(MallocSmallBlocks);
 BENCHMARK(GAllocatorSmallBurst);

@@ -147,8 +147,75 @@ void UnorderedMapLookupText(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Keys "key0", "key1", ...: similar texts whose hashes lie close together.
+void GDictLookupSimilarKeys(benchmark::State& state)
+{
+    std::vector<GBuffer> keys;
+    GDict<GBuffer, int32_t> d;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        keys.emplace_back(("key" + std::to_string(i)).c_str());
+        d.Set(keys.back(), 1);
+    }
+    for (auto _ : state) {
+        int64_t sum = 0;
+        for (const GBuffer& k : keys)
+            sum += *d.Lookup(k);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void UnorderedMapLookupSimilarKeys(benchmark::State& state)
+{
+    std::vector<std::string> keys;
+    std::unordered_map<std::string, int32_t> m;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        keys.push_back("key" + std::to_string(i));
+        m[keys.back()] = 1;
+    }
+    for (auto _ : state) {
+        int64_t sum = 0;
+        for (const auto& k : keys)
+            sum += m.find(k)->second;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void GDictInsertSimilarKeys(benchmark::State& state)
+{
+    std::vector<GBuffer> keys;
+    for (int64_t i = 0; i < state.range(0); ++i)
+        keys.emplace_back(("key" + std::to_string(i)).c_str());
+    for (auto _ : state) {
+        GDict<GBuffer, int32_t> d;
+        for (const GBuffer& k : keys)
+            d.Set(k, 1);
+        benchmark::DoNotOptimize(d.GetCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void UnorderedMapInsertSimilarKeys(benchmark::State& state)
+{
+    std::vector<std::string> keys;
+    for (int64_t i = 0; i < state.range(0); ++i)
+        keys.push_back("key" + std::to_string(i));
+    for (auto _ : state) {
+        std::unordered_map<std::string, int32_t> m;
+        for (const auto& k : keys)
+            m[k] = 1;
+        benchmark::DoNotOptimize(m.size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 }  // namespace
 
+BENCHMARK(GDictLookupSimilarKeys)->Arg(100000)->Arg(1000000);
+BENCHMARK(UnorderedMapLookupSimilarKeys)->Arg(100000)->Arg(1000000);
+BENCHMARK(GDictInsertSimilarKeys)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(UnorderedMapInsertSimilarKeys)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(GDictInsertInt)->Arg(1000)->Arg(100000);
 BENCHMARK(UnorderedMapInsertInt)->Arg(1000)->Arg(100000);
 BENCHMARK(GDictLookupInt)->Arg(1000)->Arg(100000);

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -100,6 +101,10 @@ GBuffer& PWinPlatformEncoding::ComposeUnicode(GBuffer& text) const
 {
     const int32_t units = text.GetLength() / 2;
     if (units == 0)
+        return text;
+    // Nothing below U+0300 combines with the character before it.
+    const WCHAR* at = Units(text);
+    if (std::all_of(at, at + units, [](WCHAR unit) { return unit < 0x300; }))
         return text;
     const int needed = FoldStringW(MAP_PRECOMPOSED, Units(text), units, nullptr, 0);
     if (needed <= 0)

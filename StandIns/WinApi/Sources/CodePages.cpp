@@ -58,11 +58,14 @@ int Failure(DWORD code)
     return 0;
 }
 
-// Reads bytes of a table code page; false at the first undefined sequence
-// when `strict`, else such sequences read as the code page's default.
+// Reads bytes of a table code page into `out` (or only counts the units when
+// `out` is null); false at the first undefined sequence when `strict`, else
+// such sequences read as the code page's default. Every byte or pair of bytes
+// gives one unit, so `out` needs room for at most `count` units.
 bool DecodeWithTable(const StandIn::CodePageTable& table, const unsigned char* in, size_t count,
-                     bool strict, std::u16string& out)
+                     bool strict, char16_t* out, size_t& length)
 {
+    length = 0;
     size_t i = 0;
     while (i < count) {
         const unsigned char byte = in[i];
@@ -83,7 +86,9 @@ bool DecodeWithTable(const StandIn::CodePageTable& table, const unsigned char* i
                 return false;
             unit = table.UnicodeDefaultChar();
         }
-        out += unit;
+        if (out)
+            out[length] = unit;
+        ++length;
         i += used;
     }
     return true;
@@ -114,20 +119,26 @@ std::string DefaultBytes(const StandIn::CodePageTable& table, LPCSTR defaultChar
     return std::string(1, defaultChar[0]);
 }
 
+// Writes the bytes of the units into `out` (or only counts them when `out` is
+// null); `out` needs room for two bytes per unit at most.
 void EncodeWithTable(const StandIn::CodePageTable& table, const char16_t* in, size_t count,
-                     const std::string& defaultBytes, std::string& out, bool& usedDefault)
+                     const std::string& defaultBytes, char* out, size_t& length, bool& usedDefault)
 {
     usedDefault = false;
+    length = 0;
     for (size_t i = 0; i < count; ++i) {
         unsigned char bytes[2];
-        const int length = table.FromUnicode(in[i], bytes);
-        if (length == 0) {
+        int used = table.FromUnicode(in[i], bytes);
+        const unsigned char* from = bytes;
+        if (used == 0) {
             // Also each half of a surrogate pair: no table page has them.
-            out += defaultBytes;
+            from = reinterpret_cast<const unsigned char*>(defaultBytes.data());
+            used = int(defaultBytes.size());
             usedDefault = true;
-        } else {
-            out.append(reinterpret_cast<const char*>(bytes), size_t(length));
         }
+        if (out)
+            std::memcpy(out + length, from, size_t(used));
+        length += size_t(used);
     }
 }
 
@@ -213,19 +224,30 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int multiB
         return Failure(error);
 
     const bool strict = (flags & MB_ERR_INVALID_CHARS) != 0;
-    std::u16string result;
     if (codePage == CP_UTF8) {
+        std::u16string result;
         if (!DecodeUtf8(multiByte, count, strict, result))
             return Failure(ERROR_NO_UNICODE_TRANSLATION);
-    } else {
-        const StandIn::CodePageTable* table = StandIn::CodePageTable::Find(codePage);
-        if (!table)
-            return Failure(ERROR_CALL_NOT_IMPLEMENTED);
-        if (!DecodeWithTable(*table, reinterpret_cast<const unsigned char*>(multiByte), count,
-                             strict, result))
-            return Failure(ERROR_NO_UNICODE_TRANSLATION);
+        return Deliver(result, wide, wideCount);
     }
-    return Deliver(result, wide, wideCount);
+    const StandIn::CodePageTable* table = StandIn::CodePageTable::Find(codePage);
+    if (!table)
+        return Failure(ERROR_CALL_NOT_IMPLEMENTED);
+    if (count > size_t(INT32_MAX))
+        return Failure(ERROR_INVALID_PARAMETER);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(multiByte);
+    size_t length = 0;
+    // Room for every unit there can be: straight into the caller's buffer.
+    // Otherwise counted first, so that a buffer too small is left alone.
+    const bool fits = size_t(wideCount) >= count;
+    if (!DecodeWithTable(*table, bytes, count, strict, fits ? wide : nullptr, length))
+        return Failure(ERROR_NO_UNICODE_TRANSLATION);
+    if (wideCount == 0 || fits)
+        return int(length);
+    if (length > size_t(wideCount))
+        return Failure(ERROR_INSUFFICIENT_BUFFER);
+    DecodeWithTable(*table, bytes, count, strict, wide, length);
+    return int(length);
 }
 
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideCount,
@@ -243,8 +265,8 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideCount,
     if (const DWORD error = CheckWcFlags(codePage, flags, defaultChar, usedDefaultChar))
         return Failure(error);
 
-    std::string result;
     if (codePage == CP_UTF8) {
+        std::string result;
         if (!EncodeUtf8(wide, count, (flags & WC_ERR_INVALID_CHARS) != 0, result))
             return Failure(ERROR_NO_UNICODE_TRANSLATION);
         return Deliver(result, multiByte, multiByteCount);
@@ -253,8 +275,20 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideCount,
     if (!table)
         return Failure(ERROR_CALL_NOT_IMPLEMENTED);
     bool usedDefault = false;
-    EncodeWithTable(*table, wide, count, DefaultBytes(*table, defaultChar), result, usedDefault);
+    const std::string defaultBytes = DefaultBytes(*table, defaultChar);
+    size_t length = 0;
+    // As in MultiByteToWideChar: straight into a buffer with room for two
+    // bytes a unit, else counted first.
+    const bool fits = size_t(multiByteCount) >= 2 * count;
+    EncodeWithTable(*table, wide, count, defaultBytes, fits ? multiByte : nullptr, length, usedDefault);
     if (usedDefaultChar)
         *usedDefaultChar = usedDefault ? TRUE : FALSE;
-    return Deliver(result, multiByte, multiByteCount);
+    if (length > size_t(INT32_MAX))
+        return Failure(ERROR_INVALID_PARAMETER);
+    if (multiByteCount == 0 || fits)
+        return int(length);
+    if (length > size_t(multiByteCount))
+        return Failure(ERROR_INSUFFICIENT_BUFFER);
+    EncodeWithTable(*table, wide, count, defaultBytes, multiByte, length, usedDefault);
+    return int(length);
 }

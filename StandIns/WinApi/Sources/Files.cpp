@@ -164,7 +164,8 @@ HANDLE OpenOrCreate(const OpenRequest& request)
             StandIn::NoteCreated(opened, attributes);
         } else if (request.disposition == CREATE_ALWAYS ||
                    request.disposition == TRUNCATE_EXISTING) {
-            if (ftruncate(fd, 0) != 0) {
+            // An empty file is empty already: no call to cut it.
+            if (opened.size != 0 && ftruncate(fd, 0) != 0) {
                 const int error = errno;
                 close(fd);
                 return Refuse(StandIn::ErrorForPath(error, posix));
@@ -178,6 +179,8 @@ HANDLE OpenOrCreate(const OpenRequest& request)
         object->canWriteAttributes = request.rights.writeAttributes;
         object->isDirectory = opened.IsDirectory();
         object->deleteOnClose = (request.flags & FILE_FLAG_DELETE_ON_CLOSE) != 0;
+        object->device = opened.device;
+        object->inode = opened.inode;
         const bool reportsExisting =
             !created && (request.disposition == CREATE_ALWAYS || request.disposition == OPEN_ALWAYS);
         SetLastError(reportsExisting ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
@@ -230,6 +233,17 @@ FileObject::~FileObject()
             ForgetKeptMetadata(byHandle);
     }
     close(fd_);
+    // Closing gave up every range the handle held.
+    for (size_t i = 0; i < ranges.size(); ++i)
+        NoteByteRangeGivenUp(device, inode);
+}
+
+bool FileObject::RangeBlocked(uint64_t length, bool forWrite) const
+{
+    if (!ByteRangesMayBeHeld(device, inode))
+        return false;
+    uint64_t position = 0;
+    return CurrentPosition(fd_, position) && ByteRangeBlocked(fd_, position, length, forWrite);
 }
 
 FileObject* LookupFile(HANDLE handle)
@@ -280,8 +294,7 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
     if (!object->canRead)
         return Fail(ERROR_ACCESS_DENIED), FALSE;
     const int fd = object->Descriptor();
-    uint64_t position = 0;
-    if (CurrentPosition(fd, position) && StandIn::ByteRangeBlocked(fd, position, bytesToRead, false))
+    if (object->RangeBlocked(bytesToRead, false))
         return Fail(ERROR_LOCK_VIOLATION), FALSE;
     DWORD total = 0;
     while (total < bytesToRead) {
@@ -316,8 +329,7 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
     const int fd = object->Descriptor();
     if (object->appendOnly)
         lseek(fd, 0, SEEK_END);
-    uint64_t position = 0;
-    if (CurrentPosition(fd, position) && StandIn::ByteRangeBlocked(fd, position, bytesToWrite, true))
+    if (object->RangeBlocked(bytesToWrite, true))
         return Fail(ERROR_LOCK_VIOLATION), FALSE;
     DWORD total = 0;
     while (total < bytesToWrite) {
@@ -472,11 +484,20 @@ BOOL LockFile(HANDLE file, DWORD offsetLow, DWORD offsetHigh, DWORD lengthLow, D
     for (const FileObject::Range& held : object->ranges)
         if (Overlap(held, offset, length))
             return Fail(ERROR_LOCK_VIOLATION), FALSE;
+    StandIn::NoteByteRangeTaking(object->device, object->inode);
     if (!StandIn::LockByteRange(object->Descriptor(), offset, length)) {
-        const bool heldElsewhere = errno == EAGAIN || errno == EACCES;
-        return Fail(heldElsewhere ? ERROR_LOCK_VIOLATION : StandIn::ErrorFromErrno(errno)), FALSE;
+        const int error = errno;
+        StandIn::NoteByteRangeGivenUp(object->device, object->inode);
+        const bool heldElsewhere = error == EAGAIN || error == EACCES;
+        return Fail(heldElsewhere ? ERROR_LOCK_VIOLATION : StandIn::ErrorFromErrno(error)), FALSE;
     }
-    object->ranges.push_back({offset, length});
+    try {
+        object->ranges.push_back({offset, length});
+    } catch (...) {
+        StandIn::UnlockByteRange(object->Descriptor(), offset, length);
+        StandIn::NoteByteRangeGivenUp(object->device, object->inode);
+        return Fail(ERROR_NOT_ENOUGH_MEMORY), FALSE;
+    }
     return TRUE;
 }
 
@@ -492,6 +513,7 @@ BOOL UnlockFile(HANDLE file, DWORD offsetLow, DWORD offsetHigh, DWORD lengthLow,
         if (held->offset == offset && held->length == length) {
             StandIn::UnlockByteRange(object->Descriptor(), offset, length);
             object->ranges.erase(held);
+            StandIn::NoteByteRangeGivenUp(object->device, object->inode);
             return TRUE;
         }
     }

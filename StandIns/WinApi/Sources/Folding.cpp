@@ -2,6 +2,8 @@
 // after them become precomposed characters where Unicode has one.
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -65,6 +67,19 @@ int FoldStringW(DWORD mapFlags, LPCWSTR source, int sourceCount, LPWSTR destinat
     if (mapFlags != MAP_PRECOMPOSED)
         return StandIn::Fail(ERROR_CALL_NOT_IMPLEMENTED), 0;
     const size_t count = sourceCount == -1 ? StandIn::Length(source) + 1 : size_t(sourceCount);
+    if (count > size_t(INT32_MAX))
+        return StandIn::Fail(ERROR_INVALID_PARAMETER), 0;
+    // Nothing below U+0300 combines with the character before it: such text
+    // is its own composed form.
+    if (std::all_of(source, source + count, [](WCHAR unit) { return unit < 0x300; })) {
+        const int length = int(count);
+        if (destinationCount == 0)
+            return length;
+        if (length > destinationCount)
+            return StandIn::Fail(ERROR_INSUFFICIENT_BUFFER), 0;
+        std::memcpy(destination, source, count * sizeof(WCHAR));
+        return length;
+    }
     std::u16string result;
     if (!Compose(source, count, result))
         return StandIn::Fail(ERROR_CALL_NOT_IMPLEMENTED), 0;

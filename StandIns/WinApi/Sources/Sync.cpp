@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -141,7 +142,25 @@ DWORD GetCurrentProcessId()
     return DWORD(getpid());
 }
 
+namespace {
+
+// The kernel is asked once per thread. A forked child starts on a thread of
+// its own, whose id it asks anew.
+thread_local DWORD tThreadId = 0;
+
+void ForgetThreadIdInChild()
+{
+    tThreadId = 0;
+}
+
+const int sForgetAtFork = pthread_atfork(nullptr, nullptr, ForgetThreadIdInChild);
+
+}  // namespace
+
 DWORD GetCurrentThreadId()
 {
-    return DWORD(syscall(SYS_gettid));
+    (void)sForgetAtFork;
+    if (tThreadId == 0)
+        tThreadId = DWORD(syscall(SYS_gettid));
+    return tThreadId;
 }

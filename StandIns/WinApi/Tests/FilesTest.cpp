@@ -533,6 +533,23 @@ TEST_F(Files, ByteRangeLocksRefuseOtherHandlesAndProcesses)
     EXPECT_EQ(other.Send("lock 1 40 8").result, 1u);
     EXPECT_FALSE(LockFile(first, 44, 0, 1, 0));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_LOCK_VIOLATION));
+    // A range another process holds refuses this process's reads and writes.
+    at.QuadPart = 38;
+    SetFilePointerEx(first, at, nullptr, FILE_BEGIN);
+    EXPECT_FALSE(ReadFile(first, buffer, 4, &count, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_LOCK_VIOLATION));
+    EXPECT_FALSE(WriteFile(first, "zzzz", 4, &count, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_LOCK_VIOLATION));
+    const HANDLE third = Open(path, GENERIC_READ, share);
+    ASSERT_NE(third, INVALID_HANDLE_VALUE);
+    at.QuadPart = 47;
+    SetFilePointerEx(third, at, nullptr, FILE_BEGIN);
+    EXPECT_FALSE(ReadFile(third, buffer, 1, &count, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_LOCK_VIOLATION));
+    at.QuadPart = 48;
+    SetFilePointerEx(third, at, nullptr, FILE_BEGIN);
+    EXPECT_TRUE(ReadFile(third, buffer, 8, &count, nullptr));  // just after the range
+    CloseHandle(third);
 
     ASSERT_TRUE(UnlockFile(first, 10, 0, 5, 0));
     EXPECT_FALSE(UnlockFile(first, 10, 0, 5, 0));
@@ -540,6 +557,9 @@ TEST_F(Files, ByteRangeLocksRefuseOtherHandlesAndProcesses)
     EXPECT_EQ(other.Send("lock 1 12 2").result, 1u);
     // Closing the other process's handle gives its ranges up.
     EXPECT_EQ(other.Close(1).result, 1u);
+    at.QuadPart = 38;
+    SetFilePointerEx(first, at, nullptr, FILE_BEGIN);
+    EXPECT_TRUE(ReadFile(first, buffer, 4, &count, nullptr));
     EXPECT_TRUE(LockFile(first, 44, 0, 1, 0));
     CloseHandle(first);
     CloseHandle(second);

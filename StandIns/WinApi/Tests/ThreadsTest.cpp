@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "TestChild.h"
@@ -123,6 +124,22 @@ TEST(StandInThreads, NoRoomForAStackIsRefusedWithEAGAIN)
     });
     EXPECT_EQ(result, "refused " + std::to_string(EAGAIN));
 #endif
+}
+
+TEST(StandInThreads, ThreadIdIsTheKernelsAlsoInAForkedChild)
+{
+    const DWORD parent = GetCurrentThreadId();
+    EXPECT_EQ(parent, DWORD(syscall(SYS_gettid)));
+    EXPECT_EQ(GetCurrentThreadId(), parent);  // asked again: the same
+    // The child runs on a thread of its own: its id is not the parent's.
+    const std::string result = RunInChild([] {
+        const DWORD child = GetCurrentThreadId();
+        return std::to_string(child) + " " + std::to_string(long(syscall(SYS_gettid)));
+    });
+    const size_t blank = result.find(' ');
+    ASSERT_NE(blank, std::string::npos) << result;
+    EXPECT_EQ(result.substr(0, blank), result.substr(blank + 1));
+    EXPECT_NE(result.substr(0, blank), std::to_string(parent));
 }
 
 }  // namespace

@@ -1,0 +1,265 @@
+// GString's comparisons, hash and UTF-16 form read straight from the bytes
+// must agree with the way through the conversion and composition: a table of
+// texts that sit on either side of every shortcut, and random texts in
+// several encodings, compared both ways against the converted forms.
+#include <random>
+
+#include "StringTestSupport.h"
+
+namespace {
+
+using GStringFastPathsTest = StringsTest;
+
+// The composed UTF-16 form as the conversion makes it, and its result.
+GBuffer ConvertedForm(const GString& text, int32_t* result = nullptr)
+{
+    GUnicodeEncoding* unicode = GUnicodeEncoding::GetInstance();
+    GBuffer utf16;
+    int32_t converted = 1;
+    const GEncoding* encoding = text.GetEncoding().Get();
+    if (!encoding)
+        utf16.Clear();
+    else if (encoding == unicode)
+        utf16 = text.GetEncodedBuffer();
+    else {
+        converted = encoding->ConvertTo(text.GetEncodedBuffer(), unicode, utf16);
+        unicode->EnsureComposedUnicode(utf16);
+    }
+    if (result)
+        *result = converted;
+    return utf16;
+}
+
+// GBuffer's hash as the byte loop the dictionaries and stored orders rely on.
+uint32_t ByteLoopHash(const unsigned char* bytes, int32_t count)
+{
+    uint32_t h = uint32_t(count);
+    for (int32_t i = 0; i < count; ++i)
+        h = (h >> 28) ^ (h << 4) ^ bytes[i];
+    return h;
+}
+
+uint32_t ByteLoopHash(const GBuffer& bytes)
+{
+    return ByteLoopHash(bytes.GetRawData(), bytes.GetLength());
+}
+
+int Order(const GBuffer& a, const GBuffer& b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// Every answer GString gives about the pair against the converted forms.
+void ExpectSameAsConverted(const GString& a, const GString& b, const std::string& what)
+{
+    const GBuffer first = ConvertedForm(a);
+    const GBuffer second = ConvertedForm(b);
+    const int order = Order(first, second);
+    // Strings of one encoding are equal by their bytes; the order is always
+    // that of the converted forms.
+    const bool equal = a.GetEncoding().Get() == b.GetEncoding().Get()
+                           ? a.GetEncodedBuffer() == b.GetEncodedBuffer()
+                           : order == 0;
+    EXPECT_EQ(a == b, equal) << what;
+    EXPECT_EQ(a != b, !equal) << what;
+    EXPECT_EQ(a < b, order < 0) << what;
+    EXPECT_EQ(a > b, order > 0) << what;
+    EXPECT_EQ(b < a, order > 0) << what;
+    EXPECT_EQ(a <= b, order <= 0) << what;
+    EXPECT_EQ(a >= b, order >= 0) << what;
+}
+
+void ExpectFormAndHashAsConverted(const GString& text, const std::string& what)
+{
+    int32_t result = 0;
+    const GBuffer form = ConvertedForm(text, &result);
+    EXPECT_EQ(text.GetHash(), ByteLoopHash(form)) << what;
+    GBuffer out("old");
+    EXPECT_EQ(text.GetBuffer(out, GUnicodeEncoding::GetInstance()), result) << what;
+    EXPECT_EQ(BytesOf(out), BytesOf(form)) << what;
+}
+
+// Strings keep their bytes: only Unicode text would be composed on the way
+// in, and it is kept as it is, to compare uncomposed UTF-16 too.
+bool Composes(const GEncoding* encoding)
+{
+    return encoding != GUnicodeEncoding::GetInstance();
+}
+
+struct Sample {
+    std::string bytes;
+    const GEncoding* encoding;
+    const char* what;
+};
+
+std::vector<Sample> Samples()
+{
+    const GEncoding* ascii = GASCIIEncoding::GetInstance();
+    const GEncoding* utf8 = GUTF8Encoding::GetInstance();
+    const GEncoding* winAnsi = GWinAnsiEncoding::GetInstance();
+    const GEncoding* macRoman = GMacRomanEncoding::GetInstance();
+    const GEncoding* standard = GStandardEncoding::GetInstance();
+    const GEncoding* pdfDoc = GPDFDocEncoding::GetInstance();
+    const GEncoding* platform = GPlatformEncoding::GetInstance();
+    const GEncoding* shiftJIS = GShiftJISEncoding::GetInstance();
+    const GEncoding* unicode = GUnicodeEncoding::GetInstance();
+    auto utf16 = [](const std::u16string& units) {
+        return std::string(reinterpret_cast<const char*>(units.data()), 2 * units.size());
+    };
+    return {
+        {"", ascii, "empty ASCII"},
+        {"", utf8, "empty UTF-8"},
+        {"key1", ascii, "ASCII"},
+        {"key1", utf8, "ASCII in UTF-8"},
+        {"key10", winAnsi, "ASCII in WinAnsi"},
+        {"key1", macRoman, "ASCII in MacRoman"},
+        {"key1", platform, "ASCII in the system code page"},
+        {"key1", shiftJIS, "ASCII in Shift-JIS"},
+        {"key1", unicode, "ASCII in UTF-16"},
+        {"Preferences/General/Measurement unit 12", ascii, "long ASCII"},
+        {"Preferences/General/Measurement unit 12", utf8, "long ASCII in UTF-8"},
+        {"it's `quoted'", standard, "Standard encoding: quotes are not ASCII's"},
+        {"it's `quoted'", ascii, "the same bytes in ASCII"},
+        {"\x18\x19 breve", pdfDoc, "PDFDoc's accents below 0x20"},
+        {"\x18\x19 breve", ascii, "the same bytes in ASCII"},
+        {"caf\xC3\xA9", utf8, "UTF-8 with a precomposed letter"},
+        {"caf\xE9", winAnsi, "the same text in WinAnsi"},
+        {"caf\xE9", platform, "the same text in code page 1252"},
+        {"cafe\xCC\x81", utf8, "UTF-8 with a combining accent"},
+        {utf16(u"cafe\u0301"), unicode, "UTF-16 with a combining accent, kept"},
+        {utf16(u"caf\u00E9"), unicode, "UTF-16 precomposed"},
+        {"Gr\xC3\xB6\xC3\x9F" "e", utf8, "UTF-8 below U+0300"},
+        {"\xC4\x80\xC5\xBF", utf8, "UTF-8 Latin Extended-A"},
+        {"\xE2\x82\xAC 5", utf8, "UTF-8 euro sign"},
+        {"\x80 5", winAnsi, "WinAnsi euro sign"},
+        {"a\x00" "b", utf8, "UTF-8 with a zero byte"},
+        {"a\xC0\x80" "b", utf8, "UTF-8 with an overlong zero"},
+        {"ab\xC3", utf8, "UTF-8 cut in a sequence"},
+        {"ab\x80" "cd", utf8, "UTF-8 with a stray follower"},
+        {"ab\xF0\x9F\x98\x80", utf8, "UTF-8 four-byte form"},
+        {"a\x00" "b", ascii, "ASCII with a zero byte"},
+        {"ab\x82\xA0\x5C", shiftJIS, "Shift-JIS with an ASCII-range trail byte"},
+        {std::string("ab\x00", 3), unicode, "UTF-16 of an odd length"},
+        {"\x7F\x01", ascii, "ASCII's ends"},
+        {"\x7F\x01", utf8, "the same in UTF-8"},
+    };
+}
+
+TEST_F(GStringFastPathsTest, TableOfTextsAgreesWithTheConvertedForms)
+{
+    std::vector<GString> strings;
+    std::vector<std::string> names;
+    for (const Sample& sample : Samples()) {
+        strings.emplace_back(reinterpret_cast<const unsigned char*>(sample.bytes.data()),
+                             int32_t(sample.bytes.size()), sample.encoding, Composes(sample.encoding));
+        ASSERT_EQ(strings.back().GetEncoding().Get(), sample.encoding) << sample.what;
+        names.push_back(sample.what);
+    }
+    strings.emplace_back();
+    names.push_back("no encoding");
+    for (size_t i = 0; i < strings.size(); ++i) {
+        ExpectFormAndHashAsConverted(strings[i], names[i]);
+        for (size_t j = 0; j < strings.size(); ++j)
+            ExpectSameAsConverted(strings[i], strings[j], names[i] + " / " + names[j]);
+    }
+    // The shortcuts are taken where they must agree: ASCII against its UTF-8
+    // copy, composed against combining forms.
+    EXPECT_EQ(strings[2], strings[3]);
+    EXPECT_FALSE(strings[15] < strings[18] || strings[18] < strings[15]) << "composed in the conversion";
+    EXPECT_EQ(strings[16], strings[18]) << "composed in the conversion";
+    EXPECT_NE(strings[18], strings[19]) << "UTF-16 text is compared as it is";
+}
+
+TEST_F(GStringFastPathsTest, RandomTextsInSeveralEncodingsAgreeBothWays)
+{
+    const GEncoding* encodings[] = {
+        GASCIIEncoding::GetInstance(), GUTF8Encoding::GetInstance(), GWinAnsiEncoding::GetInstance(),
+        GMacRomanEncoding::GetInstance(), GPlatformEncoding::GetInstance(),
+        GShiftJISEncoding::GetInstance(), GUnicodeEncoding::GetInstance(),
+        GStandardEncoding::GetInstance(),
+    };
+    // Mostly a few ASCII letters, so that texts often share long prefixes;
+    // now and then a byte above 127, a zero or a UTF-8 sequence.
+    const std::vector<std::string> pieces = {
+        "a", "b", "k", "e", "y", "0", "1", " ", "\x7F", "\xC3\xA9", "\xCC\x81", "\xC5\xBF",
+        "\xE2\x82\xAC", "\xE9", "\x82\xA0", "\x80", std::string(1, '\0'), "\xC3",
+    };
+    std::mt19937 random(20261214);
+    std::vector<GString> strings;
+    for (int i = 0; i < 300; ++i) {
+        std::string bytes;
+        const int length = int(random() % 12);
+        const bool plain = random() % 2 == 0;
+        for (int k = 0; k < length; ++k)
+            bytes += pieces[random() % (plain ? 8 : pieces.size())];
+        const GEncoding* encoding = encodings[random() % (sizeof encodings / sizeof *encodings)];
+        if (encoding == GUnicodeEncoding::GetInstance() && bytes.size() % 2 != 0 && random() % 4 != 0)
+            bytes += 'z';
+        strings.emplace_back(reinterpret_cast<const unsigned char*>(bytes.data()),
+                             int32_t(bytes.size()), encoding, Composes(encoding));
+    }
+    for (size_t i = 0; i < strings.size(); ++i) {
+        const std::string what = "text " + std::to_string(i);
+        ExpectFormAndHashAsConverted(strings[i], what);
+        for (size_t j = i; j < strings.size(); ++j)
+            ExpectSameAsConverted(strings[i], strings[j], what + " / " + std::to_string(j));
+    }
+}
+
+TEST_F(GStringFastPathsTest, AsciiCompatibilityIsFoundByConverting)
+{
+    EXPECT_TRUE(GASCIIEncoding::GetInstance()->IsASCIICompatible());
+    EXPECT_TRUE(GPlatformEncoding::GetInstance()->IsASCIICompatible());
+    EXPECT_FALSE(GStandardEncoding::GetInstance()->IsASCIICompatible()) << "0x27 is quoteright";
+    EXPECT_TRUE(GPDFDocEncoding::GetInstance()->IsASCIICompatible()) << "its accents lie below 0x20";
+    // Asked again: the same answer.
+    EXPECT_FALSE(GStandardEncoding::GetInstance()->IsASCIICompatible());
+}
+
+TEST(GBufferFastPaths, HashIsTheByteLoopsAtEveryLengthAndOffset)
+{
+    std::mt19937 random(7);
+    std::vector<unsigned char> bytes(100);
+    for (unsigned char& byte : bytes)
+        byte = static_cast<unsigned char>(random());
+    for (int32_t from = 0; from < 8; ++from)
+        for (int32_t count = 0; count + from <= 100; ++count) {
+            const GBuffer buffer(bytes.data() + from, count);
+            EXPECT_EQ(buffer.GetHash(), ByteLoopHash(bytes.data() + from, count))
+                << from << " " << count;
+        }
+}
+
+// The first match at or after `from` (bytes or units) by comparing at every place.
+int32_t FindByComparing(const std::string& text, const std::string& what, int32_t from, bool units16)
+{
+    if (what.empty())
+        return 0;
+    const int32_t step = units16 ? 2 : 1;
+    for (int32_t i = from < 0 ? 0 : from; int64_t(i) * step + int64_t(what.size()) <= int64_t(text.size()); ++i)
+        if (text.compare(size_t(i) * size_t(step), what.size(), what) == 0)
+            return i;
+    return -1;
+}
+
+TEST(GBufferFastPaths, FindSubBufferAgreesWithComparingEverywhere)
+{
+    std::mt19937 random(11);
+    for (int round = 0; round < 2000; ++round) {
+        std::string text, what;
+        const int length = int(random() % 24);
+        for (int k = 0; k < length; ++k)
+            text += char('a' + random() % 3);
+        const int whatLength = int(random() % 4);
+        for (int k = 0; k < whatLength; ++k)
+            what += char('a' + random() % 3);
+        const int32_t from = int32_t(random() % 30) - 2;
+        const bool units16 = random() % 2 == 0;
+        const GBuffer haystack(reinterpret_cast<const unsigned char*>(text.data()), int32_t(text.size()));
+        const GBuffer needle(reinterpret_cast<const unsigned char*>(what.data()), int32_t(what.size()));
+        EXPECT_EQ(haystack.FindSubBuffer(needle, from, units16), FindByComparing(text, what, from, units16))
+            << text << " / " << what << " from " << from << (units16 ? " in units" : "");
+    }
+}
+
+}  // namespace
