@@ -109,7 +109,6 @@ private:
 
     // This session's table, opened again when it was released.
     GIPCMessageQueueMgr& GetTable();
-    bool IsProcessRunning(int32_t processID);
     void RegisterProcess();
     void UnregisterProcess();
 

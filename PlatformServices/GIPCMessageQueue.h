@@ -67,7 +67,13 @@ private:
     using SharedMemory = GSharedMemoryBase<PWin32SharedMemory>;
 
     bool ContainsRawMessage(int32_t messageID, const GBuffer& data);
+    // Takes out the first queued message with that id and equal data; false
+    // when there is none or on any framework error.
+    bool RemoveRawMessage(int32_t messageID, const GBuffer& data);
 
+    // The offset in `records` of the first message with that id and equal
+    // data; -1 when there is none.
+    static int32_t FindRawMessage(const GBuffer& records, int32_t messageID, const GBuffer& data);
     static GShMemID ConvertToMemoryID(int32_t processID, int32_t registrationID);
     static GBuffer GetMemoryPath(int32_t sessionID);
 

@@ -1,9 +1,10 @@
 #pragma once
 #include <cstdint>
 
-#include "GTable.h"
+#include "GIPCReceiverIDs.h"
 
 class GIPCMessage;
+class GIPCManager;
 
 // The base of an object that receives messages from other processes: it
 // registers with the messaging manager (GIPCManager) for message ids and is
@@ -31,7 +32,5 @@ public:
     void Unregister(int32_t messageID);
 
 private:
-    void UnregisterAll();
-
-    GTable<int32_t> mMessageIDs;  // in registration order
+    GIPCReceiverIDs<GIPCManager, GIPCReceiver> mMessageIDs;
 };

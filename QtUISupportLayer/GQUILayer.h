@@ -3,16 +3,28 @@
 
 #include <QPointer>
 
+#include <cstdint>
+
 class GPathName;
+class GQEventsSenderHelper;
 class GQUIWidgetWrapper;
+class QObject;
 class QWidget;
 
-// The kit's static layer: how the kit meets its host. The host's callbacks
-// are told around every modal run of a kit window, message box or file
-// chooser and of the showing and hiding of non-modal ones; the host's main
-// window is given by a provider, around whose handle the layer keeps the
-// wrapper that is the default parent of the kit's windows. Two settings of
-// the window base live here too.
+// The kit's static layer: its reference-counted start and stop, and how the
+// kit meets its host.
+//
+// The start brings up the framework core, finds or makes the application
+// object (sharing one that other modules count on, see GBQCSharedObject),
+// applies the kit's application-wide look, registers the kit's texts and
+// installs its user-message service; the last stop undoes what the kit made
+// and nothing else.
+//
+// The host's callbacks are told around every modal run of a kit window,
+// message box or file chooser and of the showing and hiding of non-modal
+// ones; the host's main window is given by a provider, around whose handle
+// the layer keeps the wrapper that is the default parent of the kit's
+// windows. Two settings of the window base live here too.
 //
 // User-interface thread only; nothing is guarded.
 class GQUILayer {
@@ -30,6 +42,20 @@ public:
         cWindowShown = 2,
         cWindowHidden = 3  // only once the window is no longer visible
     };
+
+    // Only the call that raises the count from 0 does the work. True once the
+    // kit runs. When the framework core does not start (false or an
+    // exception) nothing else is done, the count stays at 0 and the answer is
+    // false or the exception passes; a later step that throws undoes the
+    // start the same way.
+    static bool Initialize();
+    // Only the call that lowers the count to 0 does the work: it also clears
+    // every hook but the window-event hook, the host-window provider and the
+    // wrapper. Extra calls leave the count at 0.
+    static void Finalize();
+    // Whether a first start applies the kit's palette, locale, window icon
+    // and style sheet (true at load).
+    static void SetApplicationStyleEnabled(bool enabled);
 
     // Each setter stores the hook (null clears it); each caller does nothing
     // without a hook.
@@ -64,7 +90,29 @@ public:
     static bool AreToolWindowsEnabled();
 
 private:
+    friend class GQUILayerTestAccess;
+
     static GPathName& StoredGeometrySettingsFile();
+
+    // The first start's steps after the framework core's start.
+    static void SetUpApplication();
+    static void InstallLayoutGuides();
+    static void ApplyApplicationStyle();
+    static void StartServices();
+    static void MakeApplication(unsigned int count);
+    // Undoes what the kit made: its help, then (with clearHost) the host's
+    // hooks, provider and wrapper, then the events sender (leaving the
+    // repeater signal before the core stops), the core, the application it
+    // holds a count on and the layout guides. The first exception passes on
+    // once all have run.
+    static void StopKit(bool clearHost);
+
+    static int32_t sInitCount;
+    // The application the kit counts on; null when it holds no count.
+    static QObject* sAcquiredApplication;
+    static GQEventsSenderHelper* sEventsSender;
+    static QObject* sLayoutDebugger;
+    static bool sApplicationStyleEnabled;
 
     static WindowHook sModalBeginHook;
     static WindowHook sModalEndHook;

@@ -1,9 +1,10 @@
 # framework_add_qt_tests(<name> FOLDER <dir> LABEL <label> LIBS <libs...>
-#                        [APPLICATION Core|Gui|Widgets])
+#                        [APPLICATION Core|Gui|Widgets|None])
 # The test executable of a Qt folder, built from <dir>/*.cpp with AUTOMOC (so
 # test sources may declare QObject classes) and the Qt test main: a fresh
 # sandbox per test process, an application object of the chosen class
-# (QCoreApplication by default; Widgets for folders that show widgets) under
+# (QCoreApplication by default; Widgets for folders that show widgets; None
+# for tests of code that makes or finds the application itself) under
 # QT_QPA_PLATFORM=offscreen, and any "No such signal/slot" warning failing the
 # test. QtTest is linked for QTest's input and signal spies; widget folders
 # also get the modal-dialog driver and the screenshot helper
@@ -17,13 +18,15 @@ function(framework_add_qt_tests name)
   cmake_parse_arguments(T "" "FOLDER;LABEL;APPLICATION" "LIBS" ${ARGN})
   if(NOT T_APPLICATION OR T_APPLICATION STREQUAL "Core")
     set(_main QtTestMain)
+  elseif(T_APPLICATION STREQUAL "None")
+    set(_main QtNoApplicationTestMain)
   elseif(T_APPLICATION STREQUAL "Gui" OR T_APPLICATION STREQUAL "Widgets")
     set(_main Qt${T_APPLICATION}TestMain)
     if(T_APPLICATION STREQUAL "Widgets")
       list(APPEND _main QtWidgetTestSupport)
     endif()
   else()
-    message(FATAL_ERROR "framework_add_qt_tests: APPLICATION is Core, Gui or Widgets")
+    message(FATAL_ERROR "framework_add_qt_tests: APPLICATION is Core, Gui, Widgets or None")
   endif()
   file(GLOB _sources CONFIGURE_DEPENDS ${T_FOLDER}/*.cpp)
   if(NOT _sources)

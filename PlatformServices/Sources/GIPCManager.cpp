@@ -1,16 +1,14 @@
 #include "GIPCManager.h"
 
-#include <exception>
-
 #include "GBasicSignals.h"
 #include "GDestructorFailure.h"
+#include "GIPCDispatcher.h"
 #include "GIPCMessage.h"
 #include "GIPCMessageQueue.h"
 #include "GIPCMessageQueueMgr.h"
 #include "GIPCReceiver.h"
 #include "GIPCWords.h"
 #include "GSessionInfo.h"
-#include "GTableIterator.h"
 
 GIPCManager* GIPCManager::sInstance = nullptr;
 int32_t GIPCManager::sInitialized = 0;
@@ -115,26 +113,12 @@ void GIPCManager::Register(int32_t messageID, GIPCReceiver* receiver)
 {
     if (mReceivers.GetCount() == 0)
         RegisterProcess();
-    GSmartPtr<Receivers>* receivers = mReceivers.Lookup(messageID);
-    if (!receivers) {
-        mReceivers.Set(messageID, GSmartPtr<Receivers>(new Receivers));
-        receivers = mReceivers.Lookup(messageID);
-    }
-    (*receivers)->Append(receiver);
+    GIPCDispatcher::Add(mReceivers, messageID, receiver);
 }
 
 void GIPCManager::Unregister(int32_t messageID, GIPCReceiver* receiver)
 {
-    GSmartPtr<Receivers>* receivers = mReceivers.Lookup(messageID);
-    if (!receivers)
-        return;
-    const int32_t index = (*receivers)->Find(receiver);
-    if (index < 0)
-        return;
-    (*receivers)->RemoveAt(index);
-    if ((*receivers)->GetCount() == 0)
-        mReceivers.Remove(messageID);
-    if (mReceivers.GetCount() == 0)
+    if (GIPCDispatcher::Remove(mReceivers, messageID, receiver) && mReceivers.GetCount() == 0)
         UnregisterProcess();
 }
 
@@ -156,26 +140,5 @@ void GIPCManager::ProcessReceivedMessages()
         return;
     GTable<GSmartPtr<GIPCMessage>> messages;
     mQueue->ReadPendingMessages(messages);
-    // The queue is empty now: a receiver's exception must not lose the
-    // messages after it, so the first one waits until all were handed out.
-    std::exception_ptr first;
-    for (int32_t i = 0; i < messages.GetCount(); ++i) {
-        const GIPCMessage& message = *messages[i];
-        const GSmartPtr<Receivers>* found = mReceivers.Lookup(message.GetMessageID());
-        if (!found)
-            continue;
-        // Kept alive even when its last receiver unregisters during the call.
-        const GSmartPtr<Receivers> receivers = *found;
-        GTableIterator it(*receivers);
-        while (it.Next()) {
-            try {
-                (*receivers)[it.GetIndex()]->ReceiveMessage(message);
-            } catch (...) {
-                if (!first)
-                    first = std::current_exception();
-            }
-        }
-    }
-    if (first)
-        std::rethrow_exception(first);
+    GIPCDispatcher::Dispatch(messages, mReceivers);
 }

@@ -4,9 +4,8 @@
 #include "GIPCManager.h"
 #include "GIPCMessageQueue.h"
 #include "GIPCMessageQueueMgr.h"
-#include "GProcessInfo.h"
+#include "GIPCWords.h"
 #include "GSimpleException.h"
-#include "PWinProcessInfo.h"
 
 void GIPCManager::SendRaw(int32_t processID, int32_t messageID, const GBuffer& data)
 {
@@ -153,14 +152,6 @@ void GIPCManager::CleanupQuietly() noexcept
     }
 }
 
-bool GIPCManager::IsProcessRunning(int32_t processID)
-{
-    if (GProcessInfo* info = GProcessInfo::GetInstance())
-        return info->IsProcessRunning(processID);
-    // Before the platform layer installed its process information.
-    return PWinProcessInfo().IsProcessRunning(processID);
-}
-
 GIPCManager::ListeningState GIPCManager::GetListeningState(int32_t processID)
 {
     GTable<int32_t> registrationIDs;
@@ -168,7 +159,7 @@ GIPCManager::ListeningState GIPCManager::GetListeningState(int32_t processID)
     GetTable().GetRegistered(processID, sessionID, registrationIDs);
     if (registrationIDs.GetCount() == 0)
         return cNotRegistered;
-    if (!IsProcessRunning(processID))
+    if (!GIPCWords::IsProcessRunning(processID))
         return cNotListening;
     for (int32_t i = registrationIDs.GetCount() - 1; i >= 0; --i) {
         try {
@@ -182,12 +173,12 @@ GIPCManager::ListeningState GIPCManager::GetListeningState(int32_t processID)
 
 void GIPCManager::WaitTillListening(int32_t processID)
 {
-    bool running = IsProcessRunning(processID);
+    bool running = GIPCWords::IsProcessRunning(processID);
     bool registered = GetTable().IsRegistered(processID);
     while (running) {
         if (registered)
             return;
-        running = IsProcessRunning(processID);
+        running = GIPCWords::IsProcessRunning(processID);
         registered = GetTable().IsRegistered(processID);
         Sleep(cWaitStepMilliseconds);
     }

@@ -162,19 +162,46 @@ bool GIPCMessageQueue::TryToAddRawMessageOnce(int32_t messageID, const GBuffer& 
     return TryToAddRawMessageOnce(GIPCWords::OwnProcessID(), messageID, data);
 }
 
+int32_t GIPCMessageQueue::FindRawMessage(const GBuffer& records, int32_t messageID, const GBuffer& data)
+{
+    const int32_t n = data.GetLength();
+    const unsigned char* wanted = data.GetPtr();
+    int32_t found = -1;
+    WalkRecords(records, [&](int32_t, int32_t, int32_t id, const unsigned char* bytes, int32_t length) {
+        if (id == messageID && length == n && (n == 0 || std::memcmp(bytes, wanted, size_t(n)) == 0))
+            found = int32_t(bytes - records.GetPtr()) - cRecordHeaderSize;
+        return found < 0;
+    });
+    return found;
+}
+
 bool GIPCMessageQueue::ContainsRawMessage(int32_t messageID, const GBuffer& data)
 {
     try {
         GSharedMemoryLocker lock(*this);
+        return FindRawMessage(ReadRecords(), messageID, data) >= 0;
+    } catch (const GException&) {
+        return false;
+    }
+}
+
+bool GIPCMessageQueue::RemoveRawMessage(int32_t messageID, const GBuffer& data)
+{
+    try {
+        GSharedMemoryLocker lock(*this);
         const GBuffer records = ReadRecords();
-        const int32_t n = data.GetLength();
-        const unsigned char* wanted = data.GetPtr();
-        bool found = false;
-        WalkRecords(records, [&](int32_t, int32_t, int32_t id, const unsigned char* bytes, int32_t length) {
-            found = id == messageID && length == n && (n == 0 || std::memcmp(bytes, wanted, size_t(n)) == 0);
-            return !found;
-        });
-        return found;
+        const int32_t at = FindRawMessage(records, messageID, data);
+        if (at < 0)
+            return false;
+        // The records behind it move up into its place.
+        const int32_t size = cRecordHeaderSize + data.GetLength();
+        const int32_t rest = records.GetLength() - at - size;
+        SetCursor(cHeaderSize + at);
+        if (rest > 0 && Write(records.GetPtr() + at + size, rest) != rest)
+            throw GSimpleException(cWriteFailed);
+        SetCursor(cEndOffsetAt);
+        WriteLong(cHeaderSize + records.GetLength() - size);
+        return true;
     } catch (const GException&) {
         return false;
     }

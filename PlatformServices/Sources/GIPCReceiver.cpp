@@ -6,7 +6,7 @@
 GIPCReceiver::~GIPCReceiver()
 {
     try {
-        UnregisterAll();
+        mMessageIDs.UnregisterAll(this);
     } catch (...) {
         GDestructorFailure::Report();
     }
@@ -17,36 +17,18 @@ GIPCReceiver::GIPCReceiver(const GIPCReceiver& other) : mMessageIDs(other.mMessa
 GIPCReceiver& GIPCReceiver::operator=(const GIPCReceiver& other)
 {
     if (this != &other) {
-        UnregisterAll();
+        mMessageIDs.UnregisterAll(this);
         mMessageIDs = other.mMessageIDs;
     }
     return *this;
 }
 
-void GIPCReceiver::UnregisterAll()
-{
-    while (mMessageIDs.GetCount() > 0)
-        Unregister(mMessageIDs[mMessageIDs.GetCount() - 1]);
-}
-
 void GIPCReceiver::Register(int32_t messageID)
 {
-    GIPCManager* manager = GIPCManager::GetInstance();
-    if (!manager)
-        return;
-    manager->Register(messageID, this);
-    mMessageIDs.Append(messageID);
+    mMessageIDs.Register(this, messageID);
 }
 
 void GIPCReceiver::Unregister(int32_t messageID)
 {
-    // The id leaves the list even when the manager fails, so that the
-    // destructor ends.
-    struct Forget {
-        GTable<int32_t>& ids;
-        int32_t id;
-        ~Forget() { ids.Remove(id); }
-    } forget{mMessageIDs, messageID};
-    if (GIPCManager* manager = GIPCManager::GetInstance())
-        manager->Unregister(messageID, this);
+    mMessageIDs.Unregister(this, messageID);
 }

@@ -4,9 +4,10 @@
 #include <windows.h>
 
 #include "GProcessInfo.h"
+#include "PWinProcessInfo.h"
 
-// The 32-bit little-endian numbers of the messaging's shared memory, and the
-// own process id the messages carry.
+// The 32-bit little-endian numbers of the messaging's shared memory, the
+// own process id the messages carry, and whether a target process runs.
 class GIPCWords {
 public:
     static int32_t Get(const unsigned char* bytes)
@@ -29,5 +30,13 @@ public:
         if (GProcessInfo* info = GProcessInfo::GetInstance())
             return info->GetCurrentProcessID();
         return int32_t(GetCurrentProcessId());
+    }
+    // The system's own answer before the platform layer installed its
+    // process information.
+    static bool IsProcessRunning(int32_t processID)
+    {
+        if (GProcessInfo* info = GProcessInfo::GetInstance())
+            return info->IsProcessRunning(processID);
+        return PWinProcessInfo().IsProcessRunning(processID);
     }
 };

@@ -3,7 +3,8 @@
 // offscreen platform, and a message handler that fails the running test on a
 // connection Qt could not make (its "No such signal" and "No such slot"
 // warnings are otherwise easy to miss). QT_TEST_APPLICATION picks the
-// application class: 0 QCoreApplication, 1 QGuiApplication, 2 QApplication.
+// application class: 0 QCoreApplication, 1 QGuiApplication, 2 QApplication;
+// -1 makes none, for tests of code that makes or finds the application itself.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -13,7 +14,9 @@
 #include <memory>
 #include <string>
 
-#if QT_TEST_APPLICATION == 2
+#if QT_TEST_APPLICATION < 0
+#include <QString>
+#elif QT_TEST_APPLICATION == 2
 #include <QApplication>
 using TestApplication = QApplication;
 #elif QT_TEST_APPLICATION == 1
@@ -97,10 +100,14 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     gPreviousHandler = qInstallMessageHandler(FailOnBrokenConnections);
     int result = 0;
+#if QT_TEST_APPLICATION < 0
+    result = RUN_ALL_TESTS();
+#else
     {
         TestApplication application(argc, argv);
         result = RUN_ALL_TESTS();
     }
+#endif
     qInstallMessageHandler(gPreviousHandler);
     RemoveTestSandbox();
     if (gBrokenConnectionOutsideTests) {

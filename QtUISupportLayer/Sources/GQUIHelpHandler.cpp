@@ -1,0 +1,5 @@
+#include "GQUIHelpHandler.h"
+
+void GQUIHelpHandler::Start() {}
+
+void GQUIHelpHandler::Stop() {}

@@ -1,0 +1,5 @@
+#include "GQUIUserMessage.h"
+
+GQUIUserMessage::GQUIUserMessage() = default;
+
+GQUIUserMessage::~GQUIUserMessage() = default;
