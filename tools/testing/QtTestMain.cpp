@@ -27,6 +27,7 @@ using TestApplication = QGuiApplication;
 using TestApplication = QCoreApplication;
 #endif
 
+#include "QtSanitizerDefaults.h"
 #include "TestSandbox.h"
 
 namespace {
@@ -75,21 +76,6 @@ void KeepQtUserFoldersInSandbox()
 }
 
 }  // namespace
-
-// Sanitizer builds: Qt's offscreen platform plugin never frees the screen and
-// cursor it makes when the application starts. Those allocations are known by
-// the Qt frame that makes the platform integration, which only a full
-// (slow) unwind at allocation time records, so the leak check sees the whole
-// stack. Leaks of our own code still fail the test program.
-extern "C" const char* __asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
-
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:QGuiApplicationPrivate::createPlatformIntegration\n";
-}
 
 int main(int argc, char** argv)
 {

@@ -6,6 +6,7 @@
 
 #include "HostAppRun.h"
 #include "HostSession.h"
+#include "QtSanitizerDefaults.h"
 
 namespace {
 
@@ -57,20 +58,6 @@ std::string FolderOf(const std::string& path)
 }
 
 }  // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-// Qt's offscreen platform leaves its screen and cursor behind when the
-// plug-in deletes its application; full stacks let the suppression name the
-// platform's creation, whatever frame allocated.
-extern "C" const char* __asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:QGuiApplicationPrivate::createPlatformIntegration\n";
-}
-#endif
 
 int main(int argc, char** argv)
 {
