@@ -124,6 +124,21 @@ TEST_F(FolderOperations, ACopiedFolderGetsItsSourcesDates)
     EXPECT_TRUE(journal.lines.empty()) << journal.lines.front();
 }
 
+// The file handler starts the framework layer for the dates itself: a
+// program that started nothing gets them too.
+TEST(FolderOperationsWithoutFramework, ACopiedFolderGetsItsSourcesDates)
+{
+    TestHandler handler;
+    LogJournal journal;
+    WriteFile(Work("src/a.txt"), "alpha");
+    struct utimbuf old = {946684800, 946684800};  // 2000-01-01
+    ASSERT_EQ(utime(Work("src").toUtf8().constData(), &old), 0);
+    QDir().mkpath(Work("dst"));
+    ASSERT_TRUE(handler.copy(Work("src"), Work("dst/copy"), nullptr));
+    EXPECT_EQ(QFileInfo(Work("dst/copy")).lastModified().toSecsSinceEpoch(), 946684800);
+    EXPECT_TRUE(journal.lines.empty()) << journal.lines.front();
+}
+
 // A name Windows refuses ('?') exists for Qt but not for the Win32 calls:
 // the framework's exception becomes one log line with its description.
 TEST_F(FolderOperations, DatesThatCannotBeCopiedAreLogged)
