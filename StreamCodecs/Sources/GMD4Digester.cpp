@@ -136,7 +136,12 @@ void GMD4Digester::Encode(unsigned char* output, const uint32_t* input, uint32_t
 
 void GMD4Digester::Decode(uint32_t* output, const unsigned char* input, uint32_t len)
 {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // The machine's own order is the digest's: one copy does it.
+    std::memcpy(output, input, len);
+#else
     for (uint32_t i = 0, j = 0; j < len; ++i, j += 4)
         output[i] = uint32_t(input[j]) | uint32_t(input[j + 1]) << 8 | uint32_t(input[j + 2]) << 16 |
                     uint32_t(input[j + 3]) << 24;
+#endif
 }

@@ -48,8 +48,13 @@ inline void StoreLE(unsigned char* p, uint32_t v)
 void Transform(uint32_t state[4], const unsigned char block[64])
 {
     uint32_t x[16];
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // The machine's own order is the digest's: one copy does it.
+    std::memcpy(x, block, sizeof x);
+#else
     for (int i = 0; i < 16; ++i)
         x[i] = LoadLE(block + 4 * i);
+#endif
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
 
     MD5_STEP(MD5_F, a, b, c, d, x[0], 7, 0xd76aa478)
