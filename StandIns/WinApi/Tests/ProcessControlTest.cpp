@@ -7,6 +7,7 @@
 
 #include <linux/capability.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -183,7 +184,8 @@ TEST_F(ProcessControlTest, EachCallNeedsItsRights)
     EXPECT_EQ(GetPriorityClass(syncOnly), 0u);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
     EXPECT_EQ(WaitForSingleObject(syncOnly, 0), DWORD(WAIT_TIMEOUT));
-    EXPECT_EQ(NiceOf(start.info.dwProcessId), 0);
+    // The refused change left the nice value the child inherited.
+    EXPECT_EQ(NiceOf(start.info.dwProcessId), getpriority(PRIO_PROCESS, 0));
     CloseHandle(queryOnly);
     CloseHandle(syncOnly);
     EXPECT_TRUE(TerminateProcess(start.info.hProcess, 0));
