@@ -259,7 +259,9 @@ TEST_F(Shell, ShellAttributesMarkLinksAndFolders)
     SHFILEINFOW info = {};
     EXPECT_EQ(SHGetFileInfoW(CPath("shell/missing.lnk").c_str(), 0, &info, sizeof info, SHGFI_ATTRIBUTES),
               0u);
-    EXPECT_EQ(SHGetFileInfoW(CPath("shell/a.lnk").c_str(), 0, &info, sizeof info, SHGFI_DISPLAYNAME), 0u);
+    ASSERT_NE(SHGetFileInfoW(CPath("shell/a.lnk").c_str(), 0, &info, sizeof info, SHGFI_DISPLAYNAME), 0u);
+    EXPECT_EQ(std::u16string(info.szDisplayName), u"a.lnk");
+    EXPECT_EQ(SHGetFileInfoW(CPath("shell/a.lnk").c_str(), 0, &info, sizeof info, SHGFI_ICON), 0u);
 }
 
 // --- the recycle bin -------------------------------------------------------------------------
