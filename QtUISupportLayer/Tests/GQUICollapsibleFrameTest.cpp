@@ -82,7 +82,7 @@ TEST(GQUIExpandCollapseButtonTest, FlagChangesOnlyByCallsNotByClicks)
     EXPECT_TRUE(button.IsExpanded());
 }
 
-// The sign at the Part's offsets from the option rectangle's left edge and
+// The sign at fixed offsets from the option rectangle's left edge and
 // vertical centre: a horizontal stroke x + 6 to x + 10 at cy in the painter's
 // pen, the vertical stroke x + 8, cy - 2 to cy + 2 only while collapsed, and
 // the 8 x 8 box from (x + 4, cy - 4) in the palette's dark colour.
