@@ -117,9 +117,9 @@ protected:
     // value] pairs, a value an object (dictionary text) or a string (as is).
     static void WriteRegistry(const std::string& json)
     {
-        const std::string spec = TestSandboxRoot() + "/registry-spec.json";
-        WriteWholeFile(spec, json);
-        const RunResult run = RunProgram({"python3", "-I", REGISTRY_FIXTURE_SCRIPT, "write", RegistryFile(), spec});
+        const std::string listing = TestSandboxRoot() + "/registry-entries.json";
+        WriteWholeFile(listing, json);
+        const RunResult run = RunProgram({"python3", "-I", REGISTRY_FIXTURE_SCRIPT, "write", RegistryFile(), listing});
         ASSERT_EQ(run.exitCode, 0) << run.error;
     }
     // One entry as the Python reader sees it: "name=value" lines sorted by

@@ -5,8 +5,8 @@ Independent of the plug-in's code: written from the preference file format
 one quoted group name and its "#BEGINDICT" block per group, "#ENDPREFS") and
 the dictionary text of each registry value.
 
-  registry_fixture.py write FILE SPEC.json
-      SPEC is a list of [key, value]: a value that is an object becomes
+  registry_fixture.py write FILE ENTRIES.json
+      ENTRIES is a list of [key, value]: a value that is an object becomes
       dictionary text (its items in the order given), a string is stored as
       it is (so that values that are no dictionary text can be written).
   registry_fixture.py read FILE
@@ -80,10 +80,10 @@ def write_file(path, groups):
     os.replace(temporary, path)
 
 
-def value_of(spec):
-    if isinstance(spec, dict):
-        return dictionary_text(list(spec.items()))
-    return spec
+def value_of(given):
+    if isinstance(given, dict):
+        return dictionary_text(list(given.items()))
+    return given
 
 
 class Tokens:
@@ -168,8 +168,8 @@ def main(argv):
     command, path = argv[1], argv[2]
     if command == "write":
         with open(argv[3], encoding="utf-8") as f:
-            spec = json.load(f)
-        write_file(path, [(GROUP, [(key, value_of(value)) for key, value in spec])])
+            listing = json.load(f)
+        write_file(path, [(GROUP, [(key, value_of(value)) for key, value in listing])])
     elif command == "read":
         result = {}
         for key, value in registry_of(read_file(path)):
