@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "ChildProcessSupport.h"
+#include "ChildProcess.h"
 #include "GIPMutexBase.h"
 #include "IPCTestSupport.h"
 #include "PWin32IPMutexImp.h"

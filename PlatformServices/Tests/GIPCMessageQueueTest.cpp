@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcessSupport.h"
+#include "ChildProcess.h"
 #include "GIPMutexBase.h"
 #include "IPCTestSupport.h"
 #include "PWin32IPMutexImp.h"

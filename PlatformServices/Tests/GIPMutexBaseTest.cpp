@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "../../FrameworkCore/Tests/StringTestSupport.h"
-#include "ChildProcessSupport.h"
+#include "ChildProcess.h"
 #include "GIPMutexLocker.h"
 #include "PWin32IPMutexImp.h"
 #include "SharedMemoryTestSupport.h"

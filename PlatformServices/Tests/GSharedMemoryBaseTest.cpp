@@ -11,7 +11,7 @@
 #include <string>
 
 #include "../../FrameworkCore/Tests/StringTestSupport.h"
-#include "ChildProcessSupport.h"
+#include "ChildProcess.h"
 #include "GSessionInfo.h"
 #include "GShMemCursorGuard.h"
 #include "GSharedMemoryLocker.h"

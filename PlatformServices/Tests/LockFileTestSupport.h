@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcessSupport.h"
+#include "ChildProcess.h"
 #include "GException.h"
 #include "GLockByFile.h"
 #include "GLockFile.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "../../FrameworkCore/Tests/StringTestSupport.h"
-#include "ChildProcessSupport.h"
+#include "ChildProcess.h"
 #include "SharedMemoryTestSupport.h"
 
 class PWin32SharedMemoryProbe {
