@@ -56,6 +56,7 @@ private:
     void MapWhole();
     // The size word, checked against the view's real size.
     uint32_t ReadSizeWord();
+    uint32_t WaitForSizeWord() const;
     // Unmaps and closes what the object holds; failures are reported.
     void Close() noexcept;
     // Close, then raise that exception.

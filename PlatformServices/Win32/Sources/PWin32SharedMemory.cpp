@@ -1,6 +1,9 @@
 #include "PWin32SharedMemory.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "GSimpleException.h"
 #include "GString.h"
@@ -52,6 +55,7 @@ PWin32SharedMemory::PWin32SharedMemory(const GBuffer& prefix, const GBuffer& id,
     if (created) {
         const unsigned char word[4] = {uint8_t(total), uint8_t(total >> 8), uint8_t(total >> 16), uint8_t(total >> 24)};
         std::memcpy(mView, word, sizeof word);
+        std::atomic_thread_fence(std::memory_order_release);
     } else if (ReadSizeWord() != total) {
         Abandon(GSimpleException(cOtherSize));
     }
@@ -75,11 +79,27 @@ uint32_t PWin32SharedMemory::ReadSizeWord()
     MEMORY_BASIC_INFORMATION region;
     if (VirtualQuery(mView, &region, sizeof region) != sizeof region)
         Abandon(PWin32KernelErrors::Failure(GetError()));
-    const uint32_t word = uint32_t(mView[0]) | uint32_t(mView[1]) << 8 | uint32_t(mView[2]) << 16 |
-                          uint32_t(mView[3]) << 24;
+    const uint32_t word = WaitForSizeWord();
     if (word < uint32_t(cOverhead) || word > region.RegionSize || word > uint32_t(INT32_MAX))
         Abandon(GSimpleException(cOtherSize));
     return word;
+}
+
+// A new mapping is all zeros until its creator writes the size word, which a
+// process that raced the creator to the name may not have seen yet: a zero
+// word is waited for, a little, before it counts as the block's.
+uint32_t PWin32SharedMemory::WaitForSizeWord() const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (;;) {
+        std::atomic_thread_fence(std::memory_order_acquire);
+        const volatile unsigned char* bytes = mView;
+        const uint32_t word = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+                              uint32_t(bytes[3]) << 24;
+        if (word != 0 || std::chrono::steady_clock::now() > deadline)
+            return word;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void PWin32SharedMemory::Close() noexcept
