@@ -84,6 +84,17 @@ std::string DecodeAll(const std::string& file, int32_t request = 4096)
 }
 
 // The temporary files of the filters now in the sandbox.
+// The folder of the filters' temporary files, when one is there.
+std::filesystem::path TemporaryFolder()
+{
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(TestSandboxRoot())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("jpxDecode_", 0) == 0 || name.rfind("jpxEncode_", 0) == 0)
+            return entry.path().parent_path();
+    }
+    return std::filesystem::path();
+}
+
 int TemporaryFiles()
 {
     int count = 0;
@@ -283,10 +294,27 @@ TEST(JPXDecode, ResetReplaysWithoutDecodingAgain)
     const std::string first = StreamTest::ReadAll(decoder, 777);
     EXPECT_EQ(first.size(), size_t(cPictures[3].width) * cPictures[3].height * 6);
     EXPECT_EQ(TemporaryFiles(), 1);
+    // The decoded samples lie where only their owner may read them.
+    const std::filesystem::perms folder = std::filesystem::status(TemporaryFolder()).permissions();
+    EXPECT_EQ(folder & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
     decoder.Reset();
     EXPECT_EQ(StreamTest::ReadAll(decoder, 5000), first);
     EXPECT_EQ(TemporaryFiles(), 1);
     EXPECT_EQ(decoder.CreateClone(), nullptr);
+}
+
+TEST(JPXDecode, ResetBeforeTheFirstReadResetsTheSourceOnly)
+{
+    StartFramework();
+    const std::string file = Compress(InputFile(cPictures[0]), OracleTools::SandboxPath("s.jp2"));
+    StreamTest::TrackedStream source(file, nullptr);
+    GJPXDecode decoder(source);
+    decoder.Reset();
+    EXPECT_EQ(source.resets, 1);
+    EXPECT_TRUE(source.requests.empty());
+    EXPECT_EQ(TemporaryFiles(), 0);
+    EXPECT_EQ(StreamTest::ReadAll(decoder, 4096), Samples(cPictures[0]));
 }
 
 TEST(JPXDecode, TheTemporaryFileGoesWithTheFilter)
