@@ -227,6 +227,21 @@ TEST(HostSessionTest, AnExceptionInRefreshDoesNotReachTheHost)
     EXPECT_EQ(run.Notes("unloading")[0], "unloading (core 0, kit 0)");
 }
 
+TEST(HostSessionTest, AnExceptionInAnActionDoesNotReachTheHost)
+{
+    const HostRun run = RunHost("open doc.txt\nperform 0x198C04\nend\nperform 0x198C00\nend\n",
+                                WithHooks("perform-throws"));
+    ASSERT_EQ(run.exitCode, 0) << Describe(run);
+    const std::vector<std::string> reports = run.Notes("reported: ");
+    ASSERT_EQ(reports.size(), 2u) << run.ledger;
+    for (const std::string& report : reports)
+        EXPECT_TRUE(Contains(report, "File or directory not found or incomplete path name"))
+            << report;
+    // Neither action went on past the failure.
+    EXPECT_TRUE(run.Calls("CAlert::ModalAlert").empty());
+    EXPECT_TRUE(run.Calls("GetMeasurementUnit").empty());
+}
+
 TEST(HostSessionTest, ThePreferenceFileHoldsTheUnitOnceTheComponentIsGone)
 {
     HostRunOptions options;
