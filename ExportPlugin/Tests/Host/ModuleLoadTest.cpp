@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ExportPluginHost.h"
+#include "FactoryList.h"
 #include "PlugIn.h"
 
 namespace {
@@ -48,6 +49,9 @@ std::set<std::string> DefinedSymbols(const std::vector<std::string>& nmArguments
 
 TEST(ModuleLoadTest, TheImagesAreThereExactlyWhileTheModuleIsLoaded)
 {
+    // The host SDK is the host's, loaded before any module, as in the host.
+    HostSdk::FactoryList& factories = HostSdk::FactoryList::Get();
+    EXPECT_EQ(factories.GetListedCount(), 0u);
     for (const char* image : kImages)
         EXPECT_FALSE(QFile::exists(ResourcePath(image))) << image;
 
@@ -68,7 +72,10 @@ TEST(ModuleLoadTest, TheImagesAreThereExactlyWhileTheModuleIsLoaded)
         EXPECT_EQ(bytes, drawn.readAll());
     }
 
+    EXPECT_EQ(factories.GetListedCount(), 2u);
+
     ASSERT_EQ(dlclose(module), 0);
+    EXPECT_EQ(factories.GetListedCount(), 0u);
     EXPECT_EQ(dlopen(EXPORT_PLUGIN_MODULE, RTLD_NOW | RTLD_NOLOAD), nullptr)
         << "the module stayed loaded";
     for (const char* image : kImages)
