@@ -5,6 +5,7 @@
 #include "GUnitSupport.h"
 
 class ActionStateList;
+class GVPTSaveAsAction;
 
 // The plug-in's action component: what the host creates once per session
 // through the factory of kGIDCSPActionComponentID. Its construction starts
@@ -83,4 +84,6 @@ private:
     void ShowError();
 
     int fStarted = 0;
+    // Made at the last construction step, owned.
+    GVPTSaveAsAction* fAction = nullptr;
 };

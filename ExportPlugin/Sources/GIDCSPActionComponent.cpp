@@ -1,6 +1,6 @@
 #include "GIDCSPActionComponent.h"
 
-#include <QObject>
+#include <exception>
 
 #include "ActionStateList.h"
 #include "CAlert.h"
@@ -14,12 +14,15 @@
 #include "GPathName.h"
 #include "GPrefFileModule.h"
 #include "GPreferences.h"
-#include "GQStringSupport.h"
 #include "GQUILayer.h"
 #include "GString.h"
 #include "GStringPool.h"
 #include "GUnicodeEncoding.h"
 #include "GUserMessage.h"
+#include "GVPTSaveAsAction.h"
+#include "GVPTSaveAsOptions.h"
+#include "GVPTSaveAsTool.h"
+#include "GVPTSupportLayer.h"
 #include "IActionManager.h"
 #include "IActiveContext.h"
 #include "IApplication.h"
@@ -49,19 +52,45 @@ const char cAboutText[] = "Export to Ostrane: a Zendrix plug-in by Quorvel";
 const char cShortcut[] = "Alt+Shift+E";
 const char cShortcutContext[] = "DefaultContext";
 
-// The plug-in's UI layer: the widget kit, and the support layer with the
-// plug-in's texts, messaging and translations.
+// The plug-in's UI layer: the widget kit, then the support layer with the
+// plug-in's texts and the printer processor's messaging.
 // Completed by the plug-in's UI layer: GCSPUUILayer::Initialize and Finalize
 // replace these two, and install the plug-in's message boxes.
 bool StartUILayer()
 {
-    return GQUILayer::Initialize();
+    if (!GQUILayer::Initialize())
+        return false;
+    try {
+        if (GVPTSupportLayer::Initialize())
+            return true;
+    } catch (...) {
+        GQUILayer::Finalize();
+        throw;
+    }
+    GQUILayer::Finalize();
+    return false;
 }
 
 void StopUILayer()
 {
+    std::exception_ptr failure;
+    try {
+        GVPTSupportLayer::Finalize();
+    } catch (...) {
+        failure = std::current_exception();
+    }
     GQUILayer::Finalize();
+    if (failure)
+        std::rethrow_exception(failure);
 }
+
+// Completed by the host's export action: GIDCSPSaveAsAction, which writes the
+// PDF through the host's export command, replaces this one, which writes
+// nothing and so fails every export.
+class GPendingHostSaveAsAction : public GVPTSaveAsAction {
+public:
+    bool SaveAs(const GVPTSaveAsProperties&, const GPathName&) override { return false; }
+};
 
 GIDCSPActionComponent::LayerStart sCoreStart = &GBasicFrameworkCoreLayer::Initialize;
 GIDCSPActionComponent::LayerStop sCoreStop = &GBasicFrameworkCoreLayer::Finalize;
@@ -219,8 +248,7 @@ void GIDCSPActionComponent::RunStep(Step step)
         GQUILayer::SetHostWindowProvider(&FindHostMainWindow);
         break;
     case cActionMade:
-        // Completed by the host's export action: a new GIDCSPSaveAsAction,
-        // owned by the component, is made here.
+        fAction = new GPendingHostSaveAsAction;
         break;
     }
 }
@@ -231,8 +259,8 @@ void GIDCSPActionComponent::Stop()
     // the preference module and the kit's hooks go with the last stop of the
     // layers that hold them.
     if (fStarted >= cActionMade) {
-        // Completed by the host's export action: the owned action is deleted
-        // here.
+        delete fAction;
+        fAction = nullptr;
     }
     if (fStarted >= cUILayerStarted) {
         try {
@@ -267,11 +295,8 @@ void GIDCSPActionComponent::RefreshActionStates(ActionStateList& list)
 void GIDCSPActionComponent::RefreshEntry(ActionStateList& list, int32_t index)
 {
     list.SetNthActionState(index, HasFrontDocument() ? kTrue : kFalse);
-    // Completed by the host's export action: the name is the action's menu
-    // text (GVPTAbstractAction), translated as the action translates it.
     PMString name;
-    GIDStringSupport::ToPMString(GQStringSupport::ToGString(QObject::tr("Export to Ostrane..."), false),
-                                 name);
+    GIDStringSupport::ToPMString(fAction->GetMenuText(), name);
     list.SetNthActionName(index, name);
     AssignShortcut();
 }
@@ -329,14 +354,16 @@ void GIDCSPActionComponent::ShowError()
 
 void GIDCSPActionComponent::RunExportDialog()
 {
-    // Completed by the export workflow: a GVPTSaveAsOptions with flags 0 to 3
-    // set is made here.
+    // Every optional part of the bleed and marks pane is shown.
+    GVPTSaveAsOptions options;
+    for (int32_t option : {GVPTSaveAsOptions::cSlugArea, GVPTSaveAsOptions::cPrintSpreads,
+                           GVPTSaveAsOptions::cBleedMark, GVPTSaveAsOptions::cMarkWeight})
+        options.Set(option, true);
     GUnitSupport::SetDefaultUnitCode(GetHostDefaultUnit());
-    // Completed by the export workflow: a GVPTSaveAsTool over the owned
-    // action and the options is made here.
+    GVPTSaveAsTool tool(fAction, &options);
     // Completed by the export dialog: a GCSPUSaveAsVeridocPDFDialog titled
-    // with the action's name runs here over the tool (GQUIWindow::RunModal);
-    // dialog, tool and options then go in reverse order.
+    // with the action's name (GetName) runs here over the tool with
+    // GQUIWindow::RunModal; it goes before the tool and the options.
 }
 
 GUnitSupport::Unit GIDCSPActionComponent::GetHostDefaultUnit()

@@ -38,6 +38,7 @@
 #include "GUTF8Encoding.h"
 #include "GUnitSupport.h"
 #include "GUserMessage.h"
+#include "GVPTSupportLayer.h"
 #include "HostState.h"
 #include "IStartupShutdownService.h"
 #include "Ledger.h"
@@ -175,6 +176,8 @@ TEST_F(ActionComponentTest, ConstructionStartsTheLayersAndDestructionStopsThem)
     EXPECT_TRUE(Implementation(boss)->IsStarted());
     EXPECT_GE(GBasicFrameworkCoreLayer::GetInitializeCount(), 1);
     EXPECT_GE(GQUILayerTestAccess::GetStartCount(), 1);
+    EXPECT_GE(GVPTSupportLayer::GetInitializeCount(), 1);
+    EXPECT_EQ(GStringPool::GetString(30060014), GString("Export to Ostrane error"));
     EXPECT_EQ(GQUILayer::GetHostWindow(), fWindow);
     EXPECT_NE(GQUILayer::GetHostParentWidget(), nullptr);
 
@@ -189,6 +192,7 @@ TEST_F(ActionComponentTest, ConstructionStartsTheLayersAndDestructionStopsThem)
     boss->Destroy();
     EXPECT_EQ(GBasicFrameworkCoreLayer::GetInitializeCount(), 0);
     EXPECT_EQ(GQUILayerTestAccess::GetStartCount(), 0);
+    EXPECT_EQ(GVPTSupportLayer::GetInitializeCount(), 0);
     EXPECT_TRUE(sReports.empty());
 }
 
@@ -229,6 +233,7 @@ TEST_F(ActionComponentTest, AFailingStepUndoesTheStepsDoneAndIsReportedOnce)
         EXPECT_EQ(Boss::Create(0x198C00), nullptr);
         EXPECT_EQ(GBasicFrameworkCoreLayer::GetInitializeCount(), 0);
         EXPECT_EQ(GQUILayerTestAccess::GetStartCount(), 0);
+        EXPECT_EQ(GVPTSupportLayer::GetInitializeCount(), 0);
         ASSERT_EQ(sReports.size(), 1u);
         EXPECT_NE(sReports[0].find(test.report), std::string::npos) << sReports[0];
         const std::vector<HostSdk::LedgerRecord> created = Calls("CreateInstance");
@@ -358,7 +363,7 @@ TEST_F(ActionComponentTest, NoExceptionLeavesAHostOperation)
               std::string::npos)
         << sReports[0];
     ASSERT_EQ(sErrorBoxes.size(), 1u);
-    EXPECT_EQ(sErrorBoxes[0].title, Utf8(GStringPool::GetString(30060014)));
+    EXPECT_EQ(sErrorBoxes[0].title, "Export to Ostrane error");
     EXPECT_EQ(sErrorBoxes[0].text, "File or directory not found or incomplete path name");
     boss->Destroy();
 }
