@@ -51,7 +51,6 @@ class HelpWindow {
 public:
     explicit HelpWindow(int count)
     {
-        StartOnce();
         mWindow.setGeometry(50, 50, 1200, 900);
         auto* grid = new QGridLayout(&mWindow);
         grid->setSpacing(1);
@@ -72,6 +71,8 @@ public:
     void Pass() { mListener.Receive(GBasicSignals::cIdleSignal, GEmptyMessage()); }
 
 private:
+    // First: the application must exist before the window.
+    bool mStarted = (StartOnce(), true);
     QWidget mWindow;
     GQUIHelpHandlerListener mListener;
 };
