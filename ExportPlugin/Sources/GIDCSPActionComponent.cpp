@@ -5,8 +5,6 @@
 #include "ActionStateList.h"
 #include "CAlert.h"
 #include "GBasicFrameworkCoreLayer.h"
-#include "GCSPUSaveAsVeridocPDFDialog.h"
-#include "GCSPUUILayer.h"
 #include "GFileSystemBase.h"
 #include "GIDCSPHostEntry.h"
 #include "GIDCSPHostHooks.h"
@@ -54,6 +52,38 @@ const char cAboutText[] = "Export to Ostrane: a Zendrix plug-in by Quorvel";
 const char cShortcut[] = "Alt+Shift+E";
 const char cShortcutContext[] = "DefaultContext";
 
+// The plug-in's UI layer: the widget kit, then the support layer with the
+// plug-in's texts and the printer processor's messaging.
+// Completed by the plug-in's UI layer: GCSPUUILayer::Initialize and Finalize
+// replace these two, and install the plug-in's message boxes.
+bool StartUILayer()
+{
+    if (!GQUILayer::Initialize())
+        return false;
+    try {
+        if (GVPTSupportLayer::Initialize())
+            return true;
+    } catch (...) {
+        GQUILayer::Finalize();
+        throw;
+    }
+    GQUILayer::Finalize();
+    return false;
+}
+
+void StopUILayer()
+{
+    std::exception_ptr failure;
+    try {
+        GVPTSupportLayer::Finalize();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    GQUILayer::Finalize();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 // Completed by the host's export action: GIDCSPSaveAsAction, which writes the
 // PDF through the host's export command, replaces this one, which writes
 // nothing and so fails every export.
@@ -64,10 +94,8 @@ public:
 
 GIDCSPActionComponent::LayerStart sCoreStart = &GBasicFrameworkCoreLayer::Initialize;
 GIDCSPActionComponent::LayerStop sCoreStop = &GBasicFrameworkCoreLayer::Finalize;
-// The plug-in's UI layer: the widget kit, the support layer with the
-// plug-in's texts, translations and messaging, and its message boxes.
-GIDCSPActionComponent::LayerStart sUIStart = &GCSPUUILayer::Initialize;
-GIDCSPActionComponent::LayerStop sUIStop = &GCSPUUILayer::Finalize;
+GIDCSPActionComponent::LayerStart sUIStart = &StartUILayer;
+GIDCSPActionComponent::LayerStop sUIStop = &StopUILayer;
 GIDCSPActionComponent::EntryHook sEntryHook = nullptr;
 
 void EnterHostOperation(const char* operation)
@@ -155,8 +183,8 @@ void GIDCSPActionComponent::SetLayerCallsForTesting(LayerStart coreStart, LayerS
 {
     sCoreStart = coreStart != nullptr ? coreStart : &GBasicFrameworkCoreLayer::Initialize;
     sCoreStop = coreStop != nullptr ? coreStop : &GBasicFrameworkCoreLayer::Finalize;
-    sUIStart = uiStart != nullptr ? uiStart : &GCSPUUILayer::Initialize;
-    sUIStop = uiStop != nullptr ? uiStop : &GCSPUUILayer::Finalize;
+    sUIStart = uiStart != nullptr ? uiStart : &StartUILayer;
+    sUIStop = uiStop != nullptr ? uiStop : &StopUILayer;
 }
 
 void GIDCSPActionComponent::SetEntryHookForTesting(EntryHook hook)
@@ -333,9 +361,9 @@ void GIDCSPActionComponent::RunExportDialog()
         options.Set(option, true);
     GUnitSupport::SetDefaultUnitCode(GetHostDefaultUnit());
     GVPTSaveAsTool tool(fAction, &options);
-    // Goes before the tool and the options.
-    GCSPUSaveAsVeridocPDFDialog dialog(fAction->GetName(), &tool);
-    dialog.RunModal();
+    // Completed by the export dialog: a GCSPUSaveAsVeridocPDFDialog titled
+    // with the action's name (GetName) runs here over the tool with
+    // GQUIWindow::RunModal; it goes before the tool and the options.
 }
 
 GUnitSupport::Unit GIDCSPActionComponent::GetHostDefaultUnit()
