@@ -1,9 +1,12 @@
 #pragma once
 #include <cstdint>
 
+class GCSPUTranslators;
+
 // Starts and stops what the plug-in's workflow stands on, as one unit: the
-// framework core layer, the printer processor's messaging (GPPIPCLayer) and
-// the plug-in's fifteen English texts (30060000 to 30060014, GVPTStringIDs.h).
+// framework core layer, the printer processor's messaging (GPPIPCLayer), the
+// translations (GCSPUTranslators) and the plug-in's fifteen English texts
+// (30060000 to 30060014, GVPTStringIDs.h).
 // Starts nest: only the first Initialize and the last Finalize do the work;
 // the count never goes below 0.
 class GVPTSupportLayer {
@@ -19,4 +22,5 @@ private:
     static void RegisterTexts();
 
     static int32_t sInitialized;
+    static GCSPUTranslators* sTranslators;
 };

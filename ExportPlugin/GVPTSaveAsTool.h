@@ -25,7 +25,8 @@ public:
     GVPTSaveAsTool& operator=(const GVPTSaveAsTool&) = delete;
 
     // New properties for the Ostrane, which unpack its package at once; the
-    // previous ones are deleted.
+    // previous ones are deleted first: when the unpacking throws, the tool
+    // holds none.
     void SetOstrane(const GString& name);
     void SetPageRange(const GString& text);
     // Null before the first SetOstrane.

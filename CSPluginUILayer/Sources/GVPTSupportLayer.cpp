@@ -5,12 +5,14 @@
 
 #include "GBasicFrameworkCoreLayer.h"
 #include "GBuffer.h"
+#include "GCSPUTranslators.h"
 #include "GPPIPCLayer.h"
 #include "GStringPoolDataStruct.h"
 #include "GStringPoolSupport.h"
 #include "GVPTStringIDs.h"
 
 int32_t GVPTSupportLayer::sInitialized = 0;
+GCSPUTranslators* GVPTSupportLayer::sTranslators = nullptr;
 
 namespace {
 
@@ -54,8 +56,14 @@ bool GVPTSupportLayer::Initialize()
         GBasicFrameworkCoreLayer::Finalize();
         throw;
     }
-    // The translators (GCSPUTranslators) are made here, after the messaging,
-    // once the plug-in's UI layer and its translations are in place.
+    try {
+        // Before the built-in texts, so that the string files override them.
+        sTranslators = new GCSPUTranslators();
+    } catch (...) {
+        GPPIPCLayer::Finalize();
+        GBasicFrameworkCoreLayer::Finalize();
+        throw;
+    }
     RegisterTexts();
     sInitialized = 1;
     return true;
@@ -65,8 +73,8 @@ void GVPTSupportLayer::Finalize()
 {
     if (sInitialized <= 0 || --sInitialized > 0)
         return;
-    // The translators are deleted here (the plug-in's first, then Qt's), once
-    // the plug-in's UI layer and its translations are in place.
+    delete sTranslators;
+    sTranslators = nullptr;
     // The core stops even when the messaging's end fails.
     std::exception_ptr failure;
     try {

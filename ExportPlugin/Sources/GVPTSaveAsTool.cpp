@@ -24,9 +24,11 @@ GVPTSaveAsTool::~GVPTSaveAsTool()
 
 void GVPTSaveAsTool::SetOstrane(const GString& name)
 {
-    GVPTSaveAsProperties* properties = new GVPTSaveAsProperties(name);
+    // The previous Ostrane's properties go first, so that a package that
+    // cannot be unpacked leaves none behind for a later Send.
     delete mProperties;
-    mProperties = properties;
+    mProperties = nullptr;
+    mProperties = new GVPTSaveAsProperties(name);
 }
 
 void GVPTSaveAsTool::SetPageRange(const GString& text)

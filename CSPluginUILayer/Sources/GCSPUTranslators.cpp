@@ -1,0 +1,54 @@
+#include "GCSPUTranslators.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTranslator>
+
+#include "GCSPULanguages.h"
+#include "GFileSystemBase.h"
+#include "GQStringSupport.h"
+#include "GStringPool.h"
+#include "GStringPoolSupport.h"
+#include "PWin32FileSystemImp.h"
+
+namespace {
+
+const int32_t cPluginStringsFolder = 22;
+
+// Installed even when the catalogue does not load: an empty translator
+// changes nothing, and the destructor removes what was installed.
+void LoadAndInstall(QTranslator* translator, const QString& path)
+{
+    translator->load(path);
+    QCoreApplication::installTranslator(translator);
+}
+
+}  // namespace
+
+GCSPUTranslators::GCSPUTranslators()
+    : mQtTranslator(new QTranslator()), mPluginTranslator(new QTranslator())
+{
+    const GString language = GetUILanguage();
+    const GPathName folder = GFileSystemBase<PWin32FileSystemImp>::GetSpecialPath(cPluginStringsFolder);
+    GStringPoolSupport::ReadStringFiles(folder, GString("CSP"), 0, 0, 0);
+    GStringPool::SetLanguage(language);
+
+    const QString base = GQStringSupport::ToQString(folder) + QLatin1Char('/');
+    const QString code = GQStringSupport::ToQString(language);
+    const QString qtCatalogue = base + QStringLiteral("qt_") + code + QStringLiteral(".qm");
+    if (!QFileInfo::exists(qtCatalogue))
+        return;
+    LoadAndInstall(mQtTranslator, qtCatalogue);
+    const QString pluginCatalogue = base + QStringLiteral("Plugin_") + code + QStringLiteral(".qm");
+    if (QFileInfo::exists(pluginCatalogue))
+        LoadAndInstall(mPluginTranslator, pluginCatalogue);
+}
+
+GCSPUTranslators::~GCSPUTranslators()
+{
+    // Removing a translator that was never installed is harmless.
+    QCoreApplication::removeTranslator(mPluginTranslator);
+    delete mPluginTranslator;
+    QCoreApplication::removeTranslator(mQtTranslator);
+    delete mQtTranslator;
+}
