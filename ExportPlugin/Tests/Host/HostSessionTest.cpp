@@ -229,7 +229,11 @@ TEST(HostSessionTest, AnExceptionInRefreshDoesNotReachTheHost)
 
 TEST(HostSessionTest, AnExceptionInAnActionDoesNotReachTheHost)
 {
-    const HostRun run = RunHost("open doc.txt\nperform 0x198C04\nend\nperform 0x198C00\nend\n",
+    // Each failure is shown once, in the plug-in's error box.
+    const std::string box =
+        "box \"Export to Ostrane error\" \"File or directory not found or incomplete path name\" OK\n";
+    const HostRun run = RunHost("open doc.txt\nperform 0x198C04\n" + box + "end\nperform 0x198C00\n" + box +
+                                    "end\n",
                                 WithHooks("perform-throws"));
     ASSERT_EQ(run.exitCode, 0) << Describe(run);
     const std::vector<std::string> reports = run.Notes("reported: ");
