@@ -151,12 +151,31 @@ def case_install(box):
     code = subprocess.call([tool("unzip"), "-P", "", "-t", package], stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
     check(code != 0, "the package opened without its password")
+    # The plug-in's own unpacking opens it with its password setting.
+    code, out, err = box.run("package_check", [OSTRANE])
+    check(code == 0, "the plug-in did not open the package: %s%s" % (out, err))
+    found = dict(line.split(": ", 1) for line in out.splitlines())
+    check(found == {"job options": found.get("job options"), "user settings": "true", "bleed choice": "1",
+                    "bleed": "9 9 9 9", "marks": "trim true, bleed true, registration false", "mark weight": "1",
+                    "mark offset": "6"}, "settings: %r" % found)
+    check(os.path.basename(found["job options"]) == JOB_OPTIONS, "job options: " + found["job options"])
+    check(open(found["job options"], "rb").read() == open(os.path.join(box.data, JOB_OPTIONS), "rb").read(),
+          "the job options changed in the package")
     # A second install under the same name changes nothing.
     before = open(registry_file(box.root), "rb").read()
     code, _, err = box.run("install", [OSTRANE, os.path.join(box.data, JOB_OPTIONS),
                                        os.path.join(box.data, "Project.prefs")])
     check(code == 1 and "installed already" in err, "second install: %d %s" % (code, err))
     check(open(registry_file(box.root), "rb").read() == before, "the registry changed")
+    box.password_check()
+
+
+def case_other_password(box):
+    box.install(extra=["--other-password"])
+    check(os.path.isfile(posix_of(box.root, list(registry(box.root).values())[0]["ContextFilePath"])), "no package")
+    code, out, err = box.run("package_check", [OSTRANE])
+    check(code == 1 and out.strip() == "not opened", "the plug-in opened a package of another password: %s%s" %
+          (out, err))
     box.password_check()
 
 
@@ -280,6 +299,7 @@ def case_success(box):
 
 CASES = {
     "install": case_install,
+    "other_password": case_other_password,
     "remove": case_remove,
     "unsafe_names": case_unsafe_names,
     "success": case_success,

@@ -26,6 +26,7 @@
 #include <system_error>
 #include <vector>
 
+#include "GBQCEncode.h"
 #include "GException.h"
 #include "GFileSystemBase.h"
 #include "GPPRegistry.h"
@@ -35,6 +36,7 @@
 #include "GVPTSaveAsSupport.h"
 #include "GVPTSupportLayer.h"
 #include "PWin32FileSystemImp.h"
+#include "ZipTraditionalCipher.h"
 
 namespace {
 
@@ -112,17 +114,48 @@ std::string ReadAll(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// One deflated entry, encrypted with the traditional cipher, whose header
-// check byte comes from the data's CRC as the plug-in's reader expects.
+// The data deflated raw at the best level.
+bool Deflate(const std::string& data, std::string& out)
+{
+    z_stream stream = {};
+    if (deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    out.assign(deflateBound(&stream, uLong(data.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    stream.avail_out = uInt(out.size());
+    const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return done;
+}
+
+// One deflated entry encrypted with the traditional cipher: the 12-byte
+// header (eleven random bytes and the CRC's high byte, the check the
+// plug-in's reader makes) and the data, written raw through minizip, whose
+// own encryption is not used.
 bool AddEntry(zipFile archive, const std::string& name, const std::string& data, const QByteArray& password)
 {
     const uLong crc = crc32(crc32(0, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()), uInt(data.size()));
-    zip_fileinfo info = {};
-    if (zipOpenNewFileInZip3_64(archive, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 0,
-                                -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, password.constData(), crc, 0) != ZIP_OK)
+    std::string body;
+    if (!Deflate(data, body))
         return false;
-    const bool written = zipWriteInFileInZip(archive, data.data(), unsigned(data.size())) == ZIP_OK;
-    return zipCloseFileInZip(archive) == ZIP_OK && written;
+    std::string sealed(Quorvel::ZipTraditionalCipher::cHeaderSize, '\0');
+    for (int i = 0; i + 1 < Quorvel::ZipTraditionalCipher::cHeaderSize; ++i)
+        sealed[size_t(i)] = char(QRandomGenerator::system()->bounded(256));
+    sealed.back() = char(crc >> 24);
+    sealed += body;
+    Quorvel::ZipTraditionalCipher cipher(password);
+    cipher.Encrypt(&sealed[0], int64_t(sealed.size()));
+    zip_fileinfo info = {};
+    const int cEncrypted = 1;
+    if (zipOpenNewFileInZip4_64(archive, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 1,
+                                -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 20, cEncrypted,
+                                0) != ZIP_OK)
+        return false;
+    const bool written = zipWriteInFileInZip(archive, sealed.data(), unsigned(sealed.size())) == ZIP_OK;
+    return zipCloseFileInZipRaw64(archive, data.size(), crc) == ZIP_OK && written;
 }
 
 // Writes the package under a temporary name beside its place and renames it
@@ -132,7 +165,8 @@ bool WritePackage(const std::string& jobOptions, const std::string& prefs, const
 {
     const std::string partial = package + ".part";
     const Password password(otherPassword);
-    QByteArray bytes = password.Text().toLatin1();
+    // The bytes the plug-in's reader makes of the password: the system's code page.
+    QByteArray bytes = GBQCEncode::toLocalText(password.Text());
     bool finished = false;
     if (zipFile archive = zipOpen64(partial.c_str(), APPEND_STATUS_CREATE)) {
         const bool written =
