@@ -150,9 +150,9 @@ bool ZipEntryWriter::IsArchiveItself(const QString& sourcePath) const
 ZipEntryWriter::Result ZipEntryWriter::Add(const QString& sourcePath, const QString& name)
 {
     const QFileInfo source(sourcePath);
-    // Whatever is not a folder is read: a source that vanished since the
-    // caller chose it fails its open and is reported.
-    const bool isFile = !source.isDir();
+    // A source that vanished since the caller chose it is read too: its open
+    // fails and is reported. Pipes and devices are never read.
+    const bool isFile = source.isFile() || !source.exists();
     if (isFile && IsArchiveItself(sourcePath)) {
         Log(QStringLiteral("Archive not added to itself: "), sourcePath);
         return cLeftOut;

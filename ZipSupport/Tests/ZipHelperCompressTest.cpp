@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include "ZipHelper.h"
@@ -230,6 +231,22 @@ TEST(ZipHelperCompress, LinkBackUpTheTreeIsNotEnteredAgain)
     names.sort();
     EXPECT_EQ(names, QStringList({"Data/", "Data/Sub/", "Data/Sub/b.txt", "Data/Sub/loop/",
                                   "Data/a.txt"}));
+}
+
+TEST(ZipHelperCompress, PipesAreStoredWithoutReadingThem)
+{
+    const QString data = MakeData();
+    ASSERT_EQ(mkfifo(QFile::encodeName(data + "/pipe").constData(), 0600), 0);
+    const QString archive = SandboxPath("pipe.zip");
+    ASSERT_TRUE(ZipHelper::compressFolderContents(data, archive, true, kPassword, 9));
+    QStringList names = Names(archive);
+    names.sort();
+    EXPECT_EQ(names, QStringList({"Sub/", "Sub/b.txt", "a.txt", "pipe"}));
+    for (const QJsonValue& entry : Layout(archive)) {
+        if (QByteArray::fromHex(entry.toObject()["name"].toString().toLatin1()) == "pipe") {
+            EXPECT_EQ(entry.toObject()["size"].toInt(), 0);
+        }
+    }
 }
 
 TEST(ZipHelperCompress, UnzipGetsBackEveryByteAtEachLevel)
