@@ -215,6 +215,10 @@ TEST_F(DefaultProgressCenterTest, ProgressScopesOpenAndCloseRanges)
 
 TEST_F(DefaultProgressCenterTest, ThreadsKeepSeparateStacks)
 {
+    // The centre does not lock its progressor, and the recording one appends
+    // to a shared log: with several threads closing ranges it must go.
+    mCenter->SetProgressor(nullptr);
+    mProgressor = nullptr;
     const int cThreads = 6;
     std::atomic<int> opened{0}, checked{0};
     std::vector<double> inner(cThreads), outer(cThreads);
