@@ -26,6 +26,10 @@ public:
     virtual void Reset();
     // Throws GAbortException when the user asked to cancel.
     virtual void ThrowIfAborted() = 0;
+    // An addition to the centre's interface: a progressor that is destroyed
+    // by someone else (a display window in a widget tree) calls this on its
+    // way out, so that the centre no longer holds it. Nothing is deleted.
+    void ForgetProgressor(const GProgressor* progressor);
 
     GProgressCenter(const GProgressCenter&) = delete;
     GProgressCenter& operator=(const GProgressCenter&) = delete;

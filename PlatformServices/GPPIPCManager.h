@@ -14,6 +14,7 @@
 
 class GPPIPCMessageQueueMgr;
 class GPPIPCReceiver;
+class GPPJob;
 class GIPCMessageQueue;
 
 // The printer processor's messaging: the variant of GIPCManager through
@@ -77,6 +78,9 @@ public:
     // table to every process not reached yet; a target's failure does not
     // stop the others and raises nothing.
     void BroadcastRaw(int32_t messageID, const GBuffer& data);
+    // A job record's text as its UTF-8 bytes through SendRaw. Defined with
+    // the job (GPPJob), in the export plug-in's library.
+    void SendRecord(int32_t processID, int32_t messageID, const GPPJob& job);
 
     GIPCManager::ListeningState GetListeningState(int32_t processID);
     // Returns once the process has an entry in the global or the session

@@ -30,6 +30,12 @@ void GProgressCenter::SetProgressor(GProgressor* progressor)
     mProgressor = progressor;
 }
 
+void GProgressCenter::ForgetProgressor(const GProgressor* progressor)
+{
+    if (progressor && progressor == mProgressor)
+        mProgressor = nullptr;
+}
+
 void GProgressCenter::Reset()
 {
     if (mProgressor)

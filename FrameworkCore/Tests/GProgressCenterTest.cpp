@@ -278,6 +278,50 @@ TEST(ProgressCenter, OwnsItsProgressorAndIsOwnedByTheFramework)
     EXPECT_EQ(GProgressCenter::GetInstance(), nullptr);
 }
 
+// A display that leaves the installed centre when something else deletes it.
+class SelfForgettingProgressor : public RecordingProgressor {
+public:
+    using RecordingProgressor::RecordingProgressor;
+    ~SelfForgettingProgressor() override
+    {
+        if (GProgressCenter* center = GProgressCenter::GetInstance())
+            center->ForgetProgressor(this);
+    }
+};
+
+TEST(ProgressCenter, AForgottenProgressorIsNeitherUsedNorDeletedByTheCentre)
+{
+    Log log;
+    GDummyProgressCenter* center = new GDummyProgressCenter;
+    GProgressCenter::SetInstance(center);
+    RecordingProgressor held(log);
+    center->SetProgressor(&held);
+    PlainProgressor other;
+    center->ForgetProgressor(nullptr);
+    center->ForgetProgressor(&other);
+    held.ForceValue(5);
+    center->Reset();
+    EXPECT_EQ(held.GetValue(), -1) << "forgetting another progressor keeps the centre's";
+    held.ForceValue(5);
+    center->ForgetProgressor(&held);
+    center->Reset();
+    EXPECT_EQ(held.GetValue(), 5) << "a forgotten progressor is no longer reached";
+    GProgressCenter::SetInstance(nullptr);  // would delete the stack object if still held
+    EXPECT_EQ(log, (Log{"value 5", "value 5"}));
+    log.clear();
+
+    // Deleted by its owner while the centre holds it, or by the centre
+    // itself (which it then forgets on the way): one delete either way.
+    center = new GDummyProgressCenter;
+    GProgressCenter::SetInstance(center);
+    auto* outside = new SelfForgettingProgressor(log);
+    center->SetProgressor(outside);
+    delete outside;
+    center->SetProgressor(new SelfForgettingProgressor(log));
+    GProgressCenter::SetInstance(nullptr);
+    EXPECT_EQ(log, (Log{"delete", "delete"}));
+}
+
 // Stop throws: the scope object's destructor must swallow it.
 class ThrowingStopCenter : public GDummyProgressCenter {
 public:

@@ -16,7 +16,11 @@ namespace HostSdk {
 //                    Query operations, UtilsBoss::QueryUtils, QueryPreferences,
 //                    GetExecutionContextSession for 20001) gives null;
 //   "118846.op4"     op 4 called on interface 118846 fails;
-//   "CAlert::ModalAlert"  the alert shows nothing and answers 0;
+//   "CAlert::ModalAlert"  the alert shows nothing and answers 0 (so too
+//                    "CmdUtils::CreateCommand" null, "CmdUtils::ProcessCommand"
+//                    kFailure, "GetDataBase" null, and "PDFExport::Write" the
+//                    writing of one piece of the export's PDF: the header,
+//                    each object, the cross-reference table);
 // each optionally followed by "@n": only the n-th matching call (from 1)
 // fails. Safe from any thread.
 class HOSTSDK_API FailureSwitches {

@@ -8,7 +8,9 @@ namespace HostSdk {
 
 namespace {
 
-const char* const kFunctions[] = {"CAlert::ModalAlert"};
+const char* const kFunctions[] = {"CAlert::ModalAlert", "CmdUtils::CreateCommand",
+                                   "CmdUtils::ProcessCommand", "GetDataBase",
+                                   "PDFExport::Write"};
 
 // A decimal number without sign or blanks, within `limit`.
 bool ParseNumber(const std::string& text, uint64_t limit, uint64_t& value)

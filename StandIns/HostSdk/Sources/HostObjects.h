@@ -3,7 +3,9 @@
 // to do in the host's data and answers from it.
 #include <memory>
 
+#include "CommandObjects.h"
 #include "DocumentDescription.h"
+#include "DocumentObject.h"
 #include "HostObject.h"
 #include "HostState.h"
 #include "IActionManager.h"
@@ -95,18 +97,6 @@ private:
     HostState::Data& fData;
 };
 
-class DocumentObject : public HostObject<IDocument> {
-public:
-    explicit DocumentObject(const DocumentDescription& description)
-        : HostObject("document"), fDescription(description)
-    {
-    }
-    const DocumentDescription& GetDescription() const { return fDescription; }
-
-private:
-    DocumentDescription fDescription;
-};
-
 class DocumentUtilsObject : public HostObject<IDocumentUtils> {
 public:
     explicit DocumentUtilsObject(HostState::Data& data) : HostObject("documentUtils"), fData(data) {}
@@ -177,6 +167,8 @@ struct HostState::Data {
     std::vector<std::unique_ptr<DocumentObject>> documents;
     std::vector<std::unique_ptr<DocumentObject>> closedDocuments;
     std::vector<int32_t> keptModalStates;
+    // PDF export commands a plug-in still holds.
+    std::vector<std::unique_ptr<PdfExportCommand>> commands;
     int32_t nextModalToken = 1;
     AlertHandler alertHandler;
 

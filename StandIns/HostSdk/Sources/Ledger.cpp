@@ -196,14 +196,14 @@ std::string Ledger::InterfaceName(PMIID interfaceID)
     static const struct {
         PMIID id;
         const char* name;
-    } kNames[] = {{1665, "IModalStateUtils"},   {4610, "IMeasurementPrefs"},
-                  {20001, "ISession"},          {20002, "IApplication"},
-                  {20003, "IActiveContext"},    {20004, "IActionManager"},
-                  {20005, "ActionStateList"},   {20006, "IPMStream"},
-                  {20007, "IDocument"},         {20010, "IActionComponent"},
-                  {20011, "IStartupShutdownService"},
-                  {53763, "IShortcutManager"},  {53764, "IMenuManager"},
-                  {90379, "IShortcutUtils"},    {118846, "IDocumentUtils"}};
+    } kNames[] = {{1324, "IPageList"}, {1665, "IModalStateUtils"}, {3587, "ISysFileData"},
+                  {4610, "IMeasurementPrefs"}, {9479, "IPDFExportPrefs"}, {20001, "ISession"},
+                  {20002, "IApplication"}, {20003, "IActiveContext"}, {20004, "IActionManager"},
+                  {20005, "ActionStateList"}, {20006, "IPMStream"}, {20007, "IDocument"},
+                  {20010, "IActionComponent"}, {20011, "IStartupShutdownService"},
+                  {20020, "ICommand"}, {20021, "IDataBase"}, {20022, "UIDList"},
+                  {44804, "IUsedFontList"}, {53763, "IShortcutManager"}, {53764, "IMenuManager"},
+                  {90379, "IShortcutUtils"}, {90904, "IOutputPages"}, {118846, "IDocumentUtils"}};
     for (const auto& entry : kNames)
         if (entry.id == interfaceID)
             return entry.name;

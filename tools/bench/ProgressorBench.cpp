@@ -1,0 +1,90 @@
+// The kit's progress window against a plain QProgressBar: 10,000,000 values
+// given to a determined GQUIProgressor (which sets its bar once per
+// thousandth of the maximum) against setting a shown QProgressBar of the same
+// size at every value.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QProgressBar>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "GBasicFrameworkCoreLayer.h"
+#include "GQUIProgressor.h"
+#include "GString.h"
+
+namespace {
+
+constexpr int32_t cValues = 10000000;
+
+void StartOnce()
+{
+    static const bool started = [] {
+        static char pattern[] = "/tmp/standin-bench-XXXXXX";
+        setenv("STANDIN_ROOT", mkdtemp(pattern), 1);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(pattern, ignored);
+        });
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        GBasicFrameworkCoreLayer::Initialize();
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "FrameworkBench";
+            static char* argv[] = {name, nullptr};
+            new QApplication(argc, argv);
+        }
+        return true;
+    }();
+    (void)started;
+}
+
+void BM_Progressor_SetValue(benchmark::State& state)
+{
+    StartOnce();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<GQUIProgressor>(false, GString("Counting"));
+        window->SetMaximum(cValues);
+        state.ResumeTiming();
+        for (int32_t value = 1; value <= cValues; ++value)
+            window->SetValue(value);
+        benchmark::DoNotOptimize(window->GetValue());
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * cValues);
+}
+BENCHMARK(BM_Progressor_SetValue)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_QProgressBar_SetValue(benchmark::State& state)
+{
+    StartOnce();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        auto* bar = new QProgressBar(window.get());
+        layout->addWidget(bar);
+        window->setFixedSize(250, 70);
+        window->show();
+        bar->setRange(0, cValues);
+        state.ResumeTiming();
+        for (int32_t value = 1; value <= cValues; ++value)
+            bar->setValue(value);
+        benchmark::DoNotOptimize(bar->value());
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * cValues);
+}
+BENCHMARK(BM_QProgressBar_SetValue)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
