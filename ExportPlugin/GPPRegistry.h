@@ -1,16 +1,17 @@
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 #include "GBuffer.h"
 #include "GDict.h"
 #include "GNonCopyable.h"
 #include "GPathName.h"
-#include "GSmartPtr.h"
 #include "GString.h"
 #include "GTable.h"
 
 class GPPRegistryEntry;
-class GPrefSharedFileModule;
+class GPrefModule;
 
 // The plug-in's client of the printer processor's registry: the shared
 // preference file "QuorvelPrinterProcessor.prefs" in the folder "Printer
@@ -20,12 +21,18 @@ class GPrefSharedFileModule;
 // "ApplicationPath", "ContextFilePath", "IsVirtualPrinter", "IsPlugin",
 // "PDFSettings", "OstraneName" and "OstraneIconPath".
 //
-// The file is read once, by the constructor; each operation works on that
-// reading (writes go through the shared module, which merges what other
-// processes stored meanwhile). An entry matches a name when its key reads as
-// the name, or its value parses with an "ActorName" equal to it; the first
-// match in key order counts. Values that do not parse never match by name and
-// give no name. Each value is parsed at most once per instance.
+// The file is read once, by the constructor, under the lock file's shared
+// lock as the shared preference module (GPrefSharedFileModule) reads it; each
+// operation works on that reading. Writes go through a shared module made for
+// the write, which merges what other processes stored meanwhile, and read the
+// file again. An entry matches a name when its key reads as the name, or its
+// value parses with an "ActorName" equal to it; the first match in key order
+// counts. Values that do not parse never match by name and give no name.
+//
+// The parse of a reading is kept for the process and used again while the
+// file holds the same bytes, so that a value is parsed once however many
+// instances read it (the dialog lists the Ostranes and then reads each one's
+// name through an instance of its own).
 //
 // Reading errors give an empty registry; writing errors propagate.
 class GPPRegistry : private GNonCopyable {
@@ -61,8 +68,9 @@ public:
 
 private:
     typedef GDict<GBuffer, GString> Record;
-    // A value as parsed: null when it is no dictionary text.
-    typedef GSmartPtr<Record> Parsed;
+    // One reading of the file and what was parsed of it; shared by the
+    // instances that read the same bytes.
+    struct Reading;
 
     // The match's index in mKeys, or -1. With mustParse false the key is
     // tested before the value is parsed.
@@ -77,16 +85,19 @@ private:
     // only where it certainly cannot, so that its parse can be spared.
     bool MayHoldName(int32_t index, const GString& name) const;
     const GString& GetValue(int32_t index) const;
-    // Reads the keys again after a write.
+    const GBuffer& GetKey(int32_t index) const;
+    int32_t GetCount() const;
+    // Reads the file (again after a write).
     void Reload();
+    // The change through a shared module made for it; then the file is read again.
+    void Change(void (*apply)(GPrefModule& module, const GBuffer& key, const GString& value), const GBuffer& key,
+                const GString& value);
     void Write(const GBuffer& key, const Record& record);
 
-    GPrefSharedFileModule* mModule;
-    GTable<GBuffer> mKeys;
-    GTable<GString> mKeyTexts;
-    GTable<Parsed> mParsed;
-    GTable<bool> mTried;
-    bool mIndexed;
-    GDict<GString, int32_t> mFirstByKey;
-    GDict<GString, int32_t> mFirstByName;
+    // The last reading of the process, and the lock of the shared readings.
+    static std::shared_ptr<Reading>& LastReading();
+    static std::mutex& ReadingLock();
+
+    GPathName mPath;
+    std::shared_ptr<Reading> mReading;
 };

@@ -1,9 +1,11 @@
 #pragma once
 #include "GPathName.h"
 #include "GString.h"
+#include "GDict.h"
 #include "GTable.h"
 
 class GPrefModule;
+class GVPTJobOptionsCopy;
 
 // The host-neutral steps of an export: listing the Ostranes of the printer
 // processor's registry (GPPRegistry, one reading of the file per call),
@@ -61,6 +63,14 @@ public:
     // port "10987", one copy) as message 145 to every listening printer
     // processor; true when at least one was sent to.
     static bool SendJob(const GString& ostraneName, const GPathName& pdf);
+
+    // Keeps the job-options copies in the host's PDF settings folder in line
+    // with the Ostranes listed for the plug-in (GVPTJobOptionsCopy.h): a name
+    // no longer listed loses its copy (the object and its file) and leaves
+    // the table; a listed name without a copy gets one of its job options.
+    // A copy that failed stays while its name is listed and is never handed
+    // to another name.
+    static void SyncJobOptionsCopies(GDict<GString, GVPTJobOptionsCopy*>& copies);
 
     // The package password's setting as stored (scrambled hexadecimal text),
     // or its default when none is stored.

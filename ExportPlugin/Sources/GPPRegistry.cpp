@@ -1,14 +1,21 @@
 #include "GPPRegistry.h"
 
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "GASCIIEncoding.h"
+#include "GDictIterator.h"
+#include "GDictListReader.h"
 #include "GException.h"
+#include "GFileInStream.h"
 #include "GFileSystemBase.h"
+#include "GLockByFile.h"
+#include "GMemoryInStream.h"
 #include "GPPRegistryEntry.h"
 #include "GPrefSharedFileModule.h"
 #include "GPreferences.h"
+#include "GSmartPtr.h"
 #include "GUniqueID.h"
 #include "GUnicodeEncoding.h"
 #include "PWin32FileSystemImp.h"
@@ -29,6 +36,9 @@ const char cOstraneName[] = "OstraneName";
 const char cOstraneIconPath[] = "OstraneIconPath";
 
 enum { cMakersPreferenceFolder = 35, cMakersFolder = 53 };
+
+// Whole-file reads in requests of this size.
+const int32_t cReadChunk = 1 << 20;
 
 GString TextOfKey(const GBuffer& key)
 {
@@ -77,22 +87,99 @@ GString Flag(bool on)
     return GString(on ? "true" : "false");
 }
 
+GPathName LockPathOf(const GPathName& path)
+{
+    GPathName lock = path;
+    lock.ReplaceExtension(path.GetExtension() + GString("lock"));
+    return lock;
+}
+
+// The file's bytes under the shared lock, as the shared preference module
+// reads them; none for a missing file. Framework errors end the reading with
+// what was read.
+GBuffer ReadBytes(const GPathName& path)
+{
+    GBuffer bytes;
+    if (!FileSystem::TryFileExists(path))
+        return bytes;
+    try {
+        GLockByFile lock(LockPathOf(path), GLockFile::cSharedLock, true);
+        GFileInStream in(path);
+        GBuffer chunk;
+        while (in.Read(chunk, cReadChunk) > 0)
+            bytes += chunk;
+    } catch (const GException&) {
+        // The registry is what could be read.
+    }
+    return bytes;
+}
+
 }  // namespace
 
-GPPRegistry::GPPRegistry() : mModule(nullptr), mIndexed(false)
+struct GPPRegistry::Reading {
+    typedef GSmartPtr<Record> Parsed;
+
+    GBuffer bytes;
+    GTable<GBuffer> keys;  // in the order the preference modules give them
+    GTable<GString> keyTexts;
+    GTable<GString> values;
+    GTable<Parsed> parsed;  // null where the value is no dictionary text
+    GTable<bool> tried;
+    bool indexed = false;
+    GDict<GString, int32_t> firstByKey;
+    GDict<GString, int32_t> firstByName;
+
+    // The registry group of the file's preference text, read as the shared
+    // preference module reads its file.
+    explicit Reading(const GBuffer& fileBytes) : bytes(fileBytes)
+    {
+        GDict<GBuffer, GDict<GBuffer, GString>> groups;
+        try {
+            GDictBufferReader<GBuffer, GString> reader(groups, GString("#BEGINPREFS"), GString("#ENDPREFS"));
+            GMemoryInStream in(bytes);
+            reader.Read(in, nullptr);
+        } catch (const GException&) {
+            // The groups read before the error stay.
+        }
+        const GDict<GBuffer, GString>* group = groups.Lookup(GBuffer(cGroup));
+        if (!group)
+            return;
+        GDictIterator<GBuffer, GString> all(*group);
+        GBuffer key;
+        GString value;
+        while (all.GetNext(key, value)) {
+            keys.Append(key);
+            keyTexts.Append(TextOfKey(key));
+            values.Append(value);
+            parsed.Append(Parsed());
+            tried.Append(false);
+        }
+    }
+};
+
+// The last reading, used again while the file holds the same bytes. Guarded
+// by its own lock: instances on several threads share it.
+std::mutex& GPPRegistry::ReadingLock()
 {
-    const GPathName path = GetRegistryPath();
-    const GPathName folder = path.GetBranch();
+    static std::mutex lock;
+    return lock;
+}
+
+std::shared_ptr<GPPRegistry::Reading>& GPPRegistry::LastReading()
+{
+    static std::shared_ptr<Reading> last;
+    return last;
+}
+
+GPPRegistry::GPPRegistry() : mPath(GetRegistryPath())
+{
+    const GPathName folder = mPath.GetBranch();
     if (!FileSystem::TryFolderExists(folder))
         FileSystem::CreateFolder(folder);
-    mModule = new GPrefSharedFileModule(path, GUnicodeEncoding::GetInstance());
     Reload();
 }
 
-GPPRegistry::~GPPRegistry()
-{
-    delete mModule;
-}
+GPPRegistry::~GPPRegistry() = default;
 
 GPathName GPPRegistry::GetRegistryPath()
 {
@@ -102,38 +189,41 @@ GPathName GPPRegistry::GetRegistryPath()
 
 void GPPRegistry::Reload()
 {
-    mKeys.RemoveAll();
-    mModule->GetGroupPreferences(GBuffer(cGroup), mKeys);
-    mKeyTexts.RemoveAll();
-    for (int32_t i = 0; i < mKeys.GetCount(); ++i)
-        mKeyTexts.Append(TextOfKey(mKeys[i]));
-    mParsed.RemoveAll();
-    mTried.RemoveAll();
-    for (int32_t i = 0; i < mKeys.GetCount(); ++i) {
-        mParsed.Append(Parsed());
-        mTried.Append(false);
-    }
-    mIndexed = false;
-    mFirstByKey.RemoveAll();
-    mFirstByName.RemoveAll();
+    const GBuffer bytes = ReadBytes(mPath);
+    std::lock_guard<std::mutex> guard(ReadingLock());
+    std::shared_ptr<Reading>& last = LastReading();
+    if (!last || !(last->bytes == bytes))
+        last = std::make_shared<Reading>(bytes);
+    mReading = last;
+}
+
+int32_t GPPRegistry::GetCount() const
+{
+    return mReading->keys.GetCount();
+}
+
+const GBuffer& GPPRegistry::GetKey(int32_t index) const
+{
+    return mReading->keys[index];
 }
 
 const GString& GPPRegistry::GetValue(int32_t index) const
 {
-    return mModule->Get(GBuffer(cGroup), mKeys[index]);
+    return mReading->values[index];
 }
 
 const GPPRegistry::Record* GPPRegistry::GetRecord(int32_t index)
 {
-    if (!mTried[index]) {
-        mTried[index] = true;
+    Reading& reading = *mReading;
+    if (!reading.tried[index]) {
+        reading.tried[index] = true;
         Record* record = new Record;
-        if (record->FromString(GetValue(index)))
-            mParsed[index] = Parsed(record);
+        if (record->FromString(reading.values[index]))
+            reading.parsed[index] = Reading::Parsed(record);
         else
             delete record;
     }
-    return mParsed[index].Get();
+    return reading.parsed[index].Get();
 }
 
 bool GPPRegistry::MayHoldName(int32_t index, const GString& name) const
@@ -151,13 +241,14 @@ bool GPPRegistry::MayHoldName(int32_t index, const GString& name) const
 
 int32_t GPPRegistry::FindMatch(const GString& name, bool mustParse)
 {
-    return mIndexed ? FindMatchByIndex(name, mustParse) : FindMatchByScan(name, mustParse);
+    std::lock_guard<std::mutex> guard(ReadingLock());
+    return mReading->indexed ? FindMatchByIndex(name, mustParse) : FindMatchByScan(name, mustParse);
 }
 
 int32_t GPPRegistry::FindMatchByScan(const GString& name, bool mustParse)
 {
-    for (int32_t i = 0; i < mKeys.GetCount(); ++i) {
-        const bool keyMatches = mKeyTexts[i] == name;
+    for (int32_t i = 0; i < GetCount(); ++i) {
+        const bool keyMatches = mReading->keyTexts[i] == name;
         if (keyMatches && !mustParse)
             return i;
         if (!keyMatches && !MayHoldName(i, name))
@@ -171,22 +262,23 @@ int32_t GPPRegistry::FindMatchByScan(const GString& name, bool mustParse)
 
 void GPPRegistry::BuildIndex()
 {
-    for (int32_t i = mKeys.GetCount() - 1; i >= 0; --i) {
-        mFirstByKey.Set(mKeyTexts[i], i);
+    Reading& reading = *mReading;
+    for (int32_t i = GetCount() - 1; i >= 0; --i) {
+        reading.firstByKey.Set(reading.keyTexts[i], i);
         if (const Record* record = GetRecord(i))
             if (const GString* actor = record->Lookup(GBuffer(cActorName)))
-                mFirstByName.Set(*actor, i);
+                reading.firstByName.Set(*actor, i);
     }
-    mIndexed = true;
+    reading.indexed = true;
 }
 
 int32_t GPPRegistry::FindMatchByIndex(const GString& name, bool mustParse)
 {
     int32_t match = -1;
-    if (const int32_t* byKey = mFirstByKey.Lookup(name))
-        if (!mustParse || mParsed[*byKey].Get())
+    if (const int32_t* byKey = mReading->firstByKey.Lookup(name))
+        if (!mustParse || mReading->parsed[*byKey].Get())
             match = *byKey;
-    if (const int32_t* byName = mFirstByName.Lookup(name))
+    if (const int32_t* byName = mReading->firstByName.Lookup(name))
         if (match < 0 || *byName < match)
             match = *byName;
     return match;
@@ -197,6 +289,7 @@ bool GPPRegistry::FindEntry(const GString& name, GPPRegistryEntry& entry)
     const int32_t index = FindMatch(name, true);
     if (index < 0)
         return false;
+    std::lock_guard<std::mutex> guard(ReadingLock());
     const Record& record = *GetRecord(index);
     entry.mApplicationPath = GPathName(Field(record, cApplicationPath));
     entry.mContextFilePath = GPathName(Field(record, cContextFilePath));
@@ -211,30 +304,37 @@ bool GPPRegistry::FindEntry(const GString& name, GPPRegistryEntry& entry)
 bool GPPRegistry::GetEntryNames(GTable<GString>& names)
 {
     names.RemoveAll();
+    std::lock_guard<std::mutex> guard(ReadingLock());
     // Every value is parsed here anyway: the index serves the finds that
     // usually follow a listing.
-    if (!mIndexed)
+    if (!mReading->indexed)
         BuildIndex();
-    for (int32_t i = 0; i < mKeys.GetCount(); ++i) {
+    for (int32_t i = 0; i < GetCount(); ++i) {
         const Record* record = GetRecord(i);
         if (!record)
             continue;
         const GString* actor = record->Lookup(GBuffer(cActorName));
-        names.Append(actor ? *actor : mKeyTexts[i]);
+        names.Append(actor ? *actor : mReading->keyTexts[i]);
     }
-    return mKeys.GetCount() > 0;
-}
-
-void GPPRegistry::Write(const GBuffer& key, const Record& record)
-{
-    GString text;
-    record.ToString(text);
-    mModule->Set(GBuffer(cGroup), key, text);
-    mModule->FlushPrefs();
-    Reload();
+    return GetCount() > 0;
 }
 
 namespace {
+
+void SetValue(GPrefModule& module, const GBuffer& key, const GString& value)
+{
+    module.Set(GBuffer(cGroup), key, value);
+}
+
+void RemoveKey(GPrefModule& module, const GBuffer& key, const GString&)
+{
+    module.Remove(GBuffer(cGroup), key);
+}
+
+void RemoveGroup(GPrefModule& module, const GBuffer&, const GString&)
+{
+    module.RemoveGroup(GBuffer(cGroup));
+}
 
 void SetFields(GDict<GBuffer, GString>& record, const GString& name, const GPPRegistryEntry& entry)
 {
@@ -250,14 +350,36 @@ void SetFields(GDict<GBuffer, GString>& record, const GString& name, const GPPRe
 
 }  // namespace
 
+void GPPRegistry::Change(void (*apply)(GPrefModule& module, const GBuffer& key, const GString& value),
+                         const GBuffer& key, const GString& value)
+{
+    // The shared module writes under the exclusive lock and keeps what other
+    // processes stored since it read the file.
+    GPrefSharedFileModule module(mPath, GUnicodeEncoding::GetInstance());
+    apply(module, key, value);
+    module.FlushPrefs();
+    Reload();
+}
+
+void GPPRegistry::Write(const GBuffer& key, const Record& record)
+{
+    GString text;
+    record.ToString(text);
+    Change(SetValue, key, text);
+}
+
 bool GPPRegistry::UpdateEntry(const GString& name, const GPPRegistryEntry& entry)
 {
     const int32_t index = FindMatch(name, true);
     if (index < 0)
         return false;
-    Record record = *GetRecord(index);
+    Record record;
+    {
+        std::lock_guard<std::mutex> guard(ReadingLock());
+        record = *GetRecord(index);
+    }
     SetFields(record, name, entry);
-    const GBuffer key = mKeys[index];
+    const GBuffer key = GetKey(index);
     Write(key, record);
     return true;
 }
@@ -277,18 +399,14 @@ bool GPPRegistry::RemoveEntry(const GString& name)
     const int32_t index = FindMatch(name, false);
     if (index < 0)
         return false;
-    const GBuffer key = mKeys[index];
-    mModule->Remove(GBuffer(cGroup), key);
-    mModule->FlushPrefs();
-    Reload();
+    const GBuffer key = GetKey(index);
+    Change(RemoveKey, key, GString());
     return true;
 }
 
 void GPPRegistry::RemoveAllEntries()
 {
-    mModule->RemoveGroup(GBuffer(cGroup));
-    mModule->FlushPrefs();
-    Reload();
+    Change(RemoveGroup, GBuffer(), GString());
 }
 
 int32_t GPPRegistry::GetJobNumber(const GPathName& path)

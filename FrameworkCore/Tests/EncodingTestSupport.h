@@ -15,36 +15,14 @@
 #include "GUTF8Encoding.h"
 #include "GUnicodeEncoding.h"
 #include "GWinAnsiEncoding.h"
+#include "SharedEncodings.h"
 
 // Starts the encodings as the core layer does (dictionaries first, then the
 // shared encodings in start-up order) and stops them in shut-down order.
 class EncodingsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        GUnicodeEncoding::Initialize();
-        GASCIIEncoding::SetInstance(new GASCIIEncoding);
-        GMacRomanEncoding::SetInstance(new GMacRomanEncoding);
-        GPDFDocEncoding::SetInstance(new GPDFDocEncoding);
-        GUnicodeEncoding::SetInstance(new GUnicodeEncoding);
-        GMacExpertEncoding::SetInstance(new GMacExpertEncoding);
-        GStandardEncoding::SetInstance(new GStandardEncoding);
-        GUTF8Encoding::SetInstance(new GUTF8Encoding);
-        GWinAnsiEncoding::SetInstance(new GWinAnsiEncoding);
-    }
-
-    void TearDown() override
-    {
-        GUnicodeEncoding::Finalize();
-        GWinAnsiEncoding::SetInstance(nullptr);
-        GUTF8Encoding::SetInstance(nullptr);
-        GUnicodeEncoding::SetInstance(nullptr);
-        GStandardEncoding::SetInstance(nullptr);
-        GPDFDocEncoding::SetInstance(nullptr);
-        GMacRomanEncoding::SetInstance(nullptr);
-        GMacExpertEncoding::SetInstance(nullptr);
-        GASCIIEncoding::SetInstance(nullptr);
-    }
+    void SetUp() override { StartSharedEncodings(); }
+    void TearDown() override { StopSharedEncodings(); }
 };
 
 inline GBuffer Bytes(const std::vector<unsigned char>& bytes)

@@ -19,36 +19,21 @@
 #include "GUnicodeEncoding.h"
 #include "GWinAnsiEncoding.h"
 #include "PWinPlatformEncodingFactory.h"
+#include "SharedEncodings.h"
 
 class FrameworkTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         GPlatformEncodingFactory::SetInstance(new PWinPlatformEncodingFactory);
-        GUnicodeEncoding::Initialize();
-        GASCIIEncoding::SetInstance(new GASCIIEncoding);
-        GMacRomanEncoding::SetInstance(new GMacRomanEncoding);
-        GPDFDocEncoding::SetInstance(new GPDFDocEncoding);
-        GUnicodeEncoding::SetInstance(new GUnicodeEncoding);
-        GMacExpertEncoding::SetInstance(new GMacExpertEncoding);
-        GStandardEncoding::SetInstance(new GStandardEncoding);
-        GUTF8Encoding::SetInstance(new GUTF8Encoding);
-        GWinAnsiEncoding::SetInstance(new GWinAnsiEncoding);
+        StartSharedEncodings();
         GStringPool::Initialize();
     }
 
     void TearDown() override
     {
         GStringPool::Finalize();
-        GUnicodeEncoding::Finalize();
-        GWinAnsiEncoding::SetInstance(nullptr);
-        GUTF8Encoding::SetInstance(nullptr);
-        GUnicodeEncoding::SetInstance(nullptr);
-        GStandardEncoding::SetInstance(nullptr);
-        GPDFDocEncoding::SetInstance(nullptr);
-        GMacRomanEncoding::SetInstance(nullptr);
-        GMacExpertEncoding::SetInstance(nullptr);
-        GASCIIEncoding::SetInstance(nullptr);
+        StopSharedEncodings();
         GPlatformEncodingFactory::SetInstance(nullptr);
     }
 };

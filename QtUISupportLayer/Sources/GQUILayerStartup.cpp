@@ -148,7 +148,10 @@ void GQUILayer::ApplyApplicationStyle()
     QLocale::setDefault(locale);
 
     application->setWindowIcon(GQUISupport::LoadIcon(QStringLiteral("App_Icon.png")));
-    application->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { height:0;width:0; }"));
+    // Qt keeps the style sheet in a static of its own that outlives the
+    // application: a literal's data would stay in the module that started
+    // the kit, and Qt's exit would read it after the module was unloaded.
+    application->setStyleSheet(QString::fromLatin1("QToolButton::menu-indicator { height:0;width:0; }"));
 }
 
 void GQUILayer::StartServices()

@@ -42,6 +42,7 @@ public:
 private:
     bool ReadScript(std::vector<ScriptStep>& steps);
     bool StartUp();
+    void StartUpAgain();
     void Play(const std::vector<ScriptStep>& steps);
     void Open(const ScriptStep& step);
     void Close();

@@ -12,6 +12,8 @@
 //   refresh                      refreshes the action states and prints them
 //   expect-action ID enabled|disabled [NAME [SHORTCUT]]
 //                                checks what the last refresh left
+//   startup                      lets the start-up service start up again, as
+//                                in the host's next session
 //   perform ID                   performs an action; the user's steps below
 //   ...                          it, up to "end", run while it runs
 //   end
@@ -31,7 +33,7 @@
 // Action ids are decimal or hexadecimal ("0x198C04").
 struct ScriptStep {
     enum Kind {
-        kOpen, kClose, kRefresh, kExpectAction, kPerform,
+        kOpen, kClose, kRefresh, kExpectAction, kPerform, kStartup,
         kDialog, kHostWindow, kRecord, kChoose, kClick, kType, kExpand, kHoldAlt,
         kReleaseAlt, kBox, kAlert, kScreenshot
     };

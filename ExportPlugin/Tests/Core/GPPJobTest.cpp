@@ -218,3 +218,18 @@ TEST_F(Job, AProgramNamedLikeThePrinterProcessorDoesNotSendToItself)
     EXPECT_EQ(beside.output, "sent 1\nreceived 0\n");
     EXPECT_EQ(WaitForJobs(jobs, 1).size(), 1u);
 }
+
+TEST_F(Job, ASendThatFailsAfterOneThatWorkedStillCountsAsSent)
+{
+    const std::string good = JobsFolder("good"), stuck = JobsFolder("stuck");
+    PrinterProcessorTests::PrinterProcessor reading(good);
+    PrinterProcessorTests::PrinterProcessor notReading(stuck, {"--no-read"});
+    ASSERT_NE(reading.ID(), 0);
+    ASSERT_NE(notReading.ID(), 0);
+    // The snapshot lists processes by ascending id: the reading one first.
+    if (reading.ID() > notReading.ID())
+        GTEST_SKIP() << "process ids wrapped between the two starts";
+    EXPECT_TRUE(GVPTSaveAsSupport::SendJob(GString("Proof"), GPathName("C:/a.pdf")));
+    EXPECT_EQ(WaitForJobs(good, 1).size(), 1u);
+    EXPECT_TRUE(PrinterProcessorTests::JobFiles(stuck).empty());
+}

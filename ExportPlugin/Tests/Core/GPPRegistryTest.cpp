@@ -342,3 +342,26 @@ TEST_F(Registry, JobNumbersComeFromTheFolderDirectlyBelowTheCache)
     for (const auto& c : cases)
         EXPECT_EQ(GPPRegistry::GetJobNumber(c.path), c.number) << Utf8Of(c.path.GetCrossPlatformString());
 }
+
+TEST_F(Registry, AReadingIsUsedAgainOnlyWhileTheFileHoldsTheSameBytes)
+{
+    WriteRegistry(R"([["k1", {"ActorName": "AAAA", "IsPlugin": "true", "PDFSettings": "first"}]])");
+    GTable<GString> names;
+    ASSERT_TRUE(GVPTSaveAsSupport::GetPluginOstranes(names));
+    EXPECT_EQ(Names(names), std::vector<std::string>{"AAAA"});
+    // The same length, other bytes: the next instance reads the new text.
+    WriteRegistry(R"([["k1", {"ActorName": "BBBB", "IsPlugin": "true", "PDFSettings": "again"}]])");
+    ASSERT_TRUE(GVPTSaveAsSupport::GetPluginOstranes(names));
+    EXPECT_EQ(Names(names), std::vector<std::string>{"BBBB"});
+    GString display;
+    EXPECT_FALSE(GVPTSaveAsSupport::GetDisplayName(GString("AAAA"), display));
+    ASSERT_TRUE(GVPTSaveAsSupport::GetDisplayName(GString("BBBB"), display));
+    EXPECT_EQ(Utf8Of(display), "again");
+    // An instance made before the change keeps the reading it made.
+    GPPRegistry before;
+    WriteRegistry(R"([["k1", {"ActorName": "CCCC", "IsPlugin": "true", "PDFSettings": "third"}]])");
+    GPPRegistryEntry entry;
+    EXPECT_TRUE(before.FindEntry(GString("BBBB"), entry));
+    EXPECT_TRUE(GPPRegistry().FindEntry(GString("CCCC"), entry));
+    EXPECT_FALSE(GPPRegistry().FindEntry(GString("BBBB"), entry));
+}

@@ -1,6 +1,5 @@
-// The core layer's start-up under failing allocations: this program replaces
-// the global operator new with one that counts requests and can throw
-// std::bad_alloc at one chosen request, as an exhausted heap finally does.
+// The core layer's start-up under failing allocations: this program's heap
+// counts requests and throws std::bad_alloc at one chosen request.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "FailingHeap.h"
 #include "GASCIIEncoding.h"
 #include "GBasicFrameworkCoreLayer.h"
 #include "GFileType.h"
@@ -31,71 +31,8 @@
 #include "PSystem.h"
 #include "PWin32PlatformLayer.h"
 
-namespace {
-
-std::atomic<long> gRequests{0};
-std::atomic<long> gFailAt{-1};  // the request that fails; -1: none
-
-void* Allocate(size_t size)
-{
-    const long request = gRequests++;
-    if (request == gFailAt)
-        throw std::bad_alloc();
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(size_t size)
-{
-    return Allocate(size);
-}
-void* operator new[](size_t size)
-{
-    return Allocate(size);
-}
-void* operator new(size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
+using FailingHeap::gFailAt;
+using FailingHeap::gRequests;
 
 // Replays the start-up's steps one by one, counting the requests before each,
 // so that the sweep knows where every step begins; then stops the core.

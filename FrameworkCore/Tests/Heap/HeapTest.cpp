@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "../AllocatorProbe.h"
+#include "ReplacedGlobalNew.h"
 #include "../StringPoolTestSupport.h"
 #include "GDefaultExceptionHandler.h"
 #include "GErrorReporter.h"
@@ -30,7 +31,9 @@ std::atomic<size_t> gLastRequest{0};
 std::atomic<int> gRequests{0};
 std::atomic<void*> gLastDeleted{nullptr};
 
-void* Allocate(size_t size)
+}  // namespace
+
+void* TestHeapAllocate(size_t size)
 {
     gLastRequest = size;
     ++gRequests;
@@ -46,62 +49,11 @@ void* Allocate(size_t size)
     }
 }
 
-void Release(void* p) noexcept
+void TestHeapRelease(void* p) noexcept
 {
     if (p)
         gLastDeleted = p;
     std::free(p);
-}
-
-}  // namespace
-
-void* operator new(size_t size)
-{
-    return Allocate(size);
-}
-void* operator new[](size_t size)
-{
-    return Allocate(size);
-}
-void* operator new(size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void operator delete(void* p) noexcept
-{
-    Release(p);
-}
-void operator delete[](void* p) noexcept
-{
-    Release(p);
-}
-void operator delete(void* p, size_t) noexcept
-{
-    Release(p);
-}
-void operator delete[](void* p, size_t) noexcept
-{
-    Release(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    Release(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    Release(p);
 }
 
 namespace {
@@ -258,7 +210,11 @@ TEST(NewHandler, PlainNewExpressionsFailWithTheFrameworkException)
 {
     GAllocator::GetInstance();
     FailLargeRequests failing;
-    EXPECT_THROW((void)new char[cHuge], GMemoryException);
+    // Kept in a volatile, or the compiler may leave out an allocation whose
+    // block nobody uses.
+    char* volatile block = nullptr;
+    EXPECT_THROW(block = new char[cHuge], GMemoryException);
+    delete[] block;
 }
 
 struct ThreadHandlerCalled {};

@@ -1,6 +1,5 @@
-// The kit's start under failing allocations: this program replaces the global
-// operator new with one that counts requests and can throw std::bad_alloc at
-// one chosen request, as an exhausted heap finally does. Its main makes no
+// The kit's start under failing allocations: this program's heap counts
+// requests and throws std::bad_alloc at one chosen request. Its main makes no
 // application.
 #include <gtest/gtest.h>
 
@@ -15,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "FailingHeap.h"
 #include "GBQCSharedObject.h"
 #include "GBasicFrameworkCoreLayer.h"
 #include "GQUILayer.h"
@@ -23,74 +23,9 @@
 #include "GStringPool.h"
 #include "GUserMessage.h"
 
-namespace {
-
-std::atomic<long> gRequests{0};
-std::atomic<long> gFailAt{-1};  // the request that fails; -1: none
-std::atomic<bool> gFailed{false};
-
-void* Allocate(size_t size)
-{
-    const long request = gRequests++;
-    if (request == gFailAt) {
-        gFailed = true;
-        throw std::bad_alloc();
-    }
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(size_t size)
-{
-    return Allocate(size);
-}
-void* operator new[](size_t size)
-{
-    return Allocate(size);
-}
-void* operator new(size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
+using FailingHeap::gFailAt;
+using FailingHeap::gFailed;
+using FailingHeap::gRequests;
 
 class GQUILayerTestAccess {
 public:

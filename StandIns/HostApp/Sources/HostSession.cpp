@@ -190,9 +190,22 @@ bool HostSession::StartUp()
     }
     CallPlugIn("the action component's construction",
                [&] { fComponent = HostSdk::Boss::Create(component); });
+    // A factory that makes nothing leaves the host without the plug-in's
+    // actions, as a host goes on without a component it could not make.
     if (fComponent == nullptr && !fRun.HasFailed())
-        fRun.Fail(HostAppRun::kModuleFailed, "the action component could not be made");
+        fRun.Say("the action component is unavailable");
     return !fRun.HasFailed();
+}
+
+void HostSession::StartUpAgain()
+{
+    if (fStartupService == nullptr) {
+        fRun.Say("no start-up service");
+        return;
+    }
+    auto* service = static_cast<IStartupShutdownService*>(fStartupService->GetImplementation());
+    HostStep("OnStartup", IStartupShutdownService::kDefaultIID, 3, fStartupService->GetLedgerName());
+    CallPlugIn("OnStartup", [&] { service->OnStartup(); });
 }
 
 void HostSession::Play(const std::vector<ScriptStep>& steps)
@@ -217,6 +230,9 @@ void HostSession::Play(const std::vector<ScriptStep>& steps)
             break;
         case ScriptStep::kPerform:
             Perform(step);
+            break;
+        case ScriptStep::kStartup:
+            StartUpAgain();
             break;
         default:
             break;
@@ -255,6 +271,10 @@ void HostSession::Close()
 void HostSession::Refresh()
 {
     HostSdk::HostState& host = HostSdk::HostState::Get();
+    if (fComponent == nullptr) {
+        fRun.Say("the action component is unavailable: nothing refreshed");
+        return;
+    }
     ActionStateList list;
     for (const HostSdk::ActionRecord& action : host.GetActions())
         list.AddAction(action.action, action.enabled,
@@ -304,6 +324,10 @@ void HostSession::ExpectAction(const ScriptStep& step)
 void HostSession::Perform(const ScriptStep& step)
 {
     fRun.Say("> perform " + Hex(step.action));
+    if (fComponent == nullptr) {
+        fRun.Say("  the action component is unavailable: nothing performed");
+        return;
+    }
     auto* component = static_cast<IActionComponent*>(fComponent->GetImplementation());
     HostStep("PerformAction", IActionComponent::kDefaultIID, 4, Hex(step.action));
     if (fOptions.interactive) {

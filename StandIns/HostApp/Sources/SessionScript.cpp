@@ -21,6 +21,7 @@ const StepForm kForms[] = {
     {"refresh", ScriptStep::kRefresh, 0, 0, false},
     {"expect-action", ScriptStep::kExpectAction, 2, 4, false},
     {"perform", ScriptStep::kPerform, 1, 1, false},
+    {"startup", ScriptStep::kStartup, 0, 0, false},
     {"dialog", ScriptStep::kDialog, 1, 1, true},
     {"host-window", ScriptStep::kHostWindow, 1, 1, true},
     {"record", ScriptStep::kRecord, 0, 0, true},

@@ -380,6 +380,34 @@ TEST(HostAppTest, TheStepsWaitForAnApplicationThePlugInMakesLate)
               calls.end());
 }
 
+TEST(HostAppTest, AComponentTheFactoryDidNotMakeLeavesTheHostGoingWithoutIt)
+{
+    setenv("HOSTAPP_TEST_NO_COMPONENT", "1", 1);
+    const HostAppResult result =
+        RunHostApp("refresh\nperform 0x7E0004\nend\nstartup\nrefresh\n");
+    unsetenv("HOSTAPP_TEST_NO_COMPONENT");
+    EXPECT_EQ(result.exitCode, 0) << result.transcript;
+    const std::vector<std::string> lines = Lines(result.transcript);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "the action component is unavailable"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "the action component is unavailable: nothing refreshed"),
+              2);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "  the action component is unavailable: nothing performed"),
+              1);
+    const auto calls = LedgerCalls(result.ledger);
+    EXPECT_NE(std::find(calls.begin(), calls.end(),
+                        "HostApp\tCreateInstance\t0x7E0000\tnull (the factory made nothing)"),
+              calls.end());
+    // The second start-up finds the action known and adds nothing.
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const std::string& call) { return CallName(call) == "OnStartup"; }),
+              2);
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const std::string& call) { return CallName(call) == "AddAction"; }),
+              1);
+}
+
 TEST(HostAppTest, AModuleThatCannotBeLoadedGivesItsExitCode)
 {
     const std::string script = TestSandboxRoot() + "/refresh.txt";

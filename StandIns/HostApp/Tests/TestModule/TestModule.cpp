@@ -299,6 +299,10 @@ private:
 
 IPMUnknown* MakeComponent(IPMUnknown* boss)
 {
+    // The tests can have the factory make nothing, as a plug-in does whose
+    // start failed.
+    if (std::getenv("HOSTAPP_TEST_NO_COMPONENT") != nullptr)
+        return nullptr;
     return new TestComponent(boss);
 }
 

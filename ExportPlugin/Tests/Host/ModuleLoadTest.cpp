@@ -1,0 +1,143 @@
+// The module loaded and unloaded as the host does it: the resource tree lives
+// exactly while the module is loaded, and the module offers the host nothing
+// of its own but GetPlugIn.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <QFile>
+
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "ExportPluginHost.h"
+#include "FactoryList.h"
+#include "PlugIn.h"
+
+namespace {
+
+const char* const kImages[] = {"ColorButtonLetter.png", "ColorButtonArrow.png",
+                               "proj_unlock.png", "proj_lock.png"};
+
+QString ResourcePath(const char* image)
+{
+    return QStringLiteral(":/ZUSIcons/Images/") + QString::fromLatin1(image);
+}
+
+// Words of the defined dynamic or global symbols nm lists for a file.
+std::set<std::string> DefinedSymbols(const std::vector<std::string>& nmArguments)
+{
+    std::string output;
+    std::vector<std::string> arguments = {"nm", "--defined-only", "--format=posix"};
+    arguments.insert(arguments.end(), nmArguments.begin(), nmArguments.end());
+    EXPECT_EQ(RunProgram(arguments, &output), 0);
+    std::set<std::string> symbols;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string name;
+        std::string kind;
+        words >> name >> kind;
+        // Global kinds are upper case; an archive's member lines end in ':'.
+        if (kind.size() == 1 && kind[0] >= 'A' && kind[0] <= 'Z')
+            symbols.insert(name);
+    }
+    return symbols;
+}
+
+TEST(ModuleLoadTest, TheImagesAreThereExactlyWhileTheModuleIsLoaded)
+{
+    // The host SDK is the host's, loaded before any module, as in the host.
+    HostSdk::FactoryList& factories = HostSdk::FactoryList::Get();
+    EXPECT_EQ(factories.GetListedCount(), 0u);
+    for (const char* image : kImages)
+        EXPECT_FALSE(QFile::exists(ResourcePath(image))) << image;
+
+    void* module = dlopen(EXPORT_PLUGIN_MODULE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << dlerror();
+    auto getPlugIn = reinterpret_cast<GetPlugInFunction>(dlsym(module, "GetPlugIn"));
+    ASSERT_NE(getPlugIn, nullptr);
+    ASSERT_NE(getPlugIn(), nullptr);
+    EXPECT_EQ(getPlugIn()->GetPlugInID(), 0x198C00u);
+    for (const char* image : kImages) {
+        SCOPED_TRACE(image);
+        QFile resource(ResourcePath(image));
+        ASSERT_TRUE(resource.open(QIODevice::ReadOnly));
+        QFile drawn(QStringLiteral(EXPORT_PLUGIN_IMAGES "/") + QString::fromLatin1(image));
+        ASSERT_TRUE(drawn.open(QIODevice::ReadOnly));
+        const QByteArray bytes = resource.readAll();
+        EXPECT_TRUE(bytes.startsWith("\x89PNG\r\n\x1a\n"));
+        EXPECT_EQ(bytes, drawn.readAll());
+    }
+
+    EXPECT_EQ(factories.GetListedCount(), 2u);
+
+    ASSERT_EQ(dlclose(module), 0);
+    EXPECT_EQ(factories.GetListedCount(), 0u);
+    EXPECT_EQ(dlopen(EXPORT_PLUGIN_MODULE, RTLD_NOW | RTLD_NOLOAD), nullptr)
+        << "the module stayed loaded";
+    for (const char* image : kImages)
+        EXPECT_FALSE(QFile::exists(ResourcePath(image))) << image;
+}
+
+// The class a typeinfo symbol ("_ZTI10IPMUnknown") names; empty for others.
+std::string TypeInfoClass(const std::string& symbol)
+{
+    if (symbol.compare(0, 4, "_ZTI") != 0 && symbol.compare(0, 4, "_ZTS") != 0)
+        return std::string();
+    size_t end = 4;
+    while (end < symbol.size() && symbol[end] >= '0' && symbol[end] <= '9')
+        ++end;
+    if (end == 4)
+        return std::string();
+    const size_t length = std::stoul(symbol.substr(4, end - 4));
+    return end + length == symbol.size() ? symbol.substr(end) : std::string();
+}
+
+bool IsStandardLibrarys(const std::string& symbol)
+{
+    for (const char* prefix : {"_ZNSt", "_ZNKSt", "_ZSt", "_ZTISt", "_ZTSSt", "_ZTVSt"})
+        if (symbol.compare(0, std::string(prefix).size(), prefix) == 0)
+            return true;
+    return false;
+}
+
+TEST(ModuleLoadTest, TheModuleExportsGetPlugInAndNothingElseOfItsOwn)
+{
+    const std::set<std::string> exported = DefinedSymbols({"-D", EXPORT_PLUGIN_MODULE});
+    ASSERT_EQ(exported.count("GetPlugIn"), 1u);
+    // Not the module's own: the Windows API stand-in, which plays the
+    // system's libraries and stays visible; the C++ library's template code;
+    // the type information of the host SDK's classes; the linker's marks.
+    const std::set<std::string> system = DefinedSymbols({WINAPI_LIBRARY});
+    const std::set<std::string> linker = {"__bss_start", "_edata", "_end"};
+    std::string others;
+    for (const std::string& symbol : exported) {
+        const std::string typeClass = TypeInfoClass(symbol);
+        const bool hostType =
+            !typeClass.empty() &&
+            QFile::exists(QStringLiteral(HOSTSDK_HEADERS "/") + QString::fromStdString(typeClass) +
+                          QStringLiteral(".h"));
+        if (symbol != "GetPlugIn" && system.count(symbol) == 0 && linker.count(symbol) == 0 &&
+            !IsStandardLibrarys(symbol) && !hostType)
+            others += " " + symbol;
+    }
+    EXPECT_EQ(others, "");
+    // The framework's and the plug-in's classes in particular stay inside.
+    for (const std::string& symbol : exported) {
+        EXPECT_EQ(symbol.find("GIDCSP"), std::string::npos) << symbol;
+        EXPECT_EQ(symbol.find("GString"), std::string::npos) << symbol;
+    }
+}
+
+TEST(ModuleLoadTest, TheModuleHasNoUniqueSymbols)
+{
+    // Such a symbol would keep the module loaded after dlclose.
+    std::string output;
+    ASSERT_EQ(RunProgram({"readelf", "--dyn-syms", "--wide", EXPORT_PLUGIN_MODULE}, &output), 0);
+    EXPECT_EQ(output.find(" UNIQUE "), std::string::npos);
+}
+
+}  // namespace
