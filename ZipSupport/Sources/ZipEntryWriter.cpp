@@ -162,7 +162,7 @@ ZipEntryWriter::Result ZipEntryWriter::Add(const QString& sourcePath, const QStr
         entryName += u'/';
     // The encryption header's check byte needs the CRC before any data.
     uint32_t crc = 0;
-    if (mEncrypt)
+    if (mEncrypt && isFile)
         FileCrc(sourcePath, mBuffer, uint32_t(mBufferSize), &crc, mCrcLocation);
 
     Entry entry;
