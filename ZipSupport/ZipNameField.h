@@ -30,6 +30,13 @@ public:
     // UTF-8 when valid, else in the system's OEM code page), made valid for
     // the local file system.
     static QString DecodeName(const QByteArray& headerName, const QByteArray& extraField);
+
+    // What the writers store for an entry name: the one name record of the
+    // extra field (local and central alike), and the header name, which is
+    // the name made valid for the local file system in the system's OEM code
+    // page, "_" standing for every character the code page lacks.
+    static QByteArray MakeNameField(const QString& name);
+    static QByteArray HeaderName(const QString& name);
 };
 
 }  // namespace Quorvel

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QString>
 
 #include <zlib.h>
 
@@ -19,6 +20,10 @@ namespace Quorvel {
 class ZipTraditionalCipher {
 public:
     static const int cHeaderSize = 12;
+
+    // The bytes of a password as reader and writer alike take them: the text
+    // in the system's (ANSI) code page.
+    static QByteArray PasswordBytes(const QString& password);
 
     // Keys started and stirred by the password's bytes.
     explicit ZipTraditionalCipher(const QByteArray& password);

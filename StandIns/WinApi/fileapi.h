@@ -151,6 +151,10 @@ BOOL SetFileTime(HANDLE file, const FILETIME* creationTime, const FILETIME* last
                  const FILETIME* lastWriteTime);
 BOOL GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information);
 
+// A file time in local time. As on Windows, the time zone's current bias
+// applies (daylight saving time as it is now, whatever the date converted).
+BOOL FileTimeToLocalFileTime(const FILETIME* fileTime, LPFILETIME localFileTime);
+
 // Byte-range locks: exclusive, never waiting; a range locked through one
 // handle cannot be read, written or locked through another.
 BOOL LockFile(HANDLE file, DWORD offsetLow, DWORD offsetHigh, DWORD lengthLow, DWORD lengthHigh);

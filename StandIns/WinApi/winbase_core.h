@@ -13,6 +13,11 @@ void SetLastError(DWORD code);
 // Handles of every kind close through one call.
 BOOL CloseHandle(HANDLE handle);
 
+// A file time as an MS-DOS date (years since 1980 from bit 9, month, day)
+// and time (hours from bit 11, minutes, seconds / 2); fails with
+// ERROR_INVALID_PARAMETER outside 1980 to 2107.
+BOOL FileTimeToDosDateTime(const FILETIME* fileTime, LPWORD fatDate, LPWORD fatTime);
+
 // Message texts.
 #define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100
 #define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200

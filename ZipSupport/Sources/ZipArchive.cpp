@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <new>
 
-#include "GBQCEncode.h"
 #include "ILogInterface.h"
 #include "ZipEntryReader.h"
 #include "ZipFileFunctions.h"
@@ -15,6 +14,7 @@
 #include "ZipPermissions.h"
 #include "ZipTargetFile.h"
 #include "ZipTargetPath.h"
+#include "ZipTraditionalCipher.h"
 
 namespace Quorvel {
 
@@ -31,13 +31,6 @@ const uint64_t kMaxDeflateRatio = 1032;
 QString Location(const char* operation)
 {
     return QStringLiteral("Quorvel::ZipArchive::") + QLatin1String(operation);
-}
-
-// The password's bytes: the text in the system's code page, alike in the
-// reader and the writer.
-QByteArray PasswordBytes(const QString& password)
-{
-    return GBQCEncode::toLocalText(password);
 }
 
 }  // namespace
@@ -175,7 +168,7 @@ bool ZipArchive::ExtractCurrent(const QString& folder, const QString& password,
     const QString leaf = name.mid(name.lastIndexOf(u'/') + 1);
     if (leaf.isEmpty() || (mEntryInfo.external_fa & ZipPermissions::cFolderAttribute))
         return ExtractFolder(folder, name);
-    return ExtractFile(folder, name, PasswordBytes(password));
+    return ExtractFile(folder, name, ZipTraditionalCipher::PasswordBytes(password));
 }
 
 bool ZipArchive::ExtractFolder(const QString& folder, const QString& name)
@@ -282,7 +275,7 @@ QByteArray ZipArchive::ExtractCurrentToMemory(const QString& password)
     const uint64_t limit =
         std::min(ZipLimits::GetInstance().MemoryEntrySize(), kMaxMemoryEntrySize);
     if (!mArchive || mIndex >= mCount || mCurrentName.isNull() ||
-        reader.Open(mEntryInfo, PasswordBytes(password), limit) != ZipEntryReader::cOk) {
+        reader.Open(mEntryInfo, ZipTraditionalCipher::PasswordBytes(password), limit) != ZipEntryReader::cOk) {
         log_assert(QStringLiteral("Error with zipfile in unzOpenCurrentFilePassword"), location);
         return QByteArray();
     }

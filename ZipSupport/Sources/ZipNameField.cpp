@@ -31,6 +31,12 @@ QString FromOem(const QByteArray& bytes)
     return QString::fromUtf16(buffer.c_str());
 }
 
+void AppendBigEndian32(QByteArray& bytes, uint32_t value)
+{
+    bytes.append(char(value >> 24)).append(char(value >> 16));
+    bytes.append(char(value >> 8)).append(char(value));
+}
+
 }  // namespace
 
 bool ZipNameField::ReadNameField(const char* data, int length, QString& name)
@@ -70,6 +76,30 @@ QString ZipNameField::DecodeName(const QByteArray& headerName, const QByteArray&
     else
         name = FromOem(bytes);
     return GBQCEncode::normalizeFilepathForLocal(name);
+}
+
+QByteArray ZipNameField::MakeNameField(const QString& name)
+{
+    const QByteArray data = GBQCEncode::toUtf8(name, true);
+    QByteArray field;
+    field.reserve(kRecordHeaderSize + data.size());
+    field.append(char(kNameRecordId[0])).append(char(kNameRecordId[1]));
+    AppendBigEndian32(field, uint32_t(data.size()));
+    field.append(data);
+    return field;
+}
+
+QByteArray ZipNameField::HeaderName(const QString& name)
+{
+    const QString local = GBQCEncode::normalizeFilepathForLocal(name);
+    const auto* wide = reinterpret_cast<LPCWSTR>(local.utf16());
+    const int size = WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, wide, local.size(),
+                                         nullptr, 0, "_", nullptr);
+    QByteArray bytes(size, '\0');
+    if (size > 0)
+        WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, wide, local.size(), bytes.data(),
+                            size, "_", nullptr);
+    return bytes;
 }
 
 }  // namespace Quorvel

@@ -1,5 +1,7 @@
 #include "ZipTraditionalCipher.h"
 
+#include "GBQCEncode.h"
+
 namespace Quorvel {
 
 namespace {
@@ -11,6 +13,11 @@ inline uint32_t CrcStep(const z_crc_t* table, uint32_t crc, uint8_t byte)
 }
 
 }  // namespace
+
+QByteArray ZipTraditionalCipher::PasswordBytes(const QString& password)
+{
+    return GBQCEncode::toLocalText(password);
+}
 
 ZipTraditionalCipher::ZipTraditionalCipher(const QByteArray& password)
     : mCrcTable(get_crc_table()), mKeys{0x12345678u, 0x23456789u, 0x34567890u}

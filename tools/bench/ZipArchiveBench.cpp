@@ -1,6 +1,8 @@
 // Whole-archive extraction with Quorvel::ZipArchive against Info-ZIP's unzip
 // on the same archive: about 64 MiB in a few hundred text and binary files,
-// made by Info-ZIP's zip, once plain and once encrypted (-P).
+// made by Info-ZIP's zip, once plain and once encrypted (-P). And the other
+// way: ZipHelper::compressFolderContents of the same tree against zip -r at
+// zip's default level, plain and with a password.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -20,6 +22,7 @@
 #include <unistd.h>
 
 #include "ZipArchive.h"
+#include "ZipHelper.h"
 
 extern char** environ;
 
@@ -153,8 +156,50 @@ void ZipExtractUnzip(benchmark::State& state, bool encrypted)
     }
 }
 
+// zip's default level, which zlib's default is too.
+const int kCompressLevel = 6;
+
+void ZipCompressOurs(benchmark::State& state, bool encrypted)
+{
+    const Archives& archives = GetArchives();
+    const QString archive = archives.root + "/ours.zip";
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(archive);
+        state.ResumeTiming();
+        if (!ZipHelper::compressFolderContents(archives.root + "/source", archive, encrypted,
+                                               QString(kPassword), kCompressLevel))
+            state.SkipWithError("compressing failed");
+    }
+}
+
+void ZipCompressZip(benchmark::State& state, bool encrypted)
+{
+    const Archives& archives = GetArchives();
+    const std::string archive = (archives.root + "/theirs.zip").toStdString();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(QString::fromStdString(archive));
+        state.ResumeTiming();
+        std::vector<std::string> arguments = {"zip", "-r", "-q",
+                                              "-" + std::to_string(kCompressLevel)};
+        if (encrypted) {
+            arguments.push_back("-P");
+            arguments.push_back(kPassword);
+        }
+        arguments.push_back(archive);
+        arguments.push_back(".");
+        if (RunProgram(arguments, (archives.root + "/source").toStdString()) != 0)
+            state.SkipWithError("zip failed");
+    }
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(ZipCompressOurs, plain, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ZipCompressZip, plain, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ZipCompressOurs, encrypted, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ZipCompressZip, encrypted, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(ZipExtractOurs, plain, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(ZipExtractUnzip, plain, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(ZipExtractOurs, encrypted, true)->Unit(benchmark::kMillisecond)->UseRealTime();

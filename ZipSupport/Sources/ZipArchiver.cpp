@@ -1,0 +1,96 @@
+#include "ZipArchiver.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+#include "ILogInterface.h"
+#include "ZipEntryWriter.h"
+#include "ZipFileFunctions.h"
+#include "ZipTraditionalCipher.h"
+
+namespace Quorvel {
+
+namespace {
+
+// Sources are read through a buffer of this size, once for the checksum
+// pass (with a password) and once for the copy.
+const int kBufferSize = 4096;
+
+QString Location(const char* operation)
+{
+    return QStringLiteral("Quorvel::ZipArchiver::") + QLatin1String(operation);
+}
+
+}  // namespace
+
+ZipArchiver::ZipArchiver(const QString& archivePath)
+    : mArchivePath(QDir::toNativeSeparators(archivePath))
+{
+}
+
+ZipArchiver::~ZipArchiver() = default;
+
+bool ZipArchiver::StartWriting(bool append, const QString& password, int level)
+{
+    mUsePassword = !password.isEmpty();
+    mPassword = password;
+    mLevel = level;
+    const int mode = append && QFileInfo::exists(mArchivePath) ? APPEND_STATUS_ADDINZIP
+                                                               : APPEND_STATUS_CREATE;
+    zlib_filefunc64_def functions;
+    ZipFileFunctions::Fill(&functions);
+    const QByteArray path = ZipFileFunctions::WidePath(mArchivePath);
+    mArchive = zipOpen2_64(path.constData(), mode, nullptr, &functions);
+    if (!mArchive) {
+        log_assert(QStringLiteral("Error opening file: ") + mArchivePath,
+                   Location("StartWriting"));
+        return false;
+    }
+    return true;
+}
+
+bool ZipArchiver::AddFile(const QString& filePath, const QString& nameInZip)
+{
+    char buffer[kBufferSize];
+    ZipEntryWriter writer(mArchive, mArchivePath, mLevel, mUsePassword,
+                          ZipTraditionalCipher::PasswordBytes(mPassword), buffer, kBufferSize,
+                          Location("AddFile"),
+                          QStringLiteral("`anonymous-namespace'::getFileCrc"));
+    return writer.Add(QFileInfo(filePath).absoluteFilePath(), nameInZip) ==
+           ZipEntryWriter::cAdded;
+}
+
+bool ZipArchiver::AddFileWithFolders(const QString& filePath, const QString& nameInZip)
+{
+    const QString name = QString(nameInZip).replace(u'\\', u'/');
+    const QStringList parts = name.split(u'/', Qt::SkipEmptyParts);
+    // Each folder level is a folder of its name in the temporary folder, so
+    // that its entry has a folder's date and attributes.
+    QDir temporary = QDir::temp();
+    QString prefix;
+    for (int i = 0; i + 1 < parts.size(); ++i) {
+        prefix += parts[i] + u'/';
+        const bool made = !temporary.exists(parts[i]) && temporary.mkdir(parts[i]);
+        const QString folder = temporary.filePath(parts[i]);
+        // Never the data of a file that happens to bear the name.
+        AddFile(QFileInfo(folder).isDir() ? folder : temporary.path(), prefix);
+        if (made)
+            temporary.rmdir(parts[i]);
+    }
+    return AddFile(filePath, name);
+}
+
+bool ZipArchiver::FinishWriting()
+{
+    const int result = zipClose(mArchive, nullptr);
+    mArchive = nullptr;
+    if (result != ZIP_OK) {
+        log_assert(QStringLiteral("Error in closing file: ") + mArchivePath,
+                   Location("FinishWriting"));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Quorvel

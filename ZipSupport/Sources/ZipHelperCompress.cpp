@@ -1,0 +1,163 @@
+// The packing functions of ZipHelper.
+#include "ZipHelper.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include <memory>
+#include <new>
+
+#include "ILogInterface.h"
+#include "ZipEntryWriter.h"
+#include "ZipFileFunctions.h"
+#include "ZipTraditionalCipher.h"
+
+using Quorvel::ZipEntryWriter;
+
+namespace {
+
+const uint32_t kBufferSize = 16384;
+
+QString Location(const char* function)
+{
+    return QStringLiteral("ZipHelper::") + QLatin1String(function);
+}
+
+// The items of one folder in the file system's order, "." and ".." left out.
+// (QDir::NoSort would fall back to the QDir's own order, by name.)
+QFileInfoList listFolder(const QDir& folder)
+{
+    const QStringList names = folder.entryList(QDir::Dirs | QDir::Files | QDir::Hidden |
+                                                   QDir::System | QDir::NoDotAndDotDot,
+                                               QDir::Unsorted);
+    QFileInfoList items;
+    items.reserve(names.size());
+    for (const QString& name : names)
+        items.append(QFileInfo(folder.path() + u'/' + name));
+    return items;
+}
+
+// The tree below a folder, breadth first. A folder whose real path was
+// entered already (a link back up the tree) is listed, not entered again.
+QFileInfoList collectTree(const QString& folderPath)
+{
+    QSet<QString> entered{QFileInfo(folderPath).canonicalFilePath()};
+    QFileInfoList items = listFolder(QDir(folderPath));
+    for (int i = 0; i < items.size(); ++i) {
+        if (!items[i].isDir())
+            continue;
+        const QString real = items[i].canonicalFilePath();
+        if (entered.contains(real))
+            continue;
+        entered.insert(real);
+        items.append(listFolder(QDir(items[i].filePath())));
+    }
+    return items;
+}
+
+bool compressFolder(const QString& folderPath, const QString& zipPath, bool usePassword,
+                    const QString& password, int level, bool contentsOnly,
+                    const QString& storeName)
+{
+    QFileInfoList items = collectTree(folderPath);
+    if (contentsOnly)
+        return ZipHelper::addFilesToZip(items, zipPath, QDir(folderPath), usePassword, password,
+                                        level, QString());
+    const QFileInfo folder(QDir::cleanPath(QFileInfo(folderPath).absoluteFilePath()));
+    items.prepend(folder);
+    return ZipHelper::addFilesToZip(items, zipPath, folder.dir(), usePassword, password, level,
+                                    storeName);
+}
+
+// The store name in place of the first path element, unless the name
+// already begins with its text.
+QString applyStoreName(const QString& relative, const QString& storeName)
+{
+    if (storeName.isEmpty() || relative.startsWith(storeName))
+        return relative;
+    for (int i = 1; i < relative.size(); ++i)
+        if (relative[i] == u'/' || relative[i] == u'\\')
+            return storeName + relative.mid(i);
+    return storeName;
+}
+
+}  // namespace
+
+namespace ZipHelper {
+
+bool compressItem(const QString& itemPath, const QString& zipPath, bool usePassword,
+                  const QString& password, int level, const QString& storeName)
+{
+    const QFileInfo item(itemPath);
+    if (!item.exists()) {
+        log_assert(QStringLiteral("Item doesn't exist: ") + itemPath, Location("compressItem"));
+        return false;
+    }
+    if (item.isDir())
+        return compressFolder(itemPath, zipPath, usePassword, password, level, false,
+                              storeName);
+    return addFilesToZip(QFileInfoList{item}, zipPath, item.dir(), usePassword, password, level,
+                         storeName);
+}
+
+bool compressFolderContents(const QString& folderPath, const QString& zipPath,
+                            bool usePassword, const QString& password, int level)
+{
+    if (!QDir(folderPath).exists()) {
+        log_assert(QStringLiteral("Folder doesn't exist: ") + folderPath,
+                   Location("compressFolderContents"));
+        return false;
+    }
+    return compressFolder(folderPath, zipPath, usePassword, password, level, true, QString());
+}
+
+bool addFilesToZip(const QFileInfoList& files, const QString& zipPath, QDir root,
+                   bool usePassword, const QString& password, int level,
+                   const QString& storeName)
+{
+    const QString location = Location("addFilesToZip");
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kBufferSize]);
+    if (!buffer) {
+        log_assert(QStringLiteral("Error allocating memory: ") + zipPath, location);
+        return false;
+    }
+    QString path = zipPath;
+    if (!path.contains(u'.'))
+        path += QStringLiteral(".zip");
+    zlib_filefunc64_def functions;
+    Quorvel::ZipFileFunctions::Fill(&functions);
+    const int mode = QFileInfo::exists(path) ? APPEND_STATUS_ADDINZIP : APPEND_STATUS_CREATE;
+    zipFile archive = zipOpen2_64(Quorvel::ZipFileFunctions::WidePath(path).constData(), mode,
+                                  nullptr, &functions);
+    if (!archive) {
+        log_assert(QStringLiteral("Error opening file: ") + path, location);
+        return false;
+    }
+    bool succeeded = true;
+    {
+        ZipEntryWriter writer(archive, path, level, usePassword,
+                              Quorvel::ZipTraditionalCipher::PasswordBytes(password),
+                              buffer.get(), int(kBufferSize), location,
+                              Location("getFileCrc"));
+        for (const QFileInfo& source : files) {
+            const QString sourcePath = source.absoluteFilePath();
+            const QString name = applyStoreName(root.relativeFilePath(sourcePath), storeName);
+            if (writer.Add(sourcePath, name) == ZipEntryWriter::cFailed) {
+                succeeded = false;
+                break;
+            }
+        }
+    }
+    if (zipClose(archive, nullptr) != ZIP_OK) {
+        log_assert(QStringLiteral("Error in closing file: ") + path, location);
+        succeeded = false;
+    }
+    return succeeded;
+}
+
+int getFileCrc(const QString& path, void* buffer, uint32_t bufferSize, uint32_t* crc)
+{
+    return ZipEntryWriter::FileCrc(path, buffer, bufferSize, crc, Location("getFileCrc"));
+}
+
+}  // namespace ZipHelper
