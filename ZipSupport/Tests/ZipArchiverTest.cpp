@@ -80,11 +80,14 @@ TEST_P(ZipArchiverLevels, UnzipAndTheReaderGiveBackEveryByte)
     }
 
     if (!password.isEmpty()) {
-        // The check byte is right: a wrong password is told at once.
+        // A wrong password is refused. The cipher checks one byte of the
+        // random header, so a wrong password passes that check for one entry
+        // in 256: unzip then fails on the entry's data (exit 2) instead of
+        // refusing it at once (82). The right password above shows the byte.
         const QString wrong = Folder("wrong");
         const RunResult refused =
             RunProgram("unzip", {"-o", "-P", "ostrane-2011", archive, "-d", wrong});
-        EXPECT_EQ(refused.exitCode, 82);  // no file extracted: bad password
+        EXPECT_TRUE(refused.exitCode == 82 || refused.exitCode == 2) << refused.exitCode;
         EXPECT_TRUE(refused.output.contains("incorrect password")) << refused.output.constData();
         ZipArchive again(archive);
         for (again.StartIterate(); !again.AtEnd(); again.Next()) {
