@@ -41,8 +41,9 @@ void GJPXSupportLayer::Finalize()
     }
 }
 
-// Completed by the JPEG 2000 filters: the coder's one-time start.
+// OpenJPEG keeps no process-wide state: each coding run makes and frees its
+// own codec, so the coder needs no start.
 void GJPXSupportLayer::StartCoder() {}
 
-// Completed by the JPEG 2000 filters: the coder's clean-up.
+// Nor a clean-up.
 void GJPXSupportLayer::StopCoder() {}

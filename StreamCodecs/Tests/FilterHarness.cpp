@@ -100,7 +100,9 @@ TEST_P(FilterContract, ResetStartsAgainFromTheFirstByte)
         EXPECT_EQ(head, Expected().substr(0, 21));
         const int resetsBefore = b.source->resets;
         b.filter->Reset();
-        EXPECT_GT(b.source->resets, resetsBefore) << "the source is reset too";
+        if (GetParam().reset == ResetRule::Restarts) {
+            EXPECT_GT(b.source->resets, resetsBefore) << "the source is reset too";
+        }
         EXPECT_TRUE(SameBytes(ReadAll(*b.filter, 4096), Expected()));
         b.filter->Reset();
         EXPECT_TRUE(SameBytes(ReadAll(*b.filter, 7), Expected())) << "a filter at its end resets too";

@@ -31,6 +31,7 @@ enum class CloneRule {
 enum class ResetRule {
     Restarts,  // the source and the filter start again from the first byte
     Nothing,   // nothing at all: the filter goes on where it stands (encoders that say so)
+    Replays,   // the filter starts again from its first byte from what it kept, leaving the source
 };
 
 // The input a case feeds its filter and the bytes the filter must deliver,
