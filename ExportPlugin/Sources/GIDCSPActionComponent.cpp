@@ -10,6 +10,7 @@
 #include "GIDCSPHostHooks.h"
 #include "GIDCSPHostRef.h"
 #include "GIDCSPPlugInIDs.h"
+#include "GIDCSPSaveAsAction.h"
 #include "GIDStringSupport.h"
 #include "GPathName.h"
 #include "GPrefFileModule.h"
@@ -83,14 +84,6 @@ void StopUILayer()
     if (failure)
         std::rethrow_exception(failure);
 }
-
-// Completed by the host's export action: GIDCSPSaveAsAction, which writes the
-// PDF through the host's export command, replaces this one, which writes
-// nothing and so fails every export.
-class GPendingHostSaveAsAction : public GVPTSaveAsAction {
-public:
-    bool SaveAs(const GVPTSaveAsProperties&, const GPathName&) override { return false; }
-};
 
 GIDCSPActionComponent::LayerStart sCoreStart = &GBasicFrameworkCoreLayer::Initialize;
 GIDCSPActionComponent::LayerStop sCoreStop = &GBasicFrameworkCoreLayer::Finalize;
@@ -248,7 +241,7 @@ void GIDCSPActionComponent::RunStep(Step step)
         GQUILayer::SetHostWindowProvider(&FindHostMainWindow);
         break;
     case cActionMade:
-        fAction = new GPendingHostSaveAsAction;
+        fAction = new GIDCSPSaveAsAction;
         break;
     }
 }
