@@ -15,6 +15,7 @@
 #include "GUnicodeEncoding.h"
 #include "GWinAnsiEncoding.h"
 #include "PWinPlatformEncodingFactory.h"
+#include "../testing/SharedEncodings.h"
 
 namespace FoundationsBench {
 
@@ -43,17 +44,8 @@ const std::string& Start()
     std::filesystem::create_directories(root + "/drive_c");
     if (!GPlatformEncodingFactory::GetInstance())
         GPlatformEncodingFactory::SetInstance(new PWinPlatformEncodingFactory);
-    if (!GUnicodeEncoding::GetInstance()) {
-        GUnicodeEncoding::Initialize();
-        GASCIIEncoding::SetInstance(new GASCIIEncoding);
-        GMacRomanEncoding::SetInstance(new GMacRomanEncoding);
-        GPDFDocEncoding::SetInstance(new GPDFDocEncoding);
-        GUnicodeEncoding::SetInstance(new GUnicodeEncoding);
-        GMacExpertEncoding::SetInstance(new GMacExpertEncoding);
-        GStandardEncoding::SetInstance(new GStandardEncoding);
-        GUTF8Encoding::SetInstance(new GUTF8Encoding);
-        GWinAnsiEncoding::SetInstance(new GWinAnsiEncoding);
-    }
+    if (!GUnicodeEncoding::GetInstance())
+        StartSharedEncodings();
     GBufferSupport::SetLineEnding(true, true);
     return root;
 }

@@ -26,6 +26,7 @@
 #include "GUnicodeEncoding.h"
 #include "GWinAnsiEncoding.h"
 #include "PWinPlatformEncodingFactory.h"
+#include "../testing/SharedEncodings.h"
 
 namespace {
 
@@ -45,15 +46,7 @@ const GPathName& StringFile()
         std::filesystem::remove_all(pattern, ignored);
     });
     GPlatformEncodingFactory::SetInstance(new PWinPlatformEncodingFactory);
-    GUnicodeEncoding::Initialize();
-    GASCIIEncoding::SetInstance(new GASCIIEncoding);
-    GMacRomanEncoding::SetInstance(new GMacRomanEncoding);
-    GPDFDocEncoding::SetInstance(new GPDFDocEncoding);
-    GUnicodeEncoding::SetInstance(new GUnicodeEncoding);
-    GMacExpertEncoding::SetInstance(new GMacExpertEncoding);
-    GStandardEncoding::SetInstance(new GStandardEncoding);
-    GUTF8Encoding::SetInstance(new GUTF8Encoding);
-    GWinAnsiEncoding::SetInstance(new GWinAnsiEncoding);
+    StartSharedEncodings();
     GBufferSupport::SetLineEnding(true, true);
     GStringPool::Initialize();
     GException::Initialize();

@@ -18,6 +18,7 @@
 #include "GUnicodeEncoding.h"
 #include "GWinAnsiEncoding.h"
 #include "PWinPlatformEncodingFactory.h"
+#include "../testing/SharedEncodings.h"
 
 void FuzzStartFramework()
 {
@@ -27,15 +28,7 @@ void FuzzStartFramework()
     started = true;
     FuzzSandbox();
     GPlatformEncodingFactory::SetInstance(new PWinPlatformEncodingFactory);
-    GUnicodeEncoding::Initialize();
-    GASCIIEncoding::SetInstance(new GASCIIEncoding);
-    GMacRomanEncoding::SetInstance(new GMacRomanEncoding);
-    GPDFDocEncoding::SetInstance(new GPDFDocEncoding);
-    GUnicodeEncoding::SetInstance(new GUnicodeEncoding);
-    GMacExpertEncoding::SetInstance(new GMacExpertEncoding);
-    GStandardEncoding::SetInstance(new GStandardEncoding);
-    GUTF8Encoding::SetInstance(new GUTF8Encoding);
-    GWinAnsiEncoding::SetInstance(new GWinAnsiEncoding);
+    StartSharedEncodings();
     GBufferSupport::SetLineEnding(true, true);
     GStringPool::Initialize();
     GException::Initialize();
