@@ -105,8 +105,9 @@ struct KeptMetadata {
 
 KeptMetadata ReadKeptMetadata(const FileStatus& status);
 
-// The entries of the side store at one moment. A folder listing asks it
-// first, so that the many files that have no entry cost no failed open.
+// The entries of the side store, listed again after this process changed
+// it. A folder listing asks it first, so that the many files that have no
+// entry cost no failed open.
 class KeptMetadataIndex {
 public:
     KeptMetadataIndex();
@@ -114,7 +115,10 @@ public:
     KeptMetadata Read(const FileStatus& status) const;
 
 private:
-    std::unordered_set<std::string> names_;
+    void List() const;
+
+    mutable unsigned changes_ = 0;
+    mutable std::unordered_set<std::string> names_;
 };
 bool WriteKeptMetadata(const FileStatus& status, const KeptMetadata& metadata);
 void ForgetKeptMetadata(const FileStatus& status);

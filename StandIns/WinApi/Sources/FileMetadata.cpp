@@ -115,8 +115,13 @@ bool ParseEntry(const std::string& text, KeptMetadata& metadata, std::string& bi
     return true;
 }
 
+// Counts this process's changes of the store, so that an index made before
+// one lists the store again.
+std::atomic<unsigned> sStoreChanges{0};
+
 bool WriteEntry(const std::string& path, const std::string& text)
 {
+    ++sStoreChanges;
     static std::atomic<unsigned> counter{0};
     mkdir(Root().c_str(), 0700);
     mkdir(StoreFolder().c_str(), 0700);
@@ -201,6 +206,13 @@ KeptMetadata ReadKeptMetadata(const FileStatus& status)
 
 KeptMetadataIndex::KeptMetadataIndex()
 {
+    List();
+}
+
+void KeptMetadataIndex::List() const
+{
+    changes_ = sStoreChanges.load();
+    names_.clear();
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(StoreFolder().c_str()), closedir);
     if (!dir)
         return;
@@ -210,6 +222,8 @@ KeptMetadataIndex::KeptMetadataIndex()
 
 KeptMetadata KeptMetadataIndex::Read(const FileStatus& status) const
 {
+    if (changes_ != sStoreChanges.load())
+        List();
     if (names_.count(EntryName(status)) == 0)
         return KeptMetadata();
     return ReadKeptMetadata(status);
@@ -233,6 +247,7 @@ bool WriteKeptMetadata(const FileStatus& status, const KeptMetadata& metadata)
 
 void ForgetKeptMetadata(const FileStatus& status)
 {
+    ++sStoreChanges;
     unlink(EntryPath(status).c_str());
 }
 
