@@ -154,8 +154,6 @@ BOOL GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION inform
 // A file time in local time. As on Windows, the time zone's current bias
 // applies (daylight saving time as it is now, whatever the date converted).
 BOOL FileTimeToLocalFileTime(const FILETIME* fileTime, LPFILETIME localFileTime);
-// A local file time back in UTC, with the same current bias.
-BOOL LocalFileTimeToFileTime(const FILETIME* localFileTime, LPFILETIME fileTime);
 
 // Byte-range locks: exclusive, never waiting; a range locked through one
 // handle cannot be read, written or locked through another.

@@ -17,9 +17,6 @@ BOOL CloseHandle(HANDLE handle);
 // and time (hours from bit 11, minutes, seconds / 2); fails with
 // ERROR_INVALID_PARAMETER outside 1980 to 2107.
 BOOL FileTimeToDosDateTime(const FILETIME* fileTime, LPWORD fatDate, LPWORD fatTime);
-// The reverse: fails with ERROR_INVALID_PARAMETER for a month, day, hour,
-// minute or second outside its range.
-BOOL DosDateTimeToFileTime(WORD fatDate, WORD fatTime, LPFILETIME fileTime);
 
 // Message texts.
 #define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100

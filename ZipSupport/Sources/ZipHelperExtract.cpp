@@ -2,6 +2,7 @@
 #include "ZipHelper.h"
 
 #include <windows.h>
+#include <winbase.h>
 
 #include <QFile>
 

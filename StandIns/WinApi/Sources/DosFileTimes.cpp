@@ -1,6 +1,7 @@
 // MS-DOS dates and local file times back to file times, as extracting
 // archives needs them: an entry's date is local time in the FAT form.
 #include <windows.h>
+#include <winbase.h>
 
 #include <ctime>
 

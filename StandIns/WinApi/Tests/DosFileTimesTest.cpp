@@ -1,5 +1,6 @@
 // MS-DOS dates and local file times back to file times.
 #include <windows.h>
+#include <winbase.h>
 
 #include <gtest/gtest.h>
 
