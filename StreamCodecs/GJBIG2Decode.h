@@ -23,7 +23,7 @@ public:
     GJBIG2Decode& operator=(const GJBIG2Decode&) = delete;
 
     GInStream* CreateClone() const override;
-    // A request of 0 or fewer bytes gives 0.
+    // A request of 0 or fewer bytes gives 0 before the end, -1 after it.
     int32_t Read(GBuffer& out, int32_t max) override;
     // Decodes the page again from the data's first segment; the globals stay
     // as read at construction.

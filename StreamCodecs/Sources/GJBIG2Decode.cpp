@@ -65,12 +65,14 @@ GInStream* GJBIG2Decode::CreateClone() const
 int32_t GJBIG2Decode::Read(GBuffer& out, int32_t max)
 {
     out.Clear();
+    const size_t remaining = mDecoder->GetRemainingPageBytes();
+    // After the end every Read answers -1, also a request of nothing.
+    if (remaining == 0)
+        return -1;
     if (max < 1)
         return 0;
     // The page is whole in memory: the bytes go over in one copy.
-    const size_t n = std::min(mDecoder->GetRemainingPageBytes(), size_t(max));
-    if (n == 0)
-        return -1;
+    const size_t n = std::min(remaining, size_t(max));
     out.SetLength(int32_t(n));
     mDecoder->NextPageBytes(out.GetWritePtr(), n);
     return int32_t(n);

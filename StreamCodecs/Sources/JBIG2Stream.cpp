@@ -149,7 +149,9 @@ bool JBIG2Stream::ReadSegmentHeader(SegmentHeader& header)
         return false;
     }
     header.referred.clear();
-    header.referred.reserve(count);
+    // The numbers are read one by one: a forged count meets the end of input
+    // long before it could fill a reservation of its size.
+    header.referred.reserve(std::min<uint32_t>(count, 1024));
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t n;
         bool ok;
