@@ -107,4 +107,18 @@ std::string Group4(const Picture& p, bool withEndOfBlock)
     return code;
 }
 
+std::string PictureStream(const Picture& p, bool mmr)
+{
+    using namespace JBIG2TestEncoder;
+    std::string data = Segment(0, 48, {}, PageInformation(uint32_t(p.width), uint32_t(p.height), 0));
+    if (mmr) {
+        data += Segment(1, 38, {}, MMRRegionData(p, 0, 0, 0, Group4(p, true)));
+    } else {
+        int at[8];
+        NominalAt(0, at);
+        data += Segment(1, 38, {}, GenericRegionData(p, 0, 0, 0, 0, at, true));
+    }
+    return data + Segment(2, 49, {}, "");
+}
+
 }  // namespace JBIG2Fixtures

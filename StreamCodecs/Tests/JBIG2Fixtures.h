@@ -22,4 +22,8 @@ bool Chart(int number, Picture& chart);
 // pattern or without it.
 std::string Group4(const Picture& p, bool withEndOfBlock);
 
+// A page holding the picture as one region: template 0 with TPGDON, or MMR
+// from libtiff's Group 4 code (with its end-of-block pattern).
+std::string PictureStream(const Picture& p, bool mmr);
+
 }  // namespace JBIG2Fixtures
