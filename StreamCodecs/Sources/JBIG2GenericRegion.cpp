@@ -150,24 +150,38 @@ std::unique_ptr<JBIG2Bitmap> JBIG2Stream::DecodeArithBitmap(int32_t width, int32
         uint32_t w2 = mask2 ? StartWindow(row2, t.lo2, t.hi2, width) : 0;
         uint32_t w1 = StartWindow(row1, t.lo1, t.hi1, width);
         uint32_t w0 = 0;
-        for (int32_t x = 0; x < width; ++x) {
-            w2 = ((w2 << 1) | Pixel(row2, int64_t(x) + t.hi2, width)) & mask2;
-            w1 = ((w1 << 1) | Pixel(row1, int64_t(x) + t.hi1, width)) & mask1;
-            if (useSkip && skip->GetPixel(x, y)) {
-                w0 = (w0 << 1) & mask0;
-                continue;
+        const int32_t bytesPerRow = bitmap->GetBytesPerRow();
+        // Eight pixels at a time: the rows above come in 16-bit windows of
+        // this byte and the next, whose pixels past the width are 0 (the pad
+        // bits of a decoded row are never set).
+        for (int32_t b = 0; b < bytesPerRow; ++b) {
+            const bool last = b + 1 >= bytesPerRow;
+            const uint32_t line1 = uint32_t(row1[b]) << 8 | (last ? 0u : row1[b + 1]);
+            const uint32_t line2 = uint32_t(row2[b]) << 8 | (last ? 0u : row2[b + 1]);
+            const int32_t end = std::min<int32_t>(8, width - b * 8);
+            uint8_t out = 0;
+            for (int32_t i = 0; i < end; ++i) {
+                const int32_t x = b * 8 + i;
+                w2 = ((w2 << 1) | ((line2 >> (15 - i - t.hi2)) & 1)) & mask2;
+                w1 = ((w1 << 1) | ((line1 >> (15 - i - t.hi1)) & 1)) & mask1;
+                if (useSkip && skip->GetPixel(x, y)) {
+                    w0 = (w0 << 1) & mask0;
+                    continue;
+                }
+                uint32_t context = (w2 << t.shift2) | (w1 << t.shift1) | w0;
+                if (!nominal) {
+                    // AT pixels may lie in this row's byte being decoded.
+                    row[b] = out;
+                    context &= ~atMask;
+                    for (int k = 0; k < t.atCount; ++k)
+                        context |= uint32_t(bitmap->GetPixel(int64_t(x) + at[2 * k], int64_t(y) + at[2 * k + 1]))
+                                   << t.atBit[k];
+                }
+                const int bit = mArith.DecodeBit(context, mGenericStats);
+                w0 = ((w0 << 1) | uint32_t(bit)) & mask0;
+                out = uint8_t(out | (bit << (7 - i)));
             }
-            uint32_t context = (w2 << t.shift2) | (w1 << t.shift1) | w0;
-            if (!nominal) {
-                context &= ~atMask;
-                for (int i = 0; i < t.atCount; ++i)
-                    context |= uint32_t(bitmap->GetPixel(int64_t(x) + at[2 * i], int64_t(y) + at[2 * i + 1]))
-                               << t.atBit[i];
-            }
-            const int bit = mArith.DecodeBit(context, mGenericStats);
-            w0 = ((w0 << 1) | uint32_t(bit)) & mask0;
-            if (bit)
-                row[x >> 3] |= uint8_t(0x80 >> (x & 7));
+            row[b] = out;
         }
     }
     return bitmap;
