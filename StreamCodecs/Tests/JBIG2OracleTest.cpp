@@ -272,3 +272,23 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, JBIG2Oracle, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+// The eight CCITT charts, as a template-0 TPGDON region and as an MMR region.
+TEST(JBIG2OracleCharts, EightChartsInBothCodings)
+{
+    for (int chart = 1; chart <= 8; ++chart) {
+        Picture p;
+        ASSERT_TRUE(JBIG2Fixtures::Chart(chart, p)) << chart;
+        for (bool mmr : {false, true}) {
+            SCOPED_TRACE(std::to_string(chart) + (mmr ? " MMR" : " arithmetic"));
+            Fixture f;
+            f.data = JBIG2Fixtures::PictureStream(p, mmr);
+            f.expected = p;
+            CheckFixture(f);
+        }
+    }
+}
+
+}  // namespace
