@@ -79,7 +79,8 @@ TEST(ImageResamplerReference, WholePhotographsByEveryMethod)
     for (int method = 0; method <= 5; ++method) {
         lines.push_back(Line("resample", "face", 1024, 768, 3, 8, "250 190 " + std::to_string(method)));
         lines.push_back(Line("resample", "ascent", 512, 512, 1, 16, "700 650 " + std::to_string(method)));
-        lines.push_back(Line("resample", "face", 1024, 768, 4, 32, "517 383 " + std::to_string(method)));
+        lines.push_back(Line("resample", "face", 1024, 768, 4, 8, "517 383 " + std::to_string(method)));
+        lines.push_back(Line("resample", "ascent", 512, 512, 1, 32, "300 280 " + std::to_string(method)));
         lines.push_back(Line("resample", "ascent", 512, 512, 3, 1, "203 611 " + std::to_string(method)));
     }
     CheckAgainstReference(lines);
@@ -98,7 +99,7 @@ TEST(ImageGaussianBlurReference, EveryRadiusDepthAndComponentCount)
             }
     lines.push_back(Line("blur", "face", 1024, 768, 3, 8, "2.5"));
     lines.push_back(Line("blur", "ascent", 512, 512, 1, 16, "6"));
-    lines.push_back(Line("blur", "face", 601, 403, 4, 32, "1"));
+    lines.push_back(Line("blur", "face", 301, 203, 4, 32, "1"));
     lines.push_back(Line("blur", "edges", 1, 9, 3, 8, "1"));  // one pixel wide
     lines.push_back(Line("blur", "noise", 9, 1, 1, 16, "0.5"));  // one row high
     CheckAgainstReference(lines);
