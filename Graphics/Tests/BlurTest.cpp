@@ -53,8 +53,9 @@ TEST(GImageGaussianBlur, KernelWidthsAndEndWeights)
             EXPECT_DOUBLE_EQ(k[i], k[c.K - 1 - i]) << "symmetric";
         // Gaussian of sigma = radius between neighbours, the ends scaled.
         const double s2 = 2 * c.radius * c.radius;
-        if (c.K >= 5)
+        if (c.K >= 5) {
             EXPECT_NEAR(k[1] / k[2], std::exp(-((e - 1.0) * (e - 1.0) - (e - 2.0) * (e - 2.0)) / s2), 1e-12);
+        }
         EXPECT_NEAR(k[0] / k[1], c.endScale * std::exp(-(e * e - (e - 1.0) * (e - 1.0)) / s2), 1e-12);
     }
 }
