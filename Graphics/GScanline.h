@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "GFastAllocatable.h"
@@ -26,7 +27,25 @@ public:
 
     uint32_t Get(int32_t pixel, int32_t component) const { return mSamples[component + pixel * mComponents]; }
     // The low 8, the low 16 or all 32 bits of value, by the sample width.
-    void Set(int32_t pixel, int32_t component, uint32_t value);
+    void Set(int32_t pixel, int32_t component, uint32_t value)
+    {
+        unsigned char* p = mTarget + size_t(component + pixel * mComponents) * size_t(mBytesPerSample);
+        switch (mBytesPerSample) {
+        case 1:
+            p[0] = static_cast<unsigned char>(value);
+            break;
+        case 2:
+            p[0] = static_cast<unsigned char>(value >> 8);
+            p[1] = static_cast<unsigned char>(value);
+            break;
+        default:
+            p[0] = static_cast<unsigned char>(value >> 24);
+            p[1] = static_cast<unsigned char>(value >> 16);
+            p[2] = static_cast<unsigned char>(value >> 8);
+            p[3] = static_cast<unsigned char>(value);
+            break;
+        }
+    }
 
     int32_t GetSampleCount() const { return mCount; }
     const uint32_t* GetSamples() const { return mSamples; }

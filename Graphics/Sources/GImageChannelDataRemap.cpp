@@ -52,6 +52,7 @@ bool GImageChannelDataRemap::GetNextRemappedRow(GBuffer& row)
     const int32_t pixels = row.GetLength() / (C * mBytesPerSample);
     const int32_t tables = mTables.GetCount() < C ? mTables.GetCount() : C;
     unsigned char* p = row.GetWritePtr();
+    const size_t step = size_t(C) * size_t(mBytesPerSample);
     for (int32_t c = 0; c < tables; ++c) {
         const LookupTable* table = mTables[c];
         if (!table)
@@ -59,21 +60,22 @@ bool GImageChannelDataRemap::GetNextRemappedRow(GBuffer& row)
         const unsigned short* entries = table->GetData();
         const uint32_t size = uint32_t(table->GetCount());
         if (mBytesPerSample == 2) {
-            for (int32_t x = 0; x < pixels; ++x) {
-                unsigned char* s = p + 2 * (size_t(x) * size_t(C) + size_t(c));
+            unsigned char* s = p + 2 * size_t(c);
+            for (int32_t x = 0; x < pixels; ++x, s += step) {
                 const uint32_t v = uint32_t(s[0]) << 8 | s[1];
-                if (v >= size)
-                    continue;
-                s[0] = static_cast<unsigned char>(entries[v] >> 8);
-                s[1] = static_cast<unsigned char>(entries[v]);
+                const uint32_t e = v < size ? entries[v] : v;
+                s[0] = static_cast<unsigned char>(e >> 8);
+                s[1] = static_cast<unsigned char>(e);
             }
         } else {
-            for (int32_t x = 0; x < pixels; ++x) {
-                unsigned char* s = p + size_t(x) * size_t(C) + size_t(c);
-                const uint32_t v = uint32_t(*s) * 257;
-                if (v < size)
-                    *s = static_cast<unsigned char>(entries[v] / 257);
-            }
+            // The 256 one-byte results first, read from the table as it is
+            // now (the caller may change it between rows).
+            unsigned char lookup[256];
+            for (uint32_t v = 0; v < 256; ++v)
+                lookup[v] = static_cast<unsigned char>(v * 257 < size ? entries[v * 257] / 257 : v);
+            unsigned char* s = p + size_t(c);
+            for (int32_t x = 0; x < pixels; ++x, s += step)
+                *s = lookup[*s];
         }
     }
     return true;

@@ -91,23 +91,3 @@ void GScanline::SetData(const GBuffer& row)
         break;
     }
 }
-
-void GScanline::Set(int32_t pixel, int32_t component, uint32_t value)
-{
-    unsigned char* p = mTarget + size_t(component + pixel * mComponents) * size_t(mBytesPerSample);
-    switch (mBytesPerSample) {
-    case 1:
-        p[0] = static_cast<unsigned char>(value);
-        break;
-    case 2:
-        p[0] = static_cast<unsigned char>(value >> 8);
-        p[1] = static_cast<unsigned char>(value);
-        break;
-    default:
-        p[0] = static_cast<unsigned char>(value >> 24);
-        p[1] = static_cast<unsigned char>(value >> 16);
-        p[2] = static_cast<unsigned char>(value >> 8);
-        p[3] = static_cast<unsigned char>(value);
-        break;
-    }
-}
