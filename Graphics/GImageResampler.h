@@ -82,4 +82,5 @@ private:
     // Per output column: the source column trunc(X) and its fraction.
     std::vector<int32_t> mColumns;
     std::vector<double> mFractions;
+    std::vector<uint64_t> mColumnSums;  // method 5: one block row summed per column
 };

@@ -335,8 +335,18 @@ void GImageResampler::ResampleBlocks(int32_t row, GBuffer& out)
     else
         n = int32_t(std::min<int64_t>(mBlockHeight, height - top));
     mCache.BuildCache(int32_t(top), int32_t(top) + n - 1);
-    GScanline target(out, mBytesPerSample, mComponents);
+    // Integer sums: their order does not matter, so the rows are added
+    // column by column first.
     const int32_t C = mComponents;
+    const size_t rowSamples = size_t(width) * size_t(C);
+    mColumnSums.assign(rowSamples, 0);
+    uint64_t* columns = mColumnSums.data();
+    for (int32_t k = 0; k < n; ++k) {
+        const uint32_t* s = mCache.Get(k).GetSamples();
+        for (size_t p = 0; p < rowSamples; ++p)
+            columns[p] += s[p];
+    }
+    GScanline target(out, mBytesPerSample, mComponents);
     for (int32_t x = 0; x < mOutputSize.GetWidth(); ++x) {
         int64_t left = int64_t(x) * mBlockWidth;
         int32_t m = 1;
@@ -346,12 +356,10 @@ void GImageResampler::ResampleBlocks(int32_t row, GBuffer& out)
             m = int32_t(std::min<int64_t>(mBlockWidth, width - left));
         const double count = double(int64_t(n) * m);
         for (int32_t c = 0; c < C; ++c) {
+            const uint64_t* s = columns + left * C + c;
             uint64_t sum = 0;
-            for (int32_t k = 0; k < n; ++k) {
-                const uint32_t* s = mCache.Get(k).GetSamples() + left * C + c;
-                for (int32_t l = 0; l < m; ++l)
-                    sum += s[l * C];
-            }
+            for (int32_t l = 0; l < m; ++l)
+                sum += s[l * C];
             target.Set(x, c, ToSample(double(sum) / count + 0.5));
         }
     }
