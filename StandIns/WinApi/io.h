@@ -20,3 +20,16 @@ int _waccess(const WCHAR* path, int mode);
 // EINVAL for a null path or a name Windows refuses, EACCES when the attribute
 // cannot be kept.
 int _wchmod(const WCHAR* path, int mode);
+
+// C run-time descriptors over Win32 file handles. _open_osfhandle takes over
+// the handle (flags are kept as given) and answers a descriptor, or -1 with
+// errno EBADF when it is not a file handle; _close closes the descriptor and
+// the handle it took over (a delete-on-close file disappears then). _fdopen
+// (declared in <stdio.h> on Windows) makes a stream whose fclose calls
+// _close; the mode is "r", "w" or "a" with "+", "b" or "t" and truncates
+// nothing. Null with errno EINVAL for another mode.
+#include <cstdint>
+#include <cstdio>
+int _open_osfhandle(intptr_t osfhandle, int flags);
+int _close(int fd);
+FILE* _fdopen(int fd, const char* mode);
