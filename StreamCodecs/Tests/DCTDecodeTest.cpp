@@ -70,12 +70,20 @@ TEST(GDCTDecode, FilesCutInTheirDataAreCompletedAsDjpegCompletesThem)
         if (k.w * k.h < 100)
             continue;
         const std::string whole = Made(k);
-        const size_t start = EntropyStart(whole);
-        ASSERT_LT(start + 20, whole.size()) << k.name;
-        for (size_t cut : {start + 10, (start + whole.size()) / 2}) {
+        // Inside the first scan's data and inside the last scan's.
+        const std::vector<Range> scans = EntropyRanges(whole);
+        ASSERT_FALSE(scans.empty()) << k.name;
+        std::vector<size_t> cuts;
+        for (const Range& r : {scans.front(), scans.back()})
+            if (r.end > r.begin + 1)
+                cuts.push_back((r.begin + r.end) / 2);
+        ASSERT_FALSE(cuts.empty()) << k.name;
+        for (size_t cut : cuts) {
             const std::string jpeg = whole.substr(0, cut);
             GDCTDecode::sEnoughData = true;
-            const std::string got = Decode(jpeg, GDCTEnums::eDefaultTransform);
+            std::string got;
+            ASSERT_EQ(ThrownId([&] { got = Decode(jpeg, GDCTEnums::eDefaultTransform); }), 0)
+                << k.name << " cut at " << cut << " of " << whole.size();
             EXPECT_FALSE(GDCTDecode::sEnoughData) << k.name << " cut at " << cut;
             EXPECT_EQ(got.size(), size_t(k.w) * k.h * (k.name == std::string("GrayscaleFromColour") ? 1 : k.components))
                 << "every row is delivered";
@@ -232,6 +240,17 @@ TEST(GDCTDecode, AfterAFailureTheDecoderEndsAndResetsCleanly)
     EXPECT_EQ(ThrownId([&] { decoder.Read(out, 100); }), cJPEGProblem) << "it starts again from the header";
 }
 
+// Puts the decoder's limits back when a test that changed them ends.
+struct LimitsKept {
+    const int64_t coefficients = GDCTDecode::sMaxCoefficientBytes;
+    const int32_t scans = GDCTDecode::sMaxScans;
+    ~LimitsKept()
+    {
+        GDCTDecode::sMaxCoefficientBytes = coefficients;
+        GDCTDecode::sMaxScans = scans;
+    }
+};
+
 // A progressive file with its frame's dimensions replaced.
 std::string WithSize(std::string jpeg, int w, int h)
 {
@@ -246,6 +265,7 @@ std::string WithSize(std::string jpeg, int w, int h)
 
 TEST(GDCTDecode, MultiScanFilesPastTheCoefficientLimitAreRefusedBeforeDecoding)
 {
+    const LimitsKept kept;
     const std::string huge = WithSize(Made(Kinds()[1]), 65000, 65000);
     int deletions = 0;
     TrackedStream source(huge, &deletions);
@@ -270,6 +290,7 @@ TEST(GDCTDecode, MultiScanFilesPastTheCoefficientLimitAreRefusedBeforeDecoding)
 
 TEST(GDCTDecode, FilesWithMoreScansThanTheLimitEndWith2456)
 {
+    const LimitsKept kept;
     const std::string jpeg = Made(Kinds()[1]);
     int scans = 0;
     for (size_t at = jpeg.find("\xFF\xDA"); at != std::string::npos; at = jpeg.find("\xFF\xDA", at + 2))

@@ -23,7 +23,7 @@ using FilterTest::FilterData;
 std::string Encode(const std::string& samples, int w, int h, int components, GDCTEnums::ColorTransform transform,
                    int quality, int32_t request = 1 << 20)
 {
-    GMemoryInStream source(Buf(samples));
+    GMemoryInStream source(new GBuffer(Buf(samples)));
     GDCTEncode encoder(source, w, h, components, transform, quality);
     return ReadAll(encoder, request);
 }
@@ -66,7 +66,7 @@ TEST(GDCTEncode, StartsWithAnAdobeSegmentAndHasNoJFIFHeader)
     ASSERT_GT(jpeg.size(), 20u);
     EXPECT_EQ(jpeg.substr(0, 4), std::string("\xFF\xD8\xFF\xEE", 4));
     EXPECT_EQ(jpeg.substr(6, 5), "Adobe");
-    EXPECT_EQ(jpeg[15], 1) << "the transform flag: YCbCr";
+    EXPECT_EQ(jpeg[17], 1) << "the transform flag: YCbCr";
     EXPECT_EQ(jpeg.find("\xFF\xE0"), std::string::npos) << "no APP0";
     EXPECT_EQ(jpeg.find("JFIF"), std::string::npos);
     EXPECT_NE(jpeg.find("\xFF\xC0"), std::string::npos) << "a baseline frame";

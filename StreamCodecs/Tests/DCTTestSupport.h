@@ -75,7 +75,7 @@ inline std::string Djpeg(const std::string& jpeg)
 
 inline std::string Decode(const std::string& jpeg, GDCTEnums::ColorTransform transform, int32_t request = 1 << 20)
 {
-    GDCTDecode decoder(new GMemoryInStream(StreamTest::Buf(jpeg)), transform);
+    GDCTDecode decoder(new GMemoryInStream(new GBuffer(StreamTest::Buf(jpeg))), transform);
     return StreamTest::ReadAll(decoder, request);
 }
 
@@ -145,15 +145,26 @@ inline std::string RawDecode(const std::string& jpeg)
     return samples;
 }
 
-// The offset just past the first start-of-scan segment's header: where the
-// entropy-coded data begins.
-inline size_t EntropyStart(const std::string& jpeg)
+// Where each scan's entropy-coded data lies: from the end of its
+// start-of-scan header to the next marker that is not a restart marker.
+struct Range {
+    size_t begin, end;
+};
+
+inline std::vector<Range> EntropyRanges(const std::string& jpeg)
 {
-    const size_t sos = jpeg.find("\xFF\xDA", 2);
-    if (sos == std::string::npos)
-        return jpeg.size();
-    const size_t length = (size_t(static_cast<unsigned char>(jpeg[sos + 2])) << 8) | static_cast<unsigned char>(jpeg[sos + 3]);
-    return sos + 2 + length;
+    std::vector<Range> ranges;
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(jpeg[i]); };
+    for (size_t sos = jpeg.find("\xFF\xDA"); sos != std::string::npos && sos + 3 < jpeg.size();
+         sos = jpeg.find("\xFF\xDA", sos + 2)) {
+        const size_t begin = sos + 2 + ((size_t(byte(sos + 2)) << 8) | byte(sos + 3));
+        size_t end = begin;
+        while (end + 1 < jpeg.size() &&
+               !(byte(end) == 0xFF && byte(end + 1) != 0 && (byte(end + 1) < 0xD0 || byte(end + 1) > 0xD7)))
+            ++end;
+        ranges.push_back({begin, end});
+    }
+    return ranges;
 }
 
 }  // namespace DCTTest
