@@ -232,8 +232,8 @@ bool GDCTEncode::Step()
 
 int32_t GDCTEncode::Read(GBuffer& out, int32_t max)
 {
-    Start();
     out.Clear();
+    Start();
     out.Swap(mPending);
     while (out.GetLength() < max && mContext && Step()) {
         out.AppendByteArray(mPending.GetPtr(), mPending.GetLength());
