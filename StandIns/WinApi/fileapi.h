@@ -188,13 +188,6 @@ BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists)
 // terminator, or the size needed with it when the buffer is too small.
 DWORD GetTempPathW(DWORD bufferLength, LPWSTR buffer);
 DWORD GetCurrentDirectoryW(DWORD bufferLength, LPWSTR buffer);
-// A temporary file name "<path>\<prefix><hex>.TMP" in `tempFileName` (room
-// for MAX_PATH units). With `unique` 0 the number is chosen from the clock and
-// the file is created empty (CREATE_NEW, the next number while one exists);
-// otherwise only the name is made from the number's low 16 bits. The number,
-// or 0 with the last error (3 for a missing folder, 111 for a name too long).
-// The whole prefix is kept (Windows keeps three characters of it).
-UINT GetTempFileNameW(LPCWSTR pathName, LPCWSTR prefixString, UINT unique, LPWSTR tempFileName);
 
 // Volumes: C: and Z: are fixed disks, the drives of STANDIN_NETDRIVES and
 // every UNC share are remote; a volume's path is its drive or share root.
@@ -230,7 +223,6 @@ BOOL GetBinaryTypeW(LPCWSTR applicationName, LPDWORD binaryType);
 #define MoveFileEx MoveFileExW
 #define CopyFile CopyFileW
 #define GetTempPath GetTempPathW
-#define GetTempFileName GetTempFileNameW
 #define GetCurrentDirectory GetCurrentDirectoryW
 #define GetDriveType GetDriveTypeW
 #define GetVolumePathName GetVolumePathNameW

@@ -2,6 +2,8 @@
 // number the system chooses.
 #include <windows.h>
 
+#include <io.h>
+
 #include <string>
 
 namespace {
