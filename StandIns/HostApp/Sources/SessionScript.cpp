@@ -34,6 +34,7 @@ const StepForm kForms[] = {
     {"box", ScriptStep::kBox, 3, 3, true},
     {"alert", ScriptStep::kAlert, 1, 1, true},
     {"screenshot", ScriptStep::kScreenshot, 1, 1, true},
+    {"file", ScriptStep::kFile, 2, 2, true},
 };
 
 const StepForm* FindForm(const std::string& name)
@@ -80,6 +81,12 @@ bool CheckArguments(const StepForm& form, ScriptStep& step, std::string& reason)
     case ScriptStep::kHostWindow:
         if (words[0] != "enabled" && words[0] != "disabled") {
             reason = "host-window: enabled or disabled";
+            return false;
+        }
+        return true;
+    case ScriptStep::kFile:
+        if (words[1] != "present" && words[1] != "absent") {
+            reason = "file: present or absent";
             return false;
         }
         return true;

@@ -57,6 +57,8 @@ TEST(SessionScriptTest, TextsOutsideTheFormAreRefusedWithTheirLine)
         {"perform 4294967296\nend\n", "line 1: an action id, decimal or 0x hexadecimal"},
         {"expect-action 5 maybe\n", "line 1: expect-action: enabled or disabled"},
         {"perform 1\n  host-window grey\nend\n", "line 2: host-window: enabled or disabled"},
+        {"perform 1\n  file \"C:\\\\x.txt\" here\nend\n", "line 2: file: present or absent"},
+        {"perform 1\n  file \"C:\\\\x.txt\"\nend\n", "line 2: wrong number of words for \"file\""},
         {"perform 1\n  screenshot \"../up\"\nend\n",
          "line 2: screenshot: a plain file name without folders"},
         {"perform 1\n  screenshot \"a/b\"\nend\n",
