@@ -60,7 +60,16 @@ bool GImageChannelDataRemap::GetNextRemappedRow(GBuffer& row)
         const unsigned short* entries = table->GetData();
         const uint32_t size = uint32_t(table->GetCount());
         if (mBytesPerSample == 2) {
+            // Tables of 65,536 entries take every value: no check per sample.
             unsigned char* s = p + 2 * size_t(c);
+            if (size >= 65536) {
+                for (int32_t x = 0; x < pixels; ++x, s += step) {
+                    const uint32_t e = entries[uint32_t(s[0]) << 8 | s[1]];
+                    s[0] = static_cast<unsigned char>(e >> 8);
+                    s[1] = static_cast<unsigned char>(e);
+                }
+                continue;
+            }
             for (int32_t x = 0; x < pixels; ++x, s += step) {
                 const uint32_t v = uint32_t(s[0]) << 8 | s[1];
                 const uint32_t e = v < size ? entries[v] : v;
