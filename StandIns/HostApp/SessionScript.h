@@ -5,7 +5,8 @@
 
 // The session a host user plays, read from a text file: one step a line,
 // words split as the host stand-in's files split them (bare words, texts in
-// double quotes with \" and \\, '#' starting a comment). Top-level steps:
+// double quotes with \", \\ and \n for a line break, '#' starting a
+// comment). Top-level steps:
 //   open FILE                    opens the document a description file gives
 //                                (relative to the script's folder)
 //   close                        closes the front document

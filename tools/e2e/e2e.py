@@ -261,10 +261,14 @@ def parse_ledger(path):
     return len(lines) - 1
 
 
-def run_host(box, script_text, name="session"):
+def run_host(box, script_text, name="session", document=None):
+    """Runs the host program on the module with the session; document: another text for Brochure.document."""
     folder = os.path.join(box.root, "scripts")
     os.makedirs(folder, exist_ok=True)
     shutil.copy(os.path.join(box.data, "Brochure.document"), folder)
+    if document is not None:
+        with open(os.path.join(folder, "Brochure.document"), "w") as f:
+            f.write(document)
     script = os.path.join(folder, name + ".session")
     with open(script, "w") as f:
         f.write(script_text)
@@ -407,7 +411,7 @@ RANGE_HINT = "e.g. 1-5,8,11-13"
 
 
 def quoted(text):
-    return '"%s"' % text.replace("\\", "\\\\").replace('"', '\\"')
+    return '"%s"' % text.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n")
 
 
 def export_with_box(text, pages=None):
@@ -510,6 +514,30 @@ def case_empty_range(box):
     check_failure_left_nothing(box, [jobs])
 
 
+def fonts_missing(box, missing):
+    """The sample document with these of its fonts missing: the export stops with their list."""
+    box.install()
+    _, jobs = box.start_printer_processor()
+    document = open(os.path.join(box.data, "Brochure.document")).read()
+    for font in missing:
+        line = 'font "%s" present' % font
+        check(line in document, "the sample has no font " + font)
+        document = document.replace(line, 'font "%s" missing' % font)
+    head = ("Font is Missing! Correct the following font and try again:" if len(missing) == 1 else
+            "Fonts are Missing! Correct the following fonts and try again:")
+    text = "Plug-in Error: " + head + "\n" + "".join("    %d. %s\n" % (n + 1, f) for n, f in enumerate(missing))
+    run_host(box, export_with_box(text), document=document)
+    check_failure_left_nothing(box, [jobs])
+
+
+def case_missing_font(box):
+    fonts_missing(box, ["Minion Pro"])
+
+
+def case_missing_fonts(box):
+    fonts_missing(box, ["Minion Pro", "Myriad Pro"])
+
+
 def case_no_document(box):
     box.install()
     transcript = run_host(box, "refresh\nexpect-action 0x198C04 disabled\n")
@@ -585,6 +613,8 @@ CASES = {
     "printer_processor_killed": case_printer_processor_killed,
     "pages_beyond_the_document": case_pages_beyond_the_document,
     "empty_range": case_empty_range,
+    "missing_font": case_missing_font,
+    "missing_fonts": case_missing_fonts,
     "no_document": case_no_document,
     "alt_removes": case_alt_removes,
     "two_printer_processors": case_two_printer_processors,

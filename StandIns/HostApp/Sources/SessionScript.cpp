@@ -121,6 +121,10 @@ std::string ScriptStep::GetText() const
     for (const std::string& word : arguments) {
         text += " \"";
         for (char c : word) {
+            if (c == '\n') {
+                text += "\\n";
+                continue;
+            }
             if (c == '"' || c == '\\')
                 text += '\\';
             text += c;
@@ -146,7 +150,7 @@ bool SessionScript::Parse(const std::string& text, std::vector<ScriptStep>& step
     while (std::getline(lines, line)) {
         ++number;
         std::vector<std::string> words;
-        if (!HostSdk::QuotedWords::Split(line, words))
+        if (!HostSdk::QuotedWords::Split(line, words, true))
             return Fail(error, number, "unclosed quote or bad escape");
         if (words.empty())
             continue;

@@ -40,6 +40,21 @@ TEST(SessionScriptTest, StepsAndTheUserStepsOfAPerformAreRead)
     EXPECT_EQ(steps[4].kind, ScriptStep::kClose);
 }
 
+// A message text of several lines, as a box shows it, and as the transcript
+// writes the step again.
+TEST(SessionScriptTest, ABoxTextHoldsLineBreaks)
+{
+    std::vector<ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(SessionScript::Parse("perform 1\n  box \"T\" \"Missing:\\n    1. A\\n\" \"OK\"\nend\n", steps,
+                                     error))
+        << error;
+    ASSERT_EQ(steps.size(), 1u);
+    ASSERT_EQ(steps[0].userSteps.size(), 1u);
+    EXPECT_EQ(steps[0].userSteps[0].arguments[1], "Missing:\n    1. A\n");
+    EXPECT_EQ(steps[0].userSteps[0].GetText(), "box \"T\" \"Missing:\\n    1. A\\n\" \"OK\"");
+}
+
 TEST(SessionScriptTest, TextsOutsideTheFormAreRefusedWithTheirLine)
 {
     const struct {
