@@ -5,7 +5,8 @@
 
 // The session a host user plays, read from a text file: one step a line,
 // words split as the host stand-in's files split them (bare words, texts in
-// double quotes with \" and \\, '#' starting a comment). Top-level steps:
+// double quotes with \", \\ and \n for a line break, '#' starting a
+// comment). Top-level steps:
 //   open FILE                    opens the document a description file gives
 //                                (relative to the script's folder)
 //   close                        closes the front document
@@ -20,12 +21,16 @@
 // The user's steps (inside a perform only):
 //   dialog TITLE                 waits for the modal window and checks its title
 //   host-window disabled|enabled checks the host's main window now
+//   file PATH present|absent     checks a file (a Windows path) now
 //   record                       records what the window shows
 //   choose ITEM                  chooses a combo-box item by its text
 //   click TEXT                   clicks a button, radio button or check box
 //   type FIELD TEXT              types into a field (by its label, its
-//                                accessible name or its object name)
-//   expand TITLE                 opens a collapsible frame
+//                                accessible name, its object name or the
+//                                hint it shows while empty)
+//   expand TITLE                 opens a collapsible frame (a checkable button
+//                                or group box, or a title beside a disclosure
+//                                button)
 //   hold-alt, release-alt        holds or releases the Alt key
 //   box TITLE TEXT BUTTON        expects a message box and presses its button
 //   alert TEXT                   expects a host alert (answered with button 1)
@@ -35,7 +40,7 @@ struct ScriptStep {
     enum Kind {
         kOpen, kClose, kRefresh, kExpectAction, kPerform, kStartup,
         kDialog, kHostWindow, kRecord, kChoose, kClick, kType, kExpand, kHoldAlt,
-        kReleaseAlt, kBox, kAlert, kScreenshot
+        kReleaseAlt, kBox, kAlert, kScreenshot, kFile
     };
 
     Kind kind = kRefresh;

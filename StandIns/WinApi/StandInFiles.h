@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "StandIn.h"
@@ -69,6 +70,8 @@ struct FileStatus {
 // Follows symbolic links; false with errno set.
 bool StatPath(const std::string& posix, FileStatus& status);
 bool StatDescriptor(int fd, FileStatus& status);
+// `name` within the folder open as `folderFd`, following a link or not.
+bool StatAt(int folderFd, const std::string& name, bool follow, FileStatus& status);
 // A symbolic link itself: what Windows shows as a reparse point (a junction
 // or link), so that walkers can leave what it leads to alone.
 bool IsSymbolicLink(const std::string& posix);
@@ -101,6 +104,22 @@ struct KeptMetadata {
 };
 
 KeptMetadata ReadKeptMetadata(const FileStatus& status);
+
+// The entries of the side store, listed again after this process changed
+// it. A folder listing asks it first, so that the many files that have no
+// entry cost no failed open.
+class KeptMetadataIndex {
+public:
+    KeptMetadataIndex();
+    // ReadKeptMetadata where the store held an entry for the file.
+    KeptMetadata Read(const FileStatus& status) const;
+
+private:
+    void List() const;
+
+    mutable unsigned changes_ = 0;
+    mutable std::unordered_set<std::string> names_;
+};
 bool WriteKeptMetadata(const FileStatus& status, const KeptMetadata& metadata);
 void ForgetKeptMetadata(const FileStatus& status);
 

@@ -54,14 +54,18 @@ class Sandbox:
         self.env = dict(os.environ, STANDIN_ROOT=self.root, STANDIN_LOGON=LOGON, QT_QPA_PLATFORM="offscreen")
         self.started = []
         self.runs = 0
+        self.pids = []  # of the programs run, in order
+        self.printer_processors = 0  # started so far
 
     def run(self, name, arguments):
         """Runs a program to its end; its output goes to logs/."""
         self.runs += 1
         base = os.path.join(self.logs, "%02d-%s" % (self.runs, name))
         with open(base + ".out", "wb") as out, open(base + ".err", "wb") as err:
-            code = subprocess.call([self.programs[name]] + arguments, env=self.env, stdout=out, stderr=err,
-                                   stdin=subprocess.DEVNULL)
+            process = subprocess.Popen([self.programs[name]] + arguments, env=self.env, stdout=out, stderr=err,
+                                       stdin=subprocess.DEVNULL)
+            self.pids.append(process.pid)
+            code = process.wait()
         with open(base + ".out", "rb") as out, open(base + ".err", "rb") as err:
             return code, out.read().decode("utf-8", "replace"), err.read().decode("utf-8", "replace")
 
@@ -72,9 +76,10 @@ class Sandbox:
 
     def start_printer_processor(self, *modes):
         """Starts the stand-in printer processor; returns once it said it is ready."""
-        jobs = os.path.join(self.root, "jobs-%d" % len(self.started))
+        self.printer_processors += 1
+        jobs = os.path.join(self.root, "jobs-%d" % self.printer_processors)
         os.makedirs(jobs)
-        log = open(os.path.join(self.logs, "printer-processor-%d.out" % len(self.started)), "wb")
+        log = open(os.path.join(self.logs, "printer-processor-%d.out" % self.printer_processors), "wb")
         process = subprocess.Popen([self.programs["printer_processor"], "--jobs", jobs] + list(modes),
                                    env=self.env, stdout=subprocess.PIPE, stdin=subprocess.DEVNULL)
         first = process.stdout.readline()
@@ -224,7 +229,9 @@ def parse_job_record(data):
             while line[at] != '"':
                 if line[at] == "\\":
                     at += 1
-                out.append({"n": "\r\n", "t": "\t"}.get(line[at], line[at]))
+                    out.append({"n": "\r\n", "t": "\t"}.get(line[at], line[at]))
+                else:
+                    out.append(line[at])
                 at += 1
             words.append("".join(out))
             at += 1
@@ -254,10 +261,14 @@ def parse_ledger(path):
     return len(lines) - 1
 
 
-def run_host(box, script_text, name="session"):
+def run_host(box, script_text, name="session", document=None):
+    """Runs the host program on the module with the session; document: another text for Brochure.document."""
     folder = os.path.join(box.root, "scripts")
     os.makedirs(folder, exist_ok=True)
     shutil.copy(os.path.join(box.data, "Brochure.document"), folder)
+    if document is not None:
+        with open(os.path.join(folder, "Brochure.document"), "w") as f:
+            f.write(document)
     script = os.path.join(folder, name + ".session")
     with open(script, "w") as f:
         f.write(script_text)
@@ -274,26 +285,316 @@ def files_below(folder):
     return sorted(os.path.join(d, f) for d, _, fs in os.walk(folder) for f in fs)
 
 
+# The plug-in's preferences in the maker's preference folder (special folder 35).
+PREFERENCE_FILE = ("C:\\Users\\%s\\AppData\\Roaming\\Quorvel Prefs Folder\\Zendrix_CS5_InDesign\\"
+                   "ZendrixPlugins.pref" % LOGON)
+A4 = (595.276, 841.89)
+# The demo Ostrane's settings: 9 pt of bleed on each side, crop and bleed
+# marks 6 pt off the trim.
+BLEED, MARK_OFFSET = 9.0, 6.0
+# The stand-in export's rule (StandIns/HostSdk): each side's margin is the
+# larger of bleed + slug and the marks' room (offset + 20 pt of mark).
+MARK_LENGTH = 20.0
+
+
+def expected_boxes():
+    margin = max(BLEED, MARK_OFFSET + MARK_LENGTH)
+    width, height = A4
+    trim = (margin, margin, margin + width, margin + height)
+    return {"MediaBox": (0.0, 0.0, width + 2 * margin, height + 2 * margin), "TrimBox": trim,
+            "BleedBox": (trim[0] - BLEED, trim[1] - BLEED, trim[2] + BLEED, trim[3] + BLEED)}
+
+
+def check_boxes(pdf, pages):
+    out = subprocess.run([tool("pdfinfo"), "-box", "-f", "1", "-l", str(pages), pdf], stdout=subprocess.PIPE,
+                         check=True).stdout.decode("utf-8", "replace")
+    found = {}
+    for page, name, values in re.findall(r"^Page\s+(\d+)\s+(MediaBox|BleedBox|TrimBox):\s+(.*)$", out, re.M):
+        found[(int(page), name)] = tuple(float(v) for v in values.split())
+    for page in range(1, pages + 1):
+        for name, box in expected_boxes().items():
+            got = found.get((page, name))
+            check(got is not None and all(abs(a - b) < 0.01 for a, b in zip(got, box)),
+                  "page %d %s: %r, expected %r\n%s" % (page, name, got, box, out))
+
+
+def info_entry(pdf, key):
+    """An entry of the PDF's Info dictionary, read with qpdf."""
+    trailer = subprocess.run([tool("qpdf"), "--show-object=trailer", pdf], stdout=subprocess.PIPE,
+                             check=True).stdout.decode("latin-1")
+    reference = re.search(r"/Info (\d+) (\d+) R", trailer)
+    check(reference is not None, "no Info dictionary: " + trailer)
+    info = subprocess.run([tool("qpdf"), "--show-object=%s,%s" % reference.groups(), pdf], stdout=subprocess.PIPE,
+                          check=True).stdout.decode("latin-1")
+    value = re.search(r"/%s \((.*?)\)" % key, info)
+    check(value is not None, "no /%s: %s" % (key, info))
+    return value.group(1)
+
+
+def read_preference_file(path):
+    """ZendrixPlugins.pref: UTF-16 with FF FE; the group's key/value pairs."""
+    data = open(path, "rb").read()
+    check(data.startswith(b"\xff\xfe"), "the preference file has no FF FE mark")
+    text = data[2:].decode("utf-16-le")
+    groups, group = {}, None
+    for line in text.replace("\r\n", "\n").split("\n"):
+        words = re.findall(r'"((?:[^"\\]|\\.)*)"', line)
+        if len(words) == 1 and not line.startswith("#"):
+            group = groups.setdefault(words[0], {})
+        elif len(words) == 2 and group is not None:
+            group[words[0]] = words[1]
+    return groups
+
+
+def export_session(box, extra_before_ok=""):
+    text = open(os.path.join(box.data, "Export.session")).read()
+    check('  click "OK"\n' in text, "the demo session has no OK step")
+    return text.replace('  click "OK"\n', extra_before_ok + '  click "OK"\n')
+
+
 def case_success(box):
     box.install()
     _, jobs = box.start_printer_processor()
-    transcript = run_host(box, open(os.path.join(box.data, "Export.session")).read())
-    check(OSTRANE in transcript, "the transcript does not list the sample:\n" + transcript)
+    # The preference file is written when the plug-in goes, not while its dialog runs.
+    transcript = run_host(box, export_session(box, '  file "%s" absent\n' % PREFERENCE_FILE.replace("\\", "\\\\")))
+    check('dialog "Export to Ostrane" shown; the host window is disabled' in transcript and
+          '> host-window "disabled"' in transcript, "the host window was not disabled:\n" + transcript)
+    check('combo "%s" current "%s"' % (OSTRANE, OSTRANE) in transcript,
+          "the transcript does not list the sample:\n" + transcript)
+    check("\nbox " not in transcript, "a message box came:\n" + transcript)
     pdfs = [f for f in files_below(os.path.join(box.root, "drive_c")) if f.endswith(".pdf")]
     check(len(pdfs) == 1, "one PDF expected: %r" % pdfs)
     pdf = pdfs[0]
     check(pdf.endswith("/%s/%s/Brochure.pdf" % (LOGON, OSTRANE)), "PDF place: " + pdf)
     check(subprocess.call([tool("qpdf"), "--check", pdf], stdout=subprocess.DEVNULL) == 0, "qpdf --check")
     text = subprocess.run([tool("pdftotext"), pdf, "-"], stdout=subprocess.PIPE).stdout.decode("utf-8", "replace")
-    check(text.count("\f") == 2, "two pages expected")
+    pages = text.split("\f")[:-1]
+    check(len(pages) == 2, "two pages expected: %r" % pages)
+    check_boxes(pdf, 2)
+    check(info_entry(pdf, "JobOptions") == "Demo Press Quality", "the preset: " + info_entry(pdf, "JobOptions"))
+    preferences = read_preference_file(posix_of(box.root, PREFERENCE_FILE))
+    check(preferences.get("CSPluginUI", {}).get("LastSelectedPDFSetting") == OSTRANE, "prefs: %r" % preferences)
+    check(preferences.get("General", {}).get("Unit") == "mm", "prefs: %r" % preferences)
+    first_pdf = open(pdf, "rb").read()
+
+    # A second export of the same document goes into a new five-digit folder.
+    first_host = box.pids[-1]
+    run_host(box, export_session(box), "second")
+    second_host = box.pids[-1]
+    pdfs = [f for f in files_below(os.path.join(box.root, "drive_c")) if f.endswith(".pdf")]
+    check(len(pdfs) == 2 and pdf in pdfs, "two PDFs expected: %r" % pdfs)
+    second = [f for f in pdfs if f != pdf][0]
+    check(re.search(r"/%s/%s/\d{5}/Brochure\.pdf$" % (LOGON, re.escape(OSTRANE)), second) is not None,
+          "second PDF place: " + second)
+    check(open(pdf, "rb").read() == first_pdf, "the first PDF changed")
+    check(subprocess.call([tool("qpdf"), "--check", second], stdout=subprocess.DEVNULL) == 0, "qpdf --check")
+
     box.stop_printer_processors()
-    stored = files_below(jobs)
-    check(len(stored) == 1 and "-145-" in os.path.basename(stored[0]), "one message 145: %r" % stored)
-    record = parse_job_record(open(stored[0], "rb").read())
-    check(record.get("UserName") == LOGON and record.get("PrinterName") == OSTRANE and
-          record.get("PortName") == "10987" and record.get("CopyCount") == "1", "record: %r" % record)
-    check(posix_of(box.root, record.get("JobPath", "")) == pdf, "JobPath: %r" % record)
+    stored = sorted(files_below(jobs))
+    # Message 145 once from each run of the host program, in order.
+    check([os.path.basename(f) for f in stored] == ["1-145-%d.job" % first_host, "2-145-%d.job" % second_host],
+          "two messages 145 from the host program: %r" % stored)
+    records = [parse_job_record(open(f, "rb").read()) for f in stored]
+    for record in records:
+        check(record.get("UserName") == LOGON and record.get("PrinterName") == OSTRANE and
+              record.get("PortName") == "10987" and record.get("CopyCount") == "1", "record: %r" % record)
+    check([posix_of(box.root, r.get("JobPath", "")) for r in records] == [pdf, second], "JobPath: %r" % records)
     check(not [f for f in files_below(box.root) if f.endswith((".tmp", ".part"))], "a file under a temporary name")
+    box.password_check()
+
+
+# The failure paths -----------------------------------------------------------------------------
+
+ERROR_TITLE = "Export to Ostrane error"
+NOT_LAUNCHED = "Unable to automatically launch Ostrane. Launch the Ostrane manually and try again."
+RANGE_HINT = "e.g. 1-5,8,11-13"
+
+
+def quoted(text):
+    return '"%s"' % text.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n")
+
+
+def export_with_box(text, pages=None):
+    """The user exports to the demo Ostrane (pages: a range text) and meets one error box."""
+    steps = ['open "Brochure.document"', "perform 0x198C04", '  dialog "Export to Ostrane"',
+             "  choose " + quoted(OSTRANE)]
+    if pages is not None:
+        steps += ['  click "Range:"'] + (["  type %s %s" % (quoted(RANGE_HINT), quoted(pages))] if pages else [])
+    steps += ['  click "OK"', "  box %s %s \"OK\"" % (quoted(ERROR_TITLE), quoted(text)), "end"]
+    return "\n".join(steps) + "\n"
+
+
+def pdfs_below(box):
+    return [f for f in files_below(os.path.join(box.root, "drive_c")) if f.endswith(".pdf")]
+
+
+def check_failure_left_nothing(box, jobs_folders, pdf_made=False):
+    """No job stored, no file under a temporary name, and a PDF only where the export itself succeeded."""
+    box.stop_printer_processors()
+    for jobs in jobs_folders:
+        check(files_below(jobs) == [], "a job was stored: %r" % files_below(jobs))
+    pdfs = pdfs_below(box)
+    if pdf_made:
+        check(len(pdfs) == 1 and pdfs[0].endswith("/%s/%s/Brochure.pdf" % (LOGON, OSTRANE)), "the PDF: %r" % pdfs)
+        check(subprocess.call([tool("qpdf"), "--check", pdfs[0]], stdout=subprocess.DEVNULL) == 0, "qpdf --check")
+    else:
+        check(pdfs == [], "a PDF was made: %r" % pdfs)
+    check(not [f for f in files_below(box.root) if f.endswith((".tmp", ".part"))], "a file under a temporary name")
+    box.password_check()
+
+
+def case_no_ostrane(box):
+    _, jobs = box.start_printer_processor()
+    transcript = run_host(box, 'open "Brochure.document"\nperform 0x198C04\n  dialog "Export to Ostrane"\n'
+                               '  record\n  click "Cancel"\nend\n')
+    check('shows label "No PDF Settings found"' in transcript, "no message in the dialog:\n" + transcript)
+    # The record lists enabled buttons only.
+    check('shows button "Cancel"' in transcript and 'shows button "OK"' not in transcript,
+          "OK was not disabled:\n" + transcript)
+    check_failure_left_nothing(box, [jobs])
+
+
+def case_other_password_export(box):
+    box.install(extra=["--other-password"])
+    _, jobs = box.start_printer_processor()
+    run_host(box, export_with_box("Unable to retrieve PDF setting: " + OSTRANE))
+    check_failure_left_nothing(box, [jobs])
+
+
+def case_package_deleted(box):
+    box.install()
+    os.remove(posix_of(box.root, list(registry(box.root).values())[0]["ContextFilePath"]))
+    _, jobs = box.start_printer_processor()
+    run_host(box, export_with_box("Unable to retrieve PDF setting: " + OSTRANE))
+    check_failure_left_nothing(box, [jobs])
+
+
+def case_no_printer_processor(box):
+    box.install()
+    run_host(box, export_with_box(NOT_LAUNCHED))
+    check_failure_left_nothing(box, [], pdf_made=True)
+
+
+def printer_processor_that_does_not_take_it(box, *modes):
+    box.install()
+    process, jobs = box.start_printer_processor(*modes)
+    run_host(box, export_with_box(NOT_LAUNCHED))
+    check(process.poll() is None, "the printer processor ended")
+    check_failure_left_nothing(box, [jobs], pdf_made=True)
+
+
+def case_printer_processor_not_listening(box):
+    printer_processor_that_does_not_take_it(box, "--no-listen")
+
+
+def case_printer_processor_not_reading(box):
+    printer_processor_that_does_not_take_it(box, "--no-read")
+
+
+def case_printer_processor_killed(box):
+    box.install()
+    process, jobs = box.start_printer_processor()
+    process.kill()
+    process.wait()
+    run_host(box, export_with_box(NOT_LAUNCHED))
+    check_failure_left_nothing(box, [jobs], pdf_made=True)
+
+
+def case_pages_beyond_the_document(box):
+    box.install()
+    _, jobs = box.start_printer_processor()
+    run_host(box, export_with_box("Plug-in Error: Pages", "7-9"))
+    check_failure_left_nothing(box, [jobs])
+
+
+def case_empty_range(box):
+    box.install()
+    _, jobs = box.start_printer_processor()
+    run_host(box, export_with_box("Plug-in Error: Pages", ""))
+    check_failure_left_nothing(box, [jobs])
+
+
+def fonts_missing(box, missing):
+    """The sample document with these of its fonts missing: the export stops with their list."""
+    box.install()
+    _, jobs = box.start_printer_processor()
+    document = open(os.path.join(box.data, "Brochure.document")).read()
+    for font in missing:
+        line = 'font "%s" present' % font
+        check(line in document, "the sample has no font " + font)
+        document = document.replace(line, 'font "%s" missing' % font)
+    head = ("Font is Missing! Correct the following font and try again:" if len(missing) == 1 else
+            "Fonts are Missing! Correct the following fonts and try again:")
+    text = "Plug-in Error: " + head + "\n" + "".join("    %d. %s\n" % (n + 1, f) for n, f in enumerate(missing))
+    run_host(box, export_with_box(text), document=document)
+    check_failure_left_nothing(box, [jobs])
+
+
+def case_missing_font(box):
+    fonts_missing(box, ["Minion Pro"])
+
+
+def case_missing_fonts(box):
+    fonts_missing(box, ["Minion Pro", "Myriad Pro"])
+
+
+def case_no_document(box):
+    box.install()
+    transcript = run_host(box, "refresh\nexpect-action 0x198C04 disabled\n")
+    check('action 0x198C04 "Export to Ostrane..." disabled' in transcript, "the action: " + transcript)
+    box.password_check()
+
+
+def case_alt_removes(box):
+    box.install()
+    transcript = run_host(box, 'open "Brochure.document"\nperform 0x198C04\n  dialog "Export to Ostrane"\n'
+                               '  hold-alt\n  record\n  click "Remove"\n  release-alt\n  record\n'
+                               '  click "Cancel"\nend\n')
+    check('shows button "Remove"' in transcript, "Alt did not turn OK into Remove:\n" + transcript)
+    check('shows label "No PDF Settings found"' in transcript, "the list was not refilled:\n" + transcript)
+    entries = registry(box.root)
+    check(len(entries) == 1, "the registry entry went: %r" % entries)
+    value = list(entries.values())[0]
+    check(len(value) == 8 and value.get("IsPlugin") == "false" and value.get("ActorName") == OSTRANE,
+          "entry: %r" % value)
+    check(pdfs_below(box) == [], "a PDF was made")
+    box.password_check()
+
+
+def case_two_printer_processors(box):
+    box.install()
+    folders = [box.start_printer_processor()[1] for _ in range(2)]
+    run_host(box, export_session(box))
+    box.stop_printer_processors()
+    pdf = pdfs_below(box)
+    check(len(pdf) == 1, "one PDF: %r" % pdf)
+    for jobs in folders:
+        stored = files_below(jobs)
+        check(len(stored) == 1 and "-145-" in os.path.basename(stored[0]), "one job in each: %r" % stored)
+        record = parse_job_record(open(stored[0], "rb").read())
+        check(posix_of(box.root, record.get("JobPath", "")) == pdf[0], "JobPath: %r" % record)
+    box.password_check()
+
+
+def case_unsafe_names_export(box):
+    temp = None
+    for name in ("../../x", "CON"):
+        box.install(name)
+        steps = ['open "Brochure.document"', "perform 0x198C04", '  dialog "Export to Ostrane"',
+                 "  choose " + quoted(name), '  click "OK"', "end"]
+        _, jobs = box.start_printer_processor()
+        run_host(box, "\n".join(steps) + "\n", "export-%d" % len(box.pids))
+        box.stop_printer_processors()
+        stored = files_below(jobs)
+        check(len(stored) == 1, "one job: %r" % stored)
+        pdf = posix_of(box.root, parse_job_record(open(stored[0], "rb").read())["JobPath"])
+        check(os.path.isfile(pdf), "no PDF at " + pdf)
+        found = re.search("^(.*/%s)/" % LOGON, pdf)
+        check(found is not None, "PDF outside the user's temporary folder: " + pdf)
+        temp = found.group(1)
+        # One folder of the Ostrane's below the user's temporary folder, no step out of it.
+        check(os.path.normpath(pdf) == pdf and os.path.dirname(os.path.dirname(pdf)) == temp and
+              os.path.realpath(pdf) == pdf, "PDF outside the user's temporary folder: " + pdf)
     box.password_check()
 
 
@@ -303,6 +604,21 @@ CASES = {
     "remove": case_remove,
     "unsafe_names": case_unsafe_names,
     "success": case_success,
+    "no_ostrane": case_no_ostrane,
+    "other_password_export": case_other_password_export,
+    "package_deleted": case_package_deleted,
+    "no_printer_processor": case_no_printer_processor,
+    "printer_processor_not_listening": case_printer_processor_not_listening,
+    "printer_processor_not_reading": case_printer_processor_not_reading,
+    "printer_processor_killed": case_printer_processor_killed,
+    "pages_beyond_the_document": case_pages_beyond_the_document,
+    "empty_range": case_empty_range,
+    "missing_font": case_missing_font,
+    "missing_fonts": case_missing_fonts,
+    "no_document": case_no_document,
+    "alt_removes": case_alt_removes,
+    "two_printer_processors": case_two_printer_processors,
+    "unsafe_names_export": case_unsafe_names_export,
 }
 
 

@@ -1,8 +1,9 @@
 // GoogleTest main for the test executables of the Qt folders: the sandbox of
 // TestMain, one application object alive for every test, drawn by Qt's
 // offscreen platform, and a message handler that fails the running test on a
-// connection Qt could not make (its "No such signal" and "No such slot"
-// warnings are otherwise easy to miss). QT_TEST_APPLICATION picks the
+// connection Qt could not make (its "No such signal", "No such slot" and
+// "Incompatible sender/receiver arguments" warnings are otherwise easy to
+// miss). QT_TEST_APPLICATION picks the
 // application class: 0 QCoreApplication, 1 QGuiApplication, 2 QApplication;
 // -1 makes none, for tests of code that makes or finds the application itself.
 #include <gtest/gtest.h>
@@ -39,7 +40,8 @@ std::atomic<bool> gBrokenConnectionOutsideTests{false};
 bool IsBrokenConnection(const QString& message)
 {
     return message.contains(QLatin1String("No such signal")) ||
-           message.contains(QLatin1String("No such slot"));
+           message.contains(QLatin1String("No such slot")) ||
+           message.contains(QLatin1String("Incompatible sender/receiver arguments"));
 }
 
 void FailOnBrokenConnections(QtMsgType type, const QMessageLogContext& context,

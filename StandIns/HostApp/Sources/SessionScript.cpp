@@ -34,6 +34,7 @@ const StepForm kForms[] = {
     {"box", ScriptStep::kBox, 3, 3, true},
     {"alert", ScriptStep::kAlert, 1, 1, true},
     {"screenshot", ScriptStep::kScreenshot, 1, 1, true},
+    {"file", ScriptStep::kFile, 2, 2, true},
 };
 
 const StepForm* FindForm(const std::string& name)
@@ -83,6 +84,12 @@ bool CheckArguments(const StepForm& form, ScriptStep& step, std::string& reason)
             return false;
         }
         return true;
+    case ScriptStep::kFile:
+        if (words[1] != "present" && words[1] != "absent") {
+            reason = "file: present or absent";
+            return false;
+        }
+        return true;
     case ScriptStep::kScreenshot:
         if (!IsPlainName(words[0])) {
             reason = "screenshot: a plain file name without folders";
@@ -114,6 +121,10 @@ std::string ScriptStep::GetText() const
     for (const std::string& word : arguments) {
         text += " \"";
         for (char c : word) {
+            if (c == '\n') {
+                text += "\\n";
+                continue;
+            }
             if (c == '"' || c == '\\')
                 text += '\\';
             text += c;
@@ -139,7 +150,7 @@ bool SessionScript::Parse(const std::string& text, std::vector<ScriptStep>& step
     while (std::getline(lines, line)) {
         ++number;
         std::vector<std::string> words;
-        if (!HostSdk::QuotedWords::Split(line, words))
+        if (!HostSdk::QuotedWords::Split(line, words, true))
             return Fail(error, number, "unclosed quote or bad escape");
         if (words.empty())
             continue;

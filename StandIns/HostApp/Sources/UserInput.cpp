@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -60,7 +61,13 @@ QString FieldName(QWidget* window, QWidget* field)
         return label;
     if (!field->accessibleName().isEmpty())
         return field->accessibleName();
-    return field->objectName();
+    if (!field->objectName().isEmpty())
+        return field->objectName();
+    // A field with no label of its own (one a radio button switches on) is
+    // known to the user by the hint it shows while empty.
+    if (auto* edit = qobject_cast<QLineEdit*>(field))
+        return edit->placeholderText();
+    return QString();
 }
 
 QString DescribeOne(QWidget* window, QWidget* widget)
@@ -174,6 +181,36 @@ QWidget* FindField(QWidget* window, const QString& name)
     return nullptr;
 }
 
+// A frame titled by a label with a disclosure button (a button without text)
+// just left of it in its grid row, as a user sees a triangle and a title.
+QAbstractButton* DisclosureBeside(QWidget* window, const QString& title)
+{
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (!label->isVisible() || UserInput::Plain(label->text()) != title || !label->parentWidget())
+            continue;
+        auto* grid = qobject_cast<QGridLayout*>(label->parentWidget()->layout());
+        const int index = grid ? grid->indexOf(label) : -1;
+        if (index < 0)
+            continue;
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(index, &row, &column, &rows, &columns);
+        QLayoutItem* item = column > 0 ? grid->itemAtPosition(row, column - 1) : nullptr;
+        auto* button = item ? qobject_cast<QAbstractButton*>(item->widget()) : nullptr;
+        if (button && IsShown(button) && button->text().isEmpty())
+            return button;
+    }
+    return nullptr;
+}
+
+// How much of the window shows: an opened frame shows more.
+int VisibleCount(QWidget* window)
+{
+    int count = 0;
+    for (QWidget* widget : window->findChildren<QWidget*>())
+        count += widget->isVisible() ? 1 : 0;
+    return count;
+}
+
 }  // namespace
 
 QString UserInput::Plain(const QString& text)
@@ -276,6 +313,15 @@ bool UserInput::Expand(QWidget* window, const QString& title, QString& error)
         if (!button->isChecked())
             QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, ClickPoint(button));
         if (!button->isChecked()) {
+            error = QLatin1String("the frame ") + Quoted(title) + QLatin1String(" did not open");
+            return false;
+        }
+        return true;
+    }
+    if (QAbstractButton* disclosure = DisclosureBeside(window, title)) {
+        const int before = VisibleCount(window);
+        QTest::mouseClick(disclosure, Qt::LeftButton);
+        if (VisibleCount(window) <= before) {
             error = QLatin1String("the frame ") + Quoted(title) + QLatin1String(" did not open");
             return false;
         }

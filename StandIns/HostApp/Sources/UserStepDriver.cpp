@@ -236,6 +236,18 @@ void UserStepDriver::TryStep(QWidget* modal)
         Advance();
         return;
     }
+    case ScriptStep::kFile: {
+        fRun.Say("> " + step.GetText());
+        const std::u16string path = FromUtf8(step.arguments[0]).toStdU16String();
+        const bool present = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+        if (present != (step.arguments[1] == "present")) {
+            Abort(HostAppRun::kExpectation,
+                  Label(step) + QLatin1String(present ? ": the file is there" : ": no such file"));
+            return;
+        }
+        Advance();
+        return;
+    }
     case ScriptStep::kScreenshot: {
         fRun.Say("> " + step.GetText());
         const QString path = QDir(fSettings.screenshotFolder)

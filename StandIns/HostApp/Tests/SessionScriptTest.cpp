@@ -40,6 +40,21 @@ TEST(SessionScriptTest, StepsAndTheUserStepsOfAPerformAreRead)
     EXPECT_EQ(steps[4].kind, ScriptStep::kClose);
 }
 
+// A message text of several lines, as a box shows it, and as the transcript
+// writes the step again.
+TEST(SessionScriptTest, ABoxTextHoldsLineBreaks)
+{
+    std::vector<ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(SessionScript::Parse("perform 1\n  box \"T\" \"Missing:\\n    1. A\\n\" \"OK\"\nend\n", steps,
+                                     error))
+        << error;
+    ASSERT_EQ(steps.size(), 1u);
+    ASSERT_EQ(steps[0].userSteps.size(), 1u);
+    EXPECT_EQ(steps[0].userSteps[0].arguments[1], "Missing:\n    1. A\n");
+    EXPECT_EQ(steps[0].userSteps[0].GetText(), "box \"T\" \"Missing:\\n    1. A\\n\" \"OK\"");
+}
+
 TEST(SessionScriptTest, TextsOutsideTheFormAreRefusedWithTheirLine)
 {
     const struct {
@@ -57,6 +72,8 @@ TEST(SessionScriptTest, TextsOutsideTheFormAreRefusedWithTheirLine)
         {"perform 4294967296\nend\n", "line 1: an action id, decimal or 0x hexadecimal"},
         {"expect-action 5 maybe\n", "line 1: expect-action: enabled or disabled"},
         {"perform 1\n  host-window grey\nend\n", "line 2: host-window: enabled or disabled"},
+        {"perform 1\n  file \"C:\\\\x.txt\" here\nend\n", "line 2: file: present or absent"},
+        {"perform 1\n  file \"C:\\\\x.txt\"\nend\n", "line 2: wrong number of words for \"file\""},
         {"perform 1\n  screenshot \"../up\"\nend\n",
          "line 2: screenshot: a plain file name without folders"},
         {"perform 1\n  screenshot \"a/b\"\nend\n",

@@ -2,7 +2,7 @@
 
 namespace HostSdk {
 
-bool QuotedWords::Split(const std::string& line, std::vector<std::string>& words)
+bool QuotedWords::Split(const std::string& line, std::vector<std::string>& words, bool lineBreaks)
 {
     words.clear();
     size_t i = 0;
@@ -21,7 +21,13 @@ bool QuotedWords::Split(const std::string& line, std::vector<std::string>& words
                 if (line[i] == '"')
                     break;
                 if (line[i] == '\\') {
-                    if (i + 1 >= line.size() || (line[i + 1] != '"' && line[i + 1] != '\\'))
+                    const char escaped = i + 1 < line.size() ? line[i + 1] : '\0';
+                    if (lineBreaks && escaped == 'n') {
+                        word += '\n';
+                        i += 2;
+                        continue;
+                    }
+                    if (escaped != '"' && escaped != '\\')
                         return false;
                     ++i;
                 }

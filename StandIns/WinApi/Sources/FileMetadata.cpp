@@ -4,6 +4,7 @@
 // (device, inode).
 #include <windows.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "StandInFiles.h"
@@ -49,12 +51,17 @@ std::string StoreFolder()
     return Root() + "/attributes";
 }
 
-std::string EntryPath(const FileStatus& status)
+std::string EntryName(const FileStatus& status)
 {
     char name[64];
-    std::snprintf(name, sizeof name, "/%llx-%llx", static_cast<unsigned long long>(status.device),
+    std::snprintf(name, sizeof name, "%llx-%llx", static_cast<unsigned long long>(status.device),
                   static_cast<unsigned long long>(status.inode));
-    return StoreFolder() + name;
+    return name;
+}
+
+std::string EntryPath(const FileStatus& status)
+{
+    return StoreFolder() + "/" + EntryName(status);
 }
 
 std::string BirthStamp(const FileStatus& status)
@@ -108,8 +115,13 @@ bool ParseEntry(const std::string& text, KeptMetadata& metadata, std::string& bi
     return true;
 }
 
+// Counts this process's changes of the store, so that an index made before
+// one lists the store again.
+std::atomic<unsigned> sStoreChanges{0};
+
 bool WriteEntry(const std::string& path, const std::string& text)
 {
+    ++sStoreChanges;
     static std::atomic<unsigned> counter{0};
     mkdir(Root().c_str(), 0700);
     mkdir(StoreFolder().c_str(), 0700);
@@ -160,6 +172,16 @@ bool StatDescriptor(int fd, FileStatus& status)
     return true;
 }
 
+bool StatAt(int folderFd, const std::string& name, bool follow, FileStatus& status)
+{
+    struct statx info;
+    const int flags = AT_STATX_SYNC_AS_STAT | (follow ? 0 : AT_SYMLINK_NOFOLLOW);
+    if (statx(folderFd, name.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
+        return false;
+    FromStatx(info, status);
+    return true;
+}
+
 DWORD ErrorForPath(int error, const std::string& posix)
 {
     return ErrorFromErrno(error, posix);
@@ -182,6 +204,31 @@ KeptMetadata ReadKeptMetadata(const FileStatus& status)
     return metadata;
 }
 
+KeptMetadataIndex::KeptMetadataIndex()
+{
+    List();
+}
+
+void KeptMetadataIndex::List() const
+{
+    changes_ = sStoreChanges.load();
+    names_.clear();
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(StoreFolder().c_str()), closedir);
+    if (!dir)
+        return;
+    while (const dirent* entry = readdir(dir.get()))
+        names_.insert(entry->d_name);
+}
+
+KeptMetadata KeptMetadataIndex::Read(const FileStatus& status) const
+{
+    if (changes_ != sStoreChanges.load())
+        List();
+    if (names_.count(EntryName(status)) == 0)
+        return KeptMetadata();
+    return ReadKeptMetadata(status);
+}
+
 bool WriteKeptMetadata(const FileStatus& status, const KeptMetadata& metadata)
 {
     if (!metadata.hasAttributes && !metadata.hasCreation) {
@@ -200,6 +247,7 @@ bool WriteKeptMetadata(const FileStatus& status, const KeptMetadata& metadata)
 
 void ForgetKeptMetadata(const FileStatus& status)
 {
+    ++sStoreChanges;
     unlink(EntryPath(status).c_str());
 }
 

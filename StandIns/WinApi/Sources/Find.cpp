@@ -5,11 +5,15 @@
 #include <windows.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "StandInFiles.h"
 
@@ -66,10 +70,10 @@ std::string ParentOf(const std::string& posix)
     return slash == 0 || slash == std::string::npos ? std::string("/") : posix.substr(0, slash);
 }
 
-void Fill(WIN32_FIND_DATAW& data, const std::u16string& name, const StandIn::FileStatus& status)
+void Fill(WIN32_FIND_DATAW& data, const std::u16string& name, const StandIn::FileStatus& status,
+          const StandIn::KeptMetadata& kept)
 {
     std::memset(&data, 0, sizeof data);
-    const StandIn::KeptMetadata kept = StandIn::ReadKeptMetadata(status);
     const uint64_t size = status.IsDirectory() ? 0 : status.size;
     data.dwFileAttributes = StandIn::AttributesOf(status, kept);
     data.ftCreationTime = StandIn::ToFileTimeStruct(StandIn::CreationTimeOf(status, kept));
@@ -86,8 +90,16 @@ void Fill(WIN32_FIND_DATAW& data, const std::u16string& name, const StandIn::Fil
 class FindObject : public StandIn::HandleObject {
 public:
     FindObject(std::string folder, std::u16string pattern, std::vector<std::string> names)
-        : folder_(std::move(folder)), pattern_(std::move(pattern)), names_(std::move(names))
+        : folder_(std::move(folder)),
+          pattern_(std::move(pattern)),
+          names_(std::move(names)),
+          folderFd_(open(folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC))
     {
+    }
+    ~FindObject() override
+    {
+        if (folderFd_ >= 0)
+            close(folderFd_);
     }
 
     // The next entry that matches and still exists.
@@ -98,14 +110,12 @@ public:
             const std::u16string wide = StandIn::ToUtf16(name);
             if (!Matches(pattern_, wide))
                 continue;
-            const std::string path = name == "."    ? folder_
-                                     : name == ".." ? ParentOf(folder_)
-                                                    : (folder_ == "/" ? "" : folder_) + "/" + name;
             StandIn::FileStatus status;
-            if (!StandIn::StatPath(path, status))
+            bool linked = false;
+            if (!Status(name, status, linked))
                 continue;
-            Fill(data, wide, status);
-            if (name != "." && name != ".." && StandIn::IsSymbolicLink(path))
+            Fill(data, wide, status, index_.Read(status));
+            if (linked)
                 data.dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
             return true;
         }
@@ -113,9 +123,28 @@ public:
     }
 
 private:
+    // What the entry leads to, and whether it is a symbolic link itself. An
+    // entry is looked up within the open folder, one call for all but links.
+    bool Status(const std::string& name, StandIn::FileStatus& status, bool& linked) const
+    {
+        if (name == "." || name == "..")
+            return StandIn::StatPath(name == "." ? folder_ : ParentOf(folder_), status);
+        if (folderFd_ < 0) {
+            const std::string path = (folder_ == "/" ? "" : folder_) + "/" + name;
+            linked = StandIn::IsSymbolicLink(path);
+            return StandIn::StatPath(path, status);
+        }
+        if (!StandIn::StatAt(folderFd_, name, false, status))
+            return false;
+        linked = S_ISLNK(status.mode);
+        return !linked || StandIn::StatAt(folderFd_, name, true, status);
+    }
+
     std::string folder_;
     std::u16string pattern_;
     std::vector<std::string> names_;
+    int folderFd_;
+    StandIn::KeptMetadataIndex index_;
     size_t next_ = 0;
 };
 
@@ -131,22 +160,21 @@ bool ListFolder(const std::string& folder, bool withDots, std::vector<std::strin
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
     if (!dir)
         return false;
-    std::vector<std::string> found;
+    // Each name beside its upper-case form, so that sorting folds each once.
+    std::vector<std::pair<std::string, std::string>> found;
     while (const dirent* entry = readdir(dir.get())) {
         const std::string name = entry->d_name;
         if (name != "." && name != "..")
-            found.push_back(name);
+            found.emplace_back(FoldedKey(name), name);
     }
-    std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
-        const std::string ka = FoldedKey(a), kb = FoldedKey(b);
-        return ka != kb ? ka < kb : a < b;
-    });
+    std::sort(found.begin(), found.end());
     names.clear();
     if (withDots) {
         names.push_back(".");
         names.push_back("..");
     }
-    names.insert(names.end(), found.begin(), found.end());
+    for (auto& entry : found)
+        names.push_back(std::move(entry.second));
     return true;
 }
 

@@ -328,6 +328,26 @@ TEST_F(FileSystem, SearchEntriesCarryAttributesSizesAndTimes)
     EXPECT_EQ(Ticks(entries[u"data.bin"].ftLastWriteTime), expected);
 }
 
+TEST_F(FileSystem, ASearchShowsAttributesChangedWhileItRuns)
+{
+    std::filesystem::create_directories(CPosix("fs/g"));
+    for (const char* name : {"a", "b", "c"})
+        WriteText(CPosix("fs/g/") + name, name);
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(CPath("fs/g/*").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(SetFileAttributesW(CPath("fs/g/b").c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(SetFileAttributesW(CPath("fs/g/c").c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(SetFileAttributesW(CPath("fs/g/c").c_str(), FILE_ATTRIBUTE_NORMAL));
+    std::map<std::u16string, DWORD> attributes;
+    while (FindNextFileW(search, &found))
+        attributes[found.cFileName] = found.dwFileAttributes;
+    FindClose(search);
+    EXPECT_EQ(attributes[u"a"], DWORD(FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_EQ(attributes[u"b"], DWORD(FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_EQ(attributes[u"c"], DWORD(FILE_ATTRIBUTE_NORMAL));
+}
+
 TEST_F(FileSystem, TheRootOfAVolumeHasNoDotEntries)
 {
     DWORD error = 0;

@@ -1,0 +1,92 @@
+#pragma once
+#include <cstdint>
+
+#include "JBIG2ContextStats.h"
+#include "JBIG2SegmentReader.h"
+
+// The MQ arithmetic decoder of T.88 Annex E, with A and C scaled by 2^16 in
+// 32-bit registers. It reads from a segment reader; past the reader's end it
+// reads bytes of 0xFF, which the marker rule turns into 1 bits, so a short
+// input still decodes to something whole. Also the integer procedures built
+// on it (IAx and IAID of T.88 Annex A).
+class JBIG2ArithCoder {
+public:
+    JBIG2ArithCoder();
+
+    // INITDEC: starts decoding at the reader's next byte.
+    void Start(JBIG2SegmentReader* reader);
+
+    int DecodeBit(uint32_t context, JBIG2ContextStats& stats)
+    {
+        uint8_t& cx = stats.GetData()[context];
+        const int index = cx >> 1;
+        int mps = cx & 1;
+        const uint32_t qe = cQe[index];
+        mA -= qe;
+        int bit;
+        if (mC < mA) {
+            if (mA & 0x80000000u)
+                return mps;
+            // MPS exchange
+            if (mA < qe) {
+                bit = 1 - mps;
+                if (cSwitch[index])
+                    mps = 1 - mps;
+                cx = uint8_t((cNLPS[index] << 1) | mps);
+            } else {
+                bit = mps;
+                cx = uint8_t((cNMPS[index] << 1) | mps);
+            }
+        } else {
+            mC -= mA;
+            // LPS exchange
+            if (mA < qe) {
+                bit = mps;
+                cx = uint8_t((cNMPS[index] << 1) | mps);
+            } else {
+                bit = 1 - mps;
+                if (cSwitch[index])
+                    mps = 1 - mps;
+                cx = uint8_t((cNLPS[index] << 1) | mps);
+            }
+            mA = qe;
+        }
+        Renormalize();
+        return bit;
+    }
+
+    // IAx: false for OOB (and for a value that does not fit 32 bits).
+    bool DecodeInt(int32_t& value, JBIG2ContextStats& stats);
+    // IAID with a code length of `bits`.
+    uint32_t DecodeIAID(int bits, JBIG2ContextStats& stats);
+
+private:
+    static const uint32_t cQe[47];
+    static const uint8_t cNMPS[47];
+    static const uint8_t cNLPS[47];
+    static const uint8_t cSwitch[47];
+
+    void Renormalize()
+    {
+        do {
+            if (mCT == 0)
+                ByteIn();
+            mA <<= 1;
+            mC <<= 1;
+            --mCT;
+        } while ((mA & 0x80000000u) == 0);
+    }
+    void ByteIn();
+    int NextInput() const;
+    // One bit of an integer decode, with the PREV update.
+    int DecodeIntBit(JBIG2ContextStats& stats);
+    uint32_t DecodeIntBits(int n, JBIG2ContextStats& stats);
+
+    JBIG2SegmentReader* mReader;
+    uint32_t mC;
+    uint32_t mA;
+    int mCT;
+    uint32_t mByte;      // the current input byte B
+    uint32_t mNextByte;  // B1, read ahead
+    uint32_t mPrev;
+};

@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+
+// Bounds on what JBIG2 data may ask the decoder to allocate or read. Every
+// size and count taken from the data is checked against them first; one over
+// its bound abandons its segment like a truncated one. Process-wide settings,
+// read at each check; set them before decoding starts.
+class JBIG2Limits {
+public:
+    // Pixels of any one bitmap (2^30 by default).
+    static int64_t GetMaxPixels();
+    static void SetMaxPixels(int64_t pixels);
+    // Width or height of any one bitmap (2^31 - 1 by default).
+    static int64_t GetMaxSide();
+    static void SetMaxSide(int64_t side);
+    // Referred-to segments of one header (65,536 by default); a header that
+    // announces more ends the reading.
+    static int64_t GetMaxReferredSegments();
+    static void SetMaxReferredSegments(int64_t count);
+
+    // Back to the defaults.
+    static void Restore();
+
+    // Whether a bitmap of that size is within the limits.
+    static bool BitmapFits(int64_t width, int64_t height);
+};

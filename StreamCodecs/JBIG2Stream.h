@@ -1,0 +1,113 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "JBIG2ArithCoder.h"
+#include "JBIG2Bitmap.h"
+#include "JBIG2ContextStats.h"
+#include "JBIG2MMRReader.h"
+#include "JBIG2SegmentList.h"
+#include "JBIG2SegmentReader.h"
+#include "JBIG2StreamInput.h"
+
+// A JBIG2 decoder for the embedded organisation: the segments of one page,
+// optionally preceded by global segments read once at construction. It
+// composes the page and hands it out byte by byte, inverted (0 black). Bad
+// data is never reported: a segment that is cut short, inconsistent or over
+// JBIG2Limits is abandoned and the page is delivered as composed so far.
+// Running out of memory throws GMemoryException out of the constructor or
+// DecodePage, leaving nothing allocated behind.
+class JBIG2Stream {
+public:
+    // Owns both inputs; `globals` may be null.
+    JBIG2Stream(JBIG2StreamInput* data, JBIG2StreamInput* globals);
+    virtual ~JBIG2Stream();
+    JBIG2Stream(const JBIG2Stream&) = delete;
+    JBIG2Stream& operator=(const JBIG2Stream&) = delete;
+
+    // Forgets the page and its segments, restarts the data input and reads
+    // all of its segments.
+    virtual void DecodePage();
+    // The next byte of the page, inverted; -1 at its end or without a page.
+    virtual int NextPageByte();
+    virtual int PeekPageByte();
+    // What NextPageByte would give n times, in one step: up to n bytes into
+    // `out`, and their number.
+    size_t NextPageBytes(uint8_t* out, size_t n);
+    size_t GetRemainingPageBytes() const { return mPageBitmap ? mReadEnd - mReadOut : 0; }
+
+    // The page composed so far (null before a page information segment).
+    const JBIG2Bitmap* GetPageBitmap() const { return mPageBitmap.get(); }
+
+private:
+    struct RegionInfo {
+        uint32_t width;
+        uint32_t height;
+        // Unsigned as T.88 has them: a position of 2^32 - 3 is off the page,
+        // not left of it.
+        uint32_t x;
+        uint32_t y;
+        uint32_t flags;
+    };
+    struct SegmentHeader {
+        uint32_t number;
+        uint32_t type;
+        std::vector<uint32_t> referred;
+        uint32_t length;
+    };
+
+    void ReadGlobals();
+    void ReadSegments(JBIG2SegmentList& list);
+    bool ReadSegmentHeader(SegmentHeader& header);
+    void ReadSegment(const SegmentHeader& header, JBIG2SegmentList& list);
+    void ReadPageInfo();
+    bool ReadRegionInfo(RegionInfo& info);
+    void ReadGenericRegion(const SegmentHeader& header, JBIG2SegmentList& list);
+    void ReadRefinementRegion(const SegmentHeader& header, JBIG2SegmentList& list);
+    // An immediate region onto the page, or an intermediate one kept.
+    void PutRegion(std::unique_ptr<JBIG2Bitmap> bitmap, const RegionInfo& info, bool immediate,
+                   JBIG2SegmentList& list);
+    // Grows a page of unknown height to `bottom` rows; false when that is
+    // over the limits.
+    bool GrowPage(int64_t bottom);
+
+    JBIG2Segment* FindSegment(uint32_t number) const;
+    void DiscardSegment(const JBIG2Segment* segment);
+
+    void ResetGenericStats(int templ, const JBIG2ContextStats* retained);
+    void ResetRefinementStats(int templ, const JBIG2ContextStats* retained);
+
+    // Generic region decoding of T.88 6.2; `at` holds the AT pixels as x1,
+    // y1, x2, y2, ... An MMR data length of -1 reads the end-of-block pattern.
+    std::unique_ptr<JBIG2Bitmap> DecodeGenericBitmap(bool mmr, int32_t width, int32_t height, int templ,
+                                                     bool tpgdon, const JBIG2Bitmap* skip, const int32_t at[8],
+                                                     int64_t mmrDataLength);
+    std::unique_ptr<JBIG2Bitmap> DecodeArithBitmap(int32_t width, int32_t height, int templ, bool tpgdon,
+                                                   const JBIG2Bitmap* skip, const int32_t at[8]);
+    std::unique_ptr<JBIG2Bitmap> DecodeMMRBitmap(int32_t width, int32_t height, int64_t mmrDataLength);
+    // Generic refinement decoding of T.88 6.3; `at` holds the region's AT
+    // pixel, then the reference's.
+    std::unique_ptr<JBIG2Bitmap> DecodeRefinementBitmap(int32_t width, int32_t height, int templ, bool tpgron,
+                                                        const JBIG2Bitmap& reference, int32_t dx, int32_t dy,
+                                                        const int32_t at[4]);
+
+    uint32_t mPageWidth;
+    uint32_t mPageHeight;
+    uint32_t mCurPageHeight;
+    int mPageDefaultPixel;
+    std::unique_ptr<JBIG2Bitmap> mPageBitmap;
+    int mPageDefaultOperator;
+    std::unique_ptr<JBIG2SegmentList> mPageSegments;
+    JBIG2SegmentList mGlobalSegments;
+    JBIG2StreamInput* mCurrentInput;
+    size_t mReadOut;
+    size_t mReadEnd;
+    JBIG2SegmentReader mReader;
+    JBIG2ArithCoder mArith;
+    JBIG2ContextStats mGenericStats;
+    JBIG2ContextStats mRefinementStats;
+    JBIG2MMRReader mMMR;
+    std::unique_ptr<JBIG2StreamInput> mDataInput;
+    std::unique_ptr<JBIG2StreamInput> mGlobalsInput;
+};

@@ -1,0 +1,59 @@
+#include "JBIG2Limits.h"
+
+#include <atomic>
+
+namespace {
+const int64_t cDefaultMaxPixels = int64_t(1) << 30;
+const int64_t cDefaultMaxSide = (int64_t(1) << 31) - 1;
+const int64_t cDefaultMaxReferred = 65536;
+
+std::atomic<int64_t> gMaxPixels{cDefaultMaxPixels};
+std::atomic<int64_t> gMaxSide{cDefaultMaxSide};
+std::atomic<int64_t> gMaxReferred{cDefaultMaxReferred};
+}  // namespace
+
+int64_t JBIG2Limits::GetMaxPixels()
+{
+    return gMaxPixels;
+}
+
+void JBIG2Limits::SetMaxPixels(int64_t pixels)
+{
+    gMaxPixels = pixels;
+}
+
+int64_t JBIG2Limits::GetMaxSide()
+{
+    return gMaxSide;
+}
+
+void JBIG2Limits::SetMaxSide(int64_t side)
+{
+    // Bitmaps keep their sides in 32-bit integers.
+    gMaxSide = side < cDefaultMaxSide ? side : cDefaultMaxSide;
+}
+
+int64_t JBIG2Limits::GetMaxReferredSegments()
+{
+    return gMaxReferred;
+}
+
+void JBIG2Limits::SetMaxReferredSegments(int64_t count)
+{
+    gMaxReferred = count;
+}
+
+void JBIG2Limits::Restore()
+{
+    gMaxPixels = cDefaultMaxPixels;
+    gMaxSide = cDefaultMaxSide;
+    gMaxReferred = cDefaultMaxReferred;
+}
+
+bool JBIG2Limits::BitmapFits(int64_t width, int64_t height)
+{
+    const int64_t side = GetMaxSide();
+    if (width < 0 || height < 0 || width > side || height > side)
+        return false;
+    return width * height <= GetMaxPixels();
+}

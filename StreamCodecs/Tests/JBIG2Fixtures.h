@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+
+#include "JBIG2TestEncoder.h"
+
+// What the JBIG2 tests share: the filter's page, jbig2dec's page, and test
+// pictures.
+namespace JBIG2Fixtures {
+
+using JBIG2TestEncoder::Picture;
+
+// The filter's whole output over the data (and globals when not empty).
+std::string FilterOutput(const std::string& data, const std::string& globals = std::string());
+// The page jbig2dec decodes from the embedded stream; false when it fails.
+bool OraclePage(const std::string& data, const std::string& globals, Picture& page);
+// A picture with shapes, lines and noise, the same for the same seed.
+Picture Drawing(int32_t width, int32_t height, uint32_t seed);
+// One of jbigkit's CCITT test charts (1 to 8), as a picture; false when the
+// chart cannot be read.
+bool Chart(int number, Picture& chart);
+// libtiff's Group 4 code of the picture (one strip), with its end-of-block
+// pattern or without it.
+std::string Group4(const Picture& p, bool withEndOfBlock);
+
+// A page holding the picture as one region: template 0 with TPGDON, or MMR
+// from libtiff's Group 4 code (with its end-of-block pattern).
+std::string PictureStream(const Picture& p, bool mmr);
+
+}  // namespace JBIG2Fixtures
