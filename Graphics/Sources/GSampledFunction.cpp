@@ -325,7 +325,12 @@ void GSampledFunction::DecodeAndClip(GTable<double>& values) const
     const GTable<double>& decode = GetDecode();
     for (int32_t k = 0; k < mOutputs; ++k) {
         double y = values[k];
-        InterpolateLineair(y, mSampleRange[2 * k], mSampleRange[2 * k + 1], decode[2 * k], decode[2 * k + 1]);
+        // A sample range of no width (a constant) maps onto the decode
+        // minimum instead of dividing zero by zero.
+        if (mSampleRange[2 * k] == mSampleRange[2 * k + 1])
+            y = decode[2 * k];
+        else
+            InterpolateLineair(y, mSampleRange[2 * k], mSampleRange[2 * k + 1], decode[2 * k], decode[2 * k + 1]);
         if (y < mRange[2 * k])
             y = mRange[2 * k];
         if (y > mRange[2 * k + 1])

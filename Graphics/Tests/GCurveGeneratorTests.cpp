@@ -407,6 +407,11 @@ TEST(GCurveGenerator, BackToASampledFunction)
     EXPECT_EQ(ToVector(f.GetSamples()), (std::vector<double>{0, 1}));
     EXPECT_EQ(ToVector(f.GetDomain()), (std::vector<double>{0, 1}));
     EXPECT_EQ(ToVector(*f.GetRange()), (std::vector<double>{0, 1}));
+    // A level segment: a range of no width, evaluated as its one value.
+    ASSERT_TRUE(g.GetFunction(Table({Straight(0, 2, 1, 2)}), f));
+    GTable<double> level;
+    f.GetOutputValues(MakeTable({0.4}), level);
+    EXPECT_EQ(ToVector(level), std::vector<double>{2});
     // A curve that rises above both ends widens the range.
     ASSERT_TRUE(g.GetFunction(Table({GCubicBezierCurve(0, 0, 1, 2, 2, 2, 3, 0)}), f));
     EXPECT_EQ(f.GetOrder(), 3);

@@ -287,6 +287,19 @@ TEST(GSampledFunction, DisagreeingTablesGiveTheRangeMinimum)
     }
 }
 
+TEST(GSampledFunction, ConstantWithARangeOfNoWidth)
+{
+    const FormulaFunction constant({0, 1}, {2.5, 2.5}, [](const std::vector<double>&) {
+        return std::vector<double>{2.5};
+    });
+    for (int32_t order : {1, 3}) {
+        GSampledFunction f(constant, 5);
+        f.SetOrder(order);
+        for (double x : {0.0, 0.3, 1.0})
+            EXPECT_EQ(Evaluate(f, {x}), std::vector<double>{2.5}) << "order " << order << " at " << x;
+    }
+}
+
 TEST(GSampledFunction, TabulationWithoutARangeSpansTheValues)
 {
     const FormulaFunction noRange({-1, 2}, 2, [](const std::vector<double>& x) {
