@@ -31,3 +31,4 @@
 #include "memoryapi.h"
 #include "winreg.h"
 #include "winver.h"
+#include "wingdi.h"
