@@ -31,4 +31,3 @@
 #include "memoryapi.h"
 #include "winreg.h"
 #include "winver.h"
-#include "wingdi.h"

@@ -1,6 +1,7 @@
 // Offscreen drawing of the graphics device interface: a table of the
 // objects handed out, each handle checked against it.
 #include <windows.h>
+#include <wingdi.h>
 
 #include <cstring>
 #include <mutex>
