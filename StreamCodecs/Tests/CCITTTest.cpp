@@ -181,23 +181,36 @@ TEST(GCCITT, RoundTripsOverEveryParameter)
 
 TEST(GCCITTEncode, KFourWritesTheTagsOneZeroZeroZero)
 {
-    // Aligned end-of-line codes end on byte boundaries: the tag is the next
-    // byte's first bit.
-    Params p;
-    p.k = 4;
-    p.endOfLine = true;
-    p.byteAlign = true;
-    p.columns = 16;
-    p.blackIs1 = true;
-    const std::string coded = Encode(Picture(16, 9, 3), p);
-    std::vector<int> tags;
-    for (size_t i = 1; i + 1 < coded.size(); ++i)
-        if (coded[i - 1] == 0 && (coded[i] & 0xFF) == 0x01)
-            tags.push_back((static_cast<unsigned char>(coded[i + 1]) >> 7) & 1);
-    ASSERT_GE(tags.size(), 9u);
-    const int expected[] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(tags[size_t(i)], expected[i]) << "row " << i;
+    for (bool align : {false, true}) {
+        Params p;
+        p.k = 4;
+        p.endOfLine = true;
+        p.byteAlign = align;
+        p.columns = 16;
+        p.blackIs1 = true;
+        const std::string coded = Encode(Picture(16, 9, 3), p);
+        // An end-of-line code is eleven or more zero bits and a 1 (valid
+        // data never holds eleven zeros in a row); the tag bit follows.
+        std::vector<int> tags;
+        int zeros = 0;
+        bool tagNext = false;
+        for (size_t i = 0; i < coded.size() * 8; ++i) {
+            const int bit = (static_cast<unsigned char>(coded[i / 8]) >> (7 - i % 8)) & 1;
+            if (tagNext) {
+                tags.push_back(bit);
+                tagNext = false;
+            } else if (bit == 0) {
+                ++zeros;
+            } else {
+                tagNext = zeros >= 11;
+            }
+            if (bit)
+                zeros = 0;
+        }
+        // Nine rows, then the six codes of the end-of-data mark (tag 1).
+        const std::vector<int> expected = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1};
+        EXPECT_EQ(tags, expected) << (align ? "aligned" : "not aligned");
+    }
 }
 
 TEST(GCCITTDecode, RowsBeyondTheMarkRepeatTheLastGoodRow)
@@ -305,35 +318,60 @@ TEST(GCCITTDecode, ColumnsOutsideTheLimitThrowAtTheFirstRead)
     }
 }
 
+// Every chart's Group 4 and two-dimensional Group 3 data, cut at 200 places
+// and with bits flipped in 100 ways: rows or 2458, never more rows than
+// asked for or the data can hold, never a crash (the sanitizer build runs this too).
 TEST(GCCITTDecode, DamagedChartsGiveRowsOr2458)
 {
-    const Page& page = Chart(1);
-    const std::string g4 = StripOf(Group4Tiff(page));
-    const std::string g3 = TiffcpStrip(page, "g3:2d:fill");
     std::mt19937 gen(7);
-    for (int i = 0; i < 60; ++i) {
-        const bool four = i % 2 == 0;
-        std::string data = four ? g4 : g3;
-        if (i % 3 == 0)
-            data.resize(gen() % data.size());
-        else
-            for (int f = 0; f < 4; ++f)
-                data[gen() % data.size()] ^= char(1 << (gen() % 8));
-        Params p;
-        p.k = four ? -1 : 1;
-        p.endOfLine = !four;
-        p.byteAlign = !four;
-        p.rows = i % 4 == 0 ? 0 : page.height;
-        p.blackIs1 = true;
-        std::string got;
-        const int32_t id = ThrownId([&] { got = CodecTest::Drain(*std::unique_ptr<GInStream>(new GCCITTDecode(
-                                                         new GMemoryInStream(new GBuffer(Buf(data))), p.k, p.endOfLine,
-                                                         p.byteAlign, p.columns, p.rows, p.endOfBlock, p.blackIs1, 0))); });
-        EXPECT_TRUE(id == 0 || id == cTIFFProblem) << id;
-        if (id == 0 && p.rows) {
-            EXPECT_EQ(got.size(), page.rows.size());
+    for (int n = 1; n <= 8; ++n) {
+        const Page& page = Chart(n);
+        for (bool four : {true, false}) {
+            const std::string whole = four ? StripOf(Group4Tiff(page)) : TiffcpStrip(page, "g3:2d:fill");
+            for (int i = 0; i < 300; ++i) {
+                std::string data = whole;
+                if (i < 200) {
+                    data.resize(whole.size() * size_t(i) / 200);
+                } else {
+                    for (int f = 0; f < 1 + i % 5; ++f)
+                        data[gen() % data.size()] ^= char(1 << (gen() % 8));
+                }
+                const int32_t k = four ? -1 : 1;
+                const int32_t rows = i % 2 ? page.height : 0;
+                std::string got;
+                const int32_t id = ThrownId([&] {
+                    GCCITTDecode d(new GMemoryInStream(new GBuffer(Buf(data))), k, !four, !four, page.width, rows,
+                                   true, true, 3);
+                    got = CodecTest::Drain(d, 50000);
+                });
+                EXPECT_TRUE(id == 0 || id == cTIFFProblem) << id;
+                EXPECT_EQ(got.size() % 216, 0u);
+                // Rows the data no longer holds are not made up; a mark met
+                // early with Rows 0 ends the data there.
+                EXPECT_LE(got.size(), rows ? page.rows.size() : page.rows.size() + 216 * 4)
+                    << "chart " << n << " case " << i;
+                if (i == 0) {
+                    EXPECT_TRUE(got.empty()) << "no data, no rows";
+                }
+            }
         }
-        EXPECT_EQ(got.size() % 216, 0u);
+    }
+}
+
+TEST(GCCITTDecode, DamagedRowsBeforeErrorChangesNothing)
+{
+    const std::string rows = Picture(100, 12, 3);
+    Params p;
+    p.k = 1;
+    p.endOfLine = true;
+    p.columns = 100;
+    p.blackIs1 = true;
+    std::string coded = Encode(rows, p);
+    coded[coded.size() / 2] ^= 0x10;  // a damaged row to repair
+    const std::string reference = Decode(coded, p);
+    for (int32_t damaged : {-1, 0, 1, 1000}) {
+        GCCITTDecode d(new GMemoryInStream(new GBuffer(Buf(coded))), 1, true, false, 100, 0, true, true, damaged);
+        EXPECT_EQ(CodecTest::Drain(d), reference) << damaged;
     }
 }
 
