@@ -16,15 +16,42 @@ inline int Pixel(const unsigned char* row, int32_t x)
     return (row[x >> 3] >> (7 - (x & 7))) & 1;
 }
 
+// The first x >= from whose pixel is not `colour`, or width. Whole bytes of
+// the colour are passed at once.
+int32_t NextOther(const unsigned char* row, int32_t x, int32_t width, int colour)
+{
+    while (x < width && (x & 7)) {
+        if (Pixel(row, x) != colour)
+            return x;
+        ++x;
+    }
+    const unsigned char same = colour ? 0xFF : 0x00;
+    while (x + 8 <= width && row[x >> 3] == same)
+        x += 8;
+    for (; x < width; ++x)
+        if (Pixel(row, x) != colour)
+            return x;
+    return width;
+}
+
 // The first x >= from where the row's colour changes (the pixel before the
 // first is white), or width.
 int32_t NextChange(const unsigned char* row, int32_t from, int32_t width)
 {
-    int colour = from == 0 ? 0 : Pixel(row, from - 1);
-    for (int32_t x = from; x < width; ++x)
-        if (Pixel(row, x) != colour)
-            return x;
-    return width;
+    return NextOther(row, from, width, from == 0 ? 0 : Pixel(row, from - 1));
+}
+
+// Sets pixels [x, end) black.
+void SetBlack(unsigned char* row, int32_t x, int32_t end)
+{
+    for (; x < end && (x & 7); ++x)
+        row[x >> 3] |= uint8_t(0x80 >> (x & 7));
+    if (end - x >= 8) {
+        std::memset(row + (x >> 3), 0xFF, size_t((end - x) >> 3));
+        x += (end - x) & ~7;
+    }
+    for (; x < end; ++x)
+        row[x >> 3] |= uint8_t(0x80 >> (x & 7));
 }
 
 const char* CodeBits(const FaxCodes::Code* codes, int32_t count, int32_t value)
@@ -211,8 +238,7 @@ void GFaxCodec::Fill(unsigned char* row) const
     for (int32_t r : mRuns) {
         const int32_t end = std::min<int64_t>(int64_t(x) + std::max(r, 0), mColumns);
         if (black)
-            for (int32_t p = x; p < end; ++p)
-                row[p >> 3] |= uint8_t(0x80 >> (p & 7));
+            SetBlack(row, x, end);
         x = end;
         black = !black;
     }
@@ -627,9 +653,7 @@ void GFaxCodec::Encode1D(const unsigned char* row, GBuffer& out)
     int32_t x = 0;
     int colour = 0;
     while (x < mColumns) {
-        int32_t end = x;
-        while (end < mColumns && Pixel(row, end) == colour)
-            ++end;
+        const int32_t end = NextOther(row, x, mColumns, colour);
         PutRun(end - x, colour == 0, out);
         x = end;
         colour = 1 - colour;

@@ -77,44 +77,47 @@ TEST(GCCITTEncode, Group4IsLibtiffsStripForEveryChart)
 // gives the page (with white rows for the end mark, which are cut here).
 TEST(GCCITTEncode, Group3WithEndOfLineCodesReadsBackThroughFax2tiff)
 {
-    const Page& page = Chart(3);
-    struct Case {
-        int32_t k;
-        bool align;
-        std::vector<std::string> options;
-    } cases[] = {
-        {0, false, {"-1"}},
-        {0, true, {"-1", "-A"}},
-        {4, false, {"-2"}},
-        {4, true, {"-2", "-A"}},
-    };
-    for (const Case& c : cases) {
+    for (int n = 1; n <= 8; ++n) {
+        SCOPED_TRACE("chart " + std::to_string(n));
+        const Page& page = Chart(n);
+        struct Case {
+            int32_t k;
+            bool align;
+            std::vector<std::string> options;
+        } cases[] = {
+            {0, false, {"-1"}},
+            {0, true, {"-1", "-A"}},
+            {4, false, {"-2"}},
+            {4, true, {"-2", "-A"}},
+        };
+        for (const Case& c : cases) {
+            Params p;
+            p.k = c.k;
+            p.endOfLine = true;
+            p.byteAlign = c.align;
+            p.blackIs1 = true;
+            const std::string g3 = OracleTools::WriteFile("page.g3", Encode(page.rows, p));
+            const std::string tif = OracleTools::SandboxPath("page.tif");
+            std::vector<std::string> argv = {"fax2tiff", "-M"};
+            argv.insert(argv.end(), c.options.begin(), c.options.end());
+            argv.insert(argv.end(), {"-o", tif, g3});
+            const OracleTools::ToolResult wrapped = OracleTools::Run(argv);
+            ASSERT_EQ(wrapped.exitCode, 0) << wrapped.err;
+            const OracleTools::ToolResult pnm = OracleTools::Run({"tifftopnm", tif});
+            ASSERT_EQ(pnm.exitCode, 0) << pnm.err;
+            const Page back = ParsePbm(pnm.out);
+            ASSERT_GE(back.height, page.height) << "K " << c.k << " align " << c.align;
+            EXPECT_TRUE(SameBytes(back.rows.substr(0, page.rows.size()), page.rows)) << "K " << c.k << " align " << c.align;
+        }
+        // One-dimensional data also through netpbm's own reader.
         Params p;
-        p.k = c.k;
+        p.k = 0;
         p.endOfLine = true;
-        p.byteAlign = c.align;
         p.blackIs1 = true;
-        const std::string g3 = OracleTools::WriteFile("page.g3", Encode(page.rows, p));
-        const std::string tif = OracleTools::SandboxPath("page.tif");
-        std::vector<std::string> argv = {"fax2tiff", "-M"};
-        argv.insert(argv.end(), c.options.begin(), c.options.end());
-        argv.insert(argv.end(), {"-o", tif, g3});
-        const OracleTools::ToolResult wrapped = OracleTools::Run(argv);
-        ASSERT_EQ(wrapped.exitCode, 0) << wrapped.err;
-        const OracleTools::ToolResult pnm = OracleTools::Run({"tifftopnm", tif});
-        ASSERT_EQ(pnm.exitCode, 0) << pnm.err;
-        const Page back = ParsePbm(pnm.out);
-        ASSERT_GE(back.height, page.height) << "K " << c.k << " align " << c.align;
-        EXPECT_TRUE(SameBytes(back.rows.substr(0, page.rows.size()), page.rows)) << "K " << c.k << " align " << c.align;
+        const OracleTools::ToolResult pbm = OracleTools::Run({"g3topbm"}, Encode(page.rows, p));
+        ASSERT_EQ(pbm.exitCode, 0) << pbm.err;
+        EXPECT_TRUE(SameBytes(ParsePbm(pbm.out).rows, page.rows));
     }
-    // One-dimensional data also through netpbm's own reader.
-    Params p;
-    p.k = 0;
-    p.endOfLine = true;
-    p.blackIs1 = true;
-    const OracleTools::ToolResult pbm = OracleTools::Run({"g3topbm"}, Encode(page.rows, p));
-    ASSERT_EQ(pbm.exitCode, 0) << pbm.err;
-    EXPECT_TRUE(SameBytes(ParsePbm(pbm.out).rows, page.rows));
 }
 
 // Rows of a small picture: stripes, single pixels, solid rows.
