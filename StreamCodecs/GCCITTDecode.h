@@ -40,8 +40,8 @@ private:
     void InitializeTiff();
     void FinalizeTiff();
     void FillRawData();
-    // One row into `row`; empty at the end of the data.
-    void DecodeNextScanLine(GBuffer& row);
+    // Appends one row to `out`; false at the end of the data.
+    bool DecodeNextScanLine(GBuffer& out);
 
     int32_t mK;
     bool mEndOfLine;

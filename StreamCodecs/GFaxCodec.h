@@ -93,7 +93,6 @@ private:
 
     // Encoder parts.
     void PutBits(uint32_t code, int32_t length, GBuffer& out);
-    void PutCode(const char* bits, GBuffer& out);
     void FlushByte(GBuffer& out);
     void PutEndOfLine(GBuffer& out, bool withTag, bool tagOneDimensional);
     void PutRun(int32_t run, bool white, GBuffer& out);
@@ -114,6 +113,7 @@ private:
     int32_t mEolCount = 0;
     std::vector<int32_t> mRuns;
     std::vector<int32_t> mReference;
+    std::vector<int32_t> mChanges;  // the reference line's changes, kept for its capacity
     int32_t mRunLimit;
     int32_t mA0 = 0;
 

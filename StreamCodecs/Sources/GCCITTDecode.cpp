@@ -88,46 +88,50 @@ void GCCITTDecode::FillRawData()
     mCodec->SetRawData(mWindow.data() + mUnreadStart, mUnread);
 }
 
-void GCCITTDecode::DecodeNextScanLine(GBuffer& row)
+bool GCCITTDecode::DecodeNextScanLine(GBuffer& out)
 {
-    row.Clear();
     if (!mCodec)
         InitializeTiff();
     FillRawData();
     if (!mCodec->HasPendingFaxData())
-        return;
+        return false;
     // Fill and end-of-line codes after the last row end the data: they make
     // no row of their own.
     if (mRows == 0 && mSourceExhausted && mCodec->OnlyFillLeft())
-        return;
+        return false;
     if (mRows != 0 && mRowCounter >= uint32_t(mRows))
-        return;
+        return false;
     if (mRowCounter == 0)
         mCodec->PreDecode();
-    const size_t rowBytes = size_t(mCodec->RowBytes());
+    const int32_t rowBytes = mCodec->RowBytes();
     if (mPrevious.empty()) {
-        mPrevious.assign(rowBytes, 0);
-        mCurrent.assign(rowBytes, 0);
+        mPrevious.assign(size_t(rowBytes), 0);
+        mCurrent.assign(size_t(rowBytes), 0);
     }
     const int result = mCodec->DecodeRow(mCurrent.data());
     const int32_t taken = int32_t(mCodec->RawPosition() - (mWindow.data() + mUnreadStart));
     mUnreadStart += taken;
     mUnread -= taken;
     if (mRows == 0 && result == GFaxCodec::eEndOfData)
-        return;
+        return false;
     // A failed row is repaired by the last good one and never replaces it.
-    if (result < 1)
-        mCurrent = mPrevious;
-    row.Set(mCurrent.data(), int32_t(rowBytes));
-    unsigned char* bytes = row.GetWritePtr();
-    if (!mBlackIs1)
-        for (size_t i = 0; i < rowBytes; ++i)
-            bytes[i] = static_cast<unsigned char>(~bytes[i]);
+    const std::vector<unsigned char>& row = result < 1 ? mPrevious : mCurrent;
+    const int32_t at = out.GetLength();
+    if (out.GetAllocatedLength() < at + rowBytes)
+        out.Allocate(at + std::max(rowBytes, at / 2));
+    out.SetLength(at + rowBytes);
+    unsigned char* to = out.GetWritePtr() + at;
+    if (mBlackIs1)
+        std::memcpy(to, row.data(), size_t(rowBytes));
+    else
+        for (int32_t i = 0; i < rowBytes; ++i)
+            to[i] = static_cast<unsigned char>(~row[size_t(i)]);
     if (mColumns % 8 != 0)
-        bytes[rowBytes - 1] |= static_cast<unsigned char>(0xFF >> (mColumns % 8));
+        to[rowBytes - 1] |= static_cast<unsigned char>(0xFF >> (mColumns % 8));
     ++mRowCounter;
     if (result == GFaxCodec::eRowDecoded)
         mCurrent.swap(mPrevious);
+    return true;
 }
 
 int32_t GCCITTDecode::Read(GBuffer& out, int32_t max)
@@ -137,12 +141,14 @@ int32_t GCCITTDecode::Read(GBuffer& out, int32_t max)
         return -1;
     out.Swap(mPending);
     mPending.Clear();
-    GBuffer row;
-    while (out.GetLength() < max) {
-        DecodeNextScanLine(row);
-        if (row.IsEmpty())
-            break;
-        out.AppendByteArray(row.GetPtr(), row.GetLength());
+    // Room for what this request can take at once: the rows still to come
+    // when Rows says, else up to 1 MiB.
+    if (mColumns > 0) {
+        const int64_t rowBytes = (int64_t(mColumns) + 7) / 8;
+        const int64_t rowsLeft = mRows ? int64_t(mRows) - mRowCounter : (int64_t(1) << 20) / rowBytes + 1;
+        out.Allocate(int32_t(std::min<int64_t>(max, out.GetLength() + std::max<int64_t>(rowsLeft, 1) * rowBytes)));
+    }
+    while (out.GetLength() < max && DecodeNextScanLine(out)) {
     }
     if (out.GetLength() > max) {
         mPending.Set(out.GetPtr() + max, out.GetLength() - max);

@@ -1,6 +1,7 @@
 #include "GFaxCodec.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "FaxCodes.h"
@@ -9,7 +10,6 @@
 namespace {
 
 const int32_t cTIFFProblem = 2458;
-const char* const cEndOfLine = "000000000001";
 
 inline int Pixel(const unsigned char* row, int32_t x)
 {
@@ -54,12 +54,48 @@ void SetBlack(unsigned char* row, int32_t x, int32_t end)
         row[x >> 3] |= uint8_t(0x80 >> (x & 7));
 }
 
-const char* CodeBits(const FaxCodes::Code* codes, int32_t count, int32_t value)
+// A code word as bits in the low end of a number.
+struct Packed {
+    uint32_t code = 0;
+    int32_t length = 0;
+};
+
+Packed Pack(const char* bits)
 {
-    for (int32_t i = 0; i < count; ++i)
-        if (codes[i].value == value)
-            return codes[i].bits;
-    return nullptr;
+    Packed p;
+    for (const char* b = bits; *b; ++b, ++p.length)
+        p.code = (p.code << 1) | uint32_t(*b == '1');
+    return p;
+}
+
+// The run codes of one colour by run: terminating codes 0 to 63, make-up
+// codes by run / 64 (1 to 40).
+struct RunCodes {
+    Packed terminating[64];
+    Packed makeUp[41];
+};
+
+const RunCodes& CodesOf(bool white)
+{
+    static const std::array<RunCodes, 2> tables = [] {
+        std::array<RunCodes, 2> t;
+        for (int colour = 0; colour < 2; ++colour) {
+            const FaxCodes::Code* codes = colour ? FaxCodes::cWhite : FaxCodes::cBlack;
+            const int32_t count = colour ? FaxCodes::cWhiteCount : FaxCodes::cBlackCount;
+            const auto put = [&](const FaxCodes::Code& c) {
+                if (c.value < 64)
+                    t[size_t(colour)].terminating[c.value] = Pack(c.bits);
+                else
+                    t[size_t(colour)].makeUp[c.value / 64] = Pack(c.bits);
+            };
+            for (int32_t i = 0; i < count; ++i)
+                put(codes[i]);
+            for (int32_t i = 0; i < FaxCodes::cExtendedMakeUpCount; ++i)
+                put(FaxCodes::cExtendedMakeUp[i]);
+        }
+        return t;
+    }();
+    return tables[white ? 1 : 0];
 }
 
 }  // namespace
@@ -357,8 +393,8 @@ GFaxCodec::Expansion GFaxCodec::Expand1D(bool twoDimensionalStream)
 GFaxCodec::Expansion GFaxCodec::Expand2D(bool groupFour)
 {
     // The reference line's changing elements, then the width twice.
-    std::vector<int32_t> changes;
-    changes.reserve(mReference.size() + 2);
+    std::vector<int32_t>& changes = mChanges;
+    changes.clear();
     int64_t at = 0;
     for (int32_t r : mReference) {
         at = std::min<int64_t>(at + r, mColumns);
@@ -602,12 +638,6 @@ void GFaxCodec::PutBits(uint32_t code, int32_t length, GBuffer& out)
     }
 }
 
-void GFaxCodec::PutCode(const char* bits, GBuffer& out)
-{
-    for (const char* b = bits; *b; ++b)
-        PutBits(*b == '1' ? 1 : 0, 1, out);
-}
-
 void GFaxCodec::FlushByte(GBuffer& out)
 {
     if (mFreeBits != 8) {
@@ -622,28 +652,24 @@ void GFaxCodec::PutEndOfLine(GBuffer& out, bool withTag, bool tagOneDimensional)
     // With fill bits the code ends on a byte boundary.
     if (mOptions & eFillBits)
         PutBits(0, (mFreeBits - 4 + 8) % 8, out);
-    PutCode(cEndOfLine, out);
+    PutBits(0x001, 12, out);  // 000000000001
     if (withTag)
         PutBits(tagOneDimensional ? 1 : 0, 1, out);
 }
 
 void GFaxCodec::PutRun(int32_t run, bool white, GBuffer& out)
 {
-    const FaxCodes::Code* codes = white ? FaxCodes::cWhite : FaxCodes::cBlack;
-    const int32_t count = white ? FaxCodes::cWhiteCount : FaxCodes::cBlackCount;
+    const RunCodes& codes = CodesOf(white);
     while (run >= 2624) {
-        PutCode(CodeBits(FaxCodes::cExtendedMakeUp, FaxCodes::cExtendedMakeUpCount, 2560), out);
+        PutBits(codes.makeUp[40].code, codes.makeUp[40].length, out);
         run -= 2560;
     }
     if (run >= 64) {
-        const int32_t makeUp = run / 64 * 64;
-        const char* bits = makeUp >= 1792
-            ? CodeBits(FaxCodes::cExtendedMakeUp, FaxCodes::cExtendedMakeUpCount, makeUp)
-            : CodeBits(codes, count, makeUp);
-        PutCode(bits, out);
-        run -= makeUp;
+        const Packed& makeUp = codes.makeUp[run / 64];
+        PutBits(makeUp.code, makeUp.length, out);
+        run %= 64;
     }
-    PutCode(CodeBits(codes, count, run), out);
+    PutBits(codes.terminating[run].code, codes.terminating[run].length, out);
 }
 
 void GFaxCodec::Encode1D(const unsigned char* row, GBuffer& out)
@@ -673,17 +699,18 @@ void GFaxCodec::Encode2D(const unsigned char* row, GBuffer& out)
             b1 = NextChange(ref, b1 + 1, mColumns);
         const int32_t b2 = b1 < mColumns ? NextChange(ref, b1 + 1, mColumns) : mColumns;
         if (b2 < a1) {
-            PutCode("0001", out);
+            PutBits(0x1, 4, out);
             a0 = b2;
         } else if (a1 - b1 >= -3 && a1 - b1 <= 3) {
-            static const char* const cVertical[] = {"0000010", "000010", "010", "1", "011", "000011", "0000011"};
-            PutCode(cVertical[a1 - b1 + 3], out);
+            // VL3, VL2, VL1, V0, VR1, VR2, VR3
+            static const Packed cVertical[] = {{0x02, 7}, {0x02, 6}, {0x2, 3}, {0x1, 1}, {0x3, 3}, {0x03, 6}, {0x03, 7}};
+            PutBits(cVertical[a1 - b1 + 3].code, cVertical[a1 - b1 + 3].length, out);
             a0 = a1;
             colour = 1 - colour;
         } else {
             const int32_t a2 = a1 < mColumns ? NextChange(row, a1 + 1, mColumns) : mColumns;
             const int32_t start = std::max(a0, 0);
-            PutCode("001", out);
+            PutBits(0x1, 3, out);
             PutRun(a1 - start, colour == 0, out);
             PutRun(a2 - a1, colour != 0, out);
             a0 = a2;
