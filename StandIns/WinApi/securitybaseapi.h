@@ -40,7 +40,8 @@ BOOL EqualSid(PSID sid1, PSID sid2);
 // stand-in's logon name (STANDIN_LOGON, ignoring ASCII case) is the current
 // user; other names come from the password database; an unknown name or
 // another domain fails with ERROR_NONE_MAPPED. Only the local system (a null
-// or empty system name). Buffers too small fail with
+// or empty system name, or this computer's): any other server fails with
+// RPC_S_SERVER_UNAVAILABLE, as one that does not answer. Buffers too small fail with
 // ERROR_INSUFFICIENT_BUFFER and both sizes set to what is needed (the domain
 // with its terminator). The domain is the computer's NetBIOS name.
 BOOL LookupAccountNameW(LPCWSTR systemName, LPCWSTR accountName, PSID sid, LPDWORD sidSize,
