@@ -30,6 +30,9 @@
 // folders) list each folder once before they change it, and never go into a
 // folder that they are already working in further up: a shortcut that leads
 // back up is treated as a shortcut, not followed again.
+// The permission forwards (GetPermissions, SetPermissions, their Alias forms,
+// CheckIfOwner, IsWritable, SetWritable) reach the platform's access-control
+// members.
 template <class Imp>
 class GFileSystemBase : public Imp {
 public:
