@@ -114,8 +114,8 @@ TEST_F(Permissions, GroupAndOthersAloneAreNeitherReadNorWritten)
     GFileSystem::SetPermissions(GPathName("C:/work/g.txt"), PWin32FileSystemImp::kOwner, true,
                                 true, false);
     const std::vector<StandIn::AclEntryRecord> before = StandIn::LastAclEntries();
-    for (int32_t users : {PWin32FileSystemImp::kGroup, PWin32FileSystemImp::kOthers,
-                          PWin32FileSystemImp::kGroup | PWin32FileSystemImp::kOthers}) {
+    for (int32_t users : {int32_t(PWin32FileSystemImp::kGroup), int32_t(PWin32FileSystemImp::kOthers),
+                          int32_t(PWin32FileSystemImp::kGroup | PWin32FileSystemImp::kOthers)}) {
         GFileSystem::SetPermissions(GPathName("C:/work/g.txt"), users, true, true, true);
         EXPECT_EQ(Mode(Posix("C:/work/g.txt")), mode_t(0640));
         EXPECT_EQ(StandIn::LastAclEntries().size(), before.size());
@@ -158,8 +158,9 @@ TEST_F(Permissions, AnotherUserCanDoWhatTheRightsSay)
         std::ofstream(posix) << "#!/bin/sh\nexit 7\n";
         ASSERT_EQ(chmod(posix.c_str(), 0), 0);
         GFileSystem::SetPermissions(path, c.user, c.read, c.write, c.execute);
-        if (c.user == PWin32FileSystemImp::kOwner)
+        if (c.user == PWin32FileSystemImp::kOwner) {
             ASSERT_EQ(chown(posix.c_str(), kNobody, kNobody), 0);
+        }
         const Rights reported = Get(path, c.user);
         EXPECT_TRUE(reported == (Rights{c.read, c.write, c.execute}));
         const pid_t child = fork();

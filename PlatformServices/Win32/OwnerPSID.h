@@ -1,4 +1,6 @@
 #pragma once
+#include <aclapi.h>
+
 #include "PSIDHolder.h"
 
 class GPathName;

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "StandIn.h"
+#include "StandInProcesses.h"
 #include "StandInSecurity.h"
 #include "TestSandbox.h"
 
@@ -30,6 +31,7 @@ protected:
     void SetUp() override
     {
         unsetenv("STANDIN_FAIL");
+        std::filesystem::create_directories(TestSandboxRoot() + "/drive_c");
         mPath = TestSandboxRoot() + "/drive_c/security.txt";
         std::ofstream(mPath) << "data";
         mWide = StandIn::ToWindowsPath(mPath);
