@@ -2,8 +2,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+
+#include <unzip.h>
 
 // One-call packing of files and folder trees into ZIP archives, for callers
 // that want no object to manage. The entries are those of
@@ -39,4 +42,54 @@ bool addFilesToZip(const QFileInfoList& files, const QString& zipPath, QDir root
 // does not open (CRC 0) or a read fails before its end (the CRC so far).
 int getFileCrc(const QString& path, void* buffer, uint32_t bufferSize, uint32_t* crc);
 
+// One-call unpacking of a whole archive into a folder: with the archive's
+// folders, flattened (each file under its immediate folder alone, directly in
+// the destination), or only the files whose names are in a list. Names are
+// decoded as Quorvel::ZipArchive decodes them; files get the entry's MS-DOS
+// date as creation and last-write time and gain its Unix permission bits; an
+// existing target is replaced. The password bytes are the text in the
+// system's code page; an encrypted entry needs the right one.
+//
+// Archives come from outside: a name that leads out of the destination (also
+// through a link already there) ends the walk, an entry is put in place only
+// once its data passed the CRC-32 and size checks (a failed entry leaves no
+// file), and the whole extraction stops at ZipLimits::ArchiveExtractionSize.
+// The walk stops at the first failing entry; what was written before it
+// stays. Nothing throws: failures are a false result and a log line.
+// Extractions run one at a time in the process: a call waits for another
+// thread's to end.
+
+// Every entry, with its folders or flattened. Entries whose name or extra
+// field is longer than 65,536 bytes are passed over.
+bool extractFiles(const QString& zipPath, const QString& folder, bool usePassword,
+                  const QString& password, bool flatten);
+// Only the files whose name (the part after the last separator) equals one
+// of `names` without regard to case, each straight into the folder (the
+// later of two equal names last); folder entries are ignored. False also
+// when nothing matched.
+bool extractFiles(const QString& zipPath, const QStringList& names, const QString& folder,
+                  bool usePassword, const QString& password);
+
+// The steps of extractFiles, for a caller holding an open archive at its
+// first entry. The status: 0, minizip's negative codes, -1 for a failed write
+// (or nothing extracted under a name list), -104 (UNZ_INTERNALERROR) for an
+// entry or target that cannot be opened, a name that leads outside, or the
+// size limit. A null password is none.
+int doExtract(unzFile archive, int withoutPaths, const char* password, QDir& folder,
+              bool flatten);
+// One entry; folder entries met while flattening are noted in
+// `flattenedFolders` for doExtract to make at the end.
+int doExtractCurrentFile(unzFile archive, const int* withoutPaths, const char* password,
+                         QDir& folder, bool flatten, QStringList& flattenedFolders);
+
 }  // namespace ZipHelper
+
+// Makes the missing levels of a folder path from the nearest existing one
+// down; false when no level exists or one cannot be made.
+bool makeFolders(const QString& path);
+
+// Gives a file an MS-DOS date (date in the high 16 bits, time in the low)
+// read as local time, as its creation and last-write time; the last-access
+// time stays. A file that does not open, or a date that is no valid date,
+// leaves the times as they were.
+void setFileDosDate(const QString& path, uint32_t dosDate);

@@ -1,4 +1,5 @@
-// Whole-archive extraction with Quorvel::ZipArchive against Info-ZIP's unzip
+// Whole-archive extraction with Quorvel::ZipArchive and with
+// ZipHelper::extractFiles against Info-ZIP's unzip
 // on the same archive: about 64 MiB in a few hundred text and binary files,
 // made by Info-ZIP's zip, once plain and once encrypted (-P). And the other
 // way: ZipHelper::compressFolderContents of the same tree against zip -r at
@@ -156,6 +157,20 @@ void ZipExtractUnzip(benchmark::State& state, bool encrypted)
     }
 }
 
+// The one-call helper on the same archives.
+void ZipHelperExtract(benchmark::State& state, bool encrypted)
+{
+    const Archives& archives = GetArchives();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString destination = FreshDestination("helper");
+        state.ResumeTiming();
+        if (!ZipHelper::extractFiles(encrypted ? archives.encrypted : archives.plain, destination,
+                                     encrypted, QString(kPassword), false))
+            state.SkipWithError("extractFiles failed");
+    }
+}
+
 // zip's default level, which zlib's default is too.
 const int kCompressLevel = 6;
 
@@ -202,5 +217,7 @@ BENCHMARK_CAPTURE(ZipCompressOurs, encrypted, true)->Unit(benchmark::kMillisecon
 BENCHMARK_CAPTURE(ZipCompressZip, encrypted, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(ZipExtractOurs, plain, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(ZipExtractUnzip, plain, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ZipHelperExtract, plain, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ZipHelperExtract, encrypted, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(ZipExtractOurs, encrypted, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(ZipExtractUnzip, encrypted, true)->Unit(benchmark::kMillisecond)->UseRealTime();
