@@ -30,9 +30,9 @@
 // folders) list each folder once before they change it, and never go into a
 // folder that they are already working in further up: a shortcut that leads
 // back up is treated as a shortcut, not followed again.
-// Pending: the permission forwards (GetPermissions, SetPermissions, their
-// Alias forms, CheckIfOwner, IsWritable, SetWritable) reach members that the
-// access-control layer completes.
+// The permission forwards (GetPermissions, SetPermissions, their Alias forms,
+// CheckIfOwner, IsWritable, SetWritable) reach the platform's access-control
+// members.
 template <class Imp>
 class GFileSystemBase : public Imp {
 public:
@@ -175,7 +175,7 @@ public:
     }
     static bool FileInUse(const GPathName& path) { return Checked(path), Imp::FileInUse(path); }
 
-    // Permissions and ownership (completed by the access-control layer).
+    // Permissions and ownership.
     static void SetPermissions(const GPathName& path, int32_t users, bool read, bool write,
                                bool execute)
     {

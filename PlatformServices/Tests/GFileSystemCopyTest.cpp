@@ -256,17 +256,18 @@ TEST_F(Copies, DatesAreCopiedOneByOneAndBelowAFolder)
     EXPECT_EQ(Modified("C:/work/e.txt"), "2010-03-03 11:00:00");
 }
 
-TEST_F(Copies, PermissionsWaitForTheAccessControlLayer)
+TEST_F(Copies, PermissionsFollowTheSourceAndOwnershipIsTheCallers)
 {
     Write("C:/work/s/a.txt", "a");
     Write("C:/work/d/a.txt", "a");
-    // Copying permissions keeps what the destination has; reading and
-    // writing rights fail the Windows way until the layer exists.
+    chmod(Posix("C:/work/s/a.txt").c_str(), 0640);
+    chmod(Posix("C:/work/d/a.txt").c_str(), 0600);
     GFileSystem::CopyPermissionsRecursive(GPathName("C:/work/s"), GPathName("C:/work/d"));
-    EXPECT_EQ(SystemCode([] { GFileSystem::CheckIfOwner(GPathName("C:/work/s/a.txt")); }),
-              ERROR_CALL_NOT_IMPLEMENTED);
-    EXPECT_EQ(SystemCode([] { GFileSystem::SetWritable(GPathName("C:/work/s/a.txt"), true); }),
-              ERROR_CALL_NOT_IMPLEMENTED);
+    struct stat status = {};
+    ASSERT_EQ(stat(Posix("C:/work/d/a.txt").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, mode_t(0640));
+    EXPECT_TRUE(GFileSystem::CheckIfOwner(GPathName("C:/work/s/a.txt")));
+    EXPECT_EQ(SystemCode([] { GFileSystem::SetWritable(GPathName("C:/work/s/a.txt"), true); }), 0);
     // A read-only file is not writable whatever its rights.
     GFileSystem::SetObjectLocked(GPathName("C:/work/s/a.txt"), true);
     EXPECT_FALSE(GFileSystem::IsWritable(GPathName("C:/work/s/a.txt")));

@@ -19,9 +19,9 @@ template <class Imp> class GFileSystemBase;
 // Operations push an exception context while they run: the path, or
 // "Moving %1 to %2" (40075), "Copying %1 to %2" (40076) and "Creating Alias
 // %1 to %2" (40078) with both paths.
-// Pending: the permission members (Get/Set/CopyPermissions and their Alias
-// forms, CheckIfOwner, IsWritable, SetWritable) need the access-control layer,
-// marked where they stand.
+// The permission members (Get/Set/CopyPermissions and their Alias forms,
+// CheckIfOwner, IsWritable, SetWritable) work over access-control lists
+// (see the Permissions section below).
 class PWin32FileSystemImp {
 public:
     enum LockedStatus { kUnlocked = 1, kLocked = 2 };
@@ -84,10 +84,10 @@ protected:
     static void CopyFileTo(const GPathName& file, const GPathName& folder, GPathName& result,
                            bool overwrite);
 
-    // Permissions. The access-control layer completes these: until then the
-    // readers and writers of rights and ownership fail the Windows way
-    // (ERROR_CALL_NOT_IMPLEMENTED), and the copies of permissions leave the
-    // destination with those it has (what a new file inherits).
+    // Permissions: the owner's (1), everyone's (7) and the current user's (8)
+    // rights; the group (2) and others (4) alone cannot be read (E_FAIL) and
+    // are never written. A right is held when every bit of its mask is
+    // granted; setting writes a grant and a deny entry per user type.
     static void GetPermissions(const GPathName& path, UserType user, bool* read, bool* write,
                                bool* execute);
     static void SetPermissions(const GPathName& path, int32_t users, bool read, bool write,

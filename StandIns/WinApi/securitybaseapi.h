@@ -39,10 +39,10 @@ BOOL EqualSid(PSID sid1, PSID sid2);
 // A name of this computer's accounts, "user" or "COMPUTER\user": the
 // stand-in's logon name (STANDIN_LOGON, ignoring ASCII case) is the current
 // user; other names come from the password database; an unknown name or
-// another domain fails with ERROR_NONE_MAPPED. Only the local system (a null
-// or empty system name). Buffers too small fail with
-// ERROR_INSUFFICIENT_BUFFER and both sizes set to what is needed (the domain
-// with its terminator). The domain is the computer's NetBIOS name.
+// another domain fails with ERROR_NONE_MAPPED. Only this computer (a null or
+// empty name, or its own); another server fails with 1722, as unanswering.
+// Buffers too small fail with ERROR_INSUFFICIENT_BUFFER and both sizes set to
+// what is needed (the domain with its terminator). The domain: NetBIOS name.
 BOOL LookupAccountNameW(LPCWSTR systemName, LPCWSTR accountName, PSID sid, LPDWORD sidSize,
                         LPWSTR referencedDomainName, LPDWORD domainSize, PSID_NAME_USE use);
 #define LookupAccountName LookupAccountNameW

@@ -84,8 +84,10 @@ BOOL LookupAccountNameW(LPCWSTR systemName, LPCWSTR accountName, PSID sid, LPDWO
 {
     if (!accountName || !sidSize || !domainSize || !use)
         return StandIn::Fail(ERROR_INVALID_PARAMETER), FALSE;
-    if (systemName && *systemName)
-        return StandIn::Fail(ERROR_CALL_NOT_IMPLEMENTED), FALSE;
+    // Another computer is never reachable here, as a server that does not
+    // answer; this computer's own name is the local system.
+    if (systemName && *systemName && std::u16string(systemName) != StandIn::ComputerName())
+        return StandIn::Fail(RPC_S_SERVER_UNAVAILABLE), FALSE;
     uid_t uid = 0;
     if (!AccountUid(std::u16string(accountName), uid))
         return StandIn::Fail(ERROR_NONE_MAPPED), FALSE;

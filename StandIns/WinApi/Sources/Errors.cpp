@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "StandIn.h"
+#include "StandInSecurity.h"
 
 namespace {
 
@@ -200,6 +201,9 @@ HLOCAL LocalAlloc(UINT flags, SIZE_T bytes)
 
 HLOCAL LocalFree(HLOCAL memory)
 {
+    // Descriptors and ACLs of the security calls are counted blocks.
+    if (StandIn::ReleaseSecurityBlock(memory))
+        return nullptr;
     std::free(memory);
     return nullptr;
 }
