@@ -35,8 +35,8 @@ inline uint8_t Apply(uint8_t d, uint8_t s, int op)
 }  // namespace
 
 JBIG2Bitmap::JBIG2Bitmap(uint32_t number, int32_t width, int32_t height)
-    : JBIG2Segment(number), mWidth(width), mHeight(height), mBytesPerRow((width + 7) / 8),
-      mData(size_t(height) * size_t((width + 7) / 8), 0)
+    : JBIG2Segment(number), mWidth(width), mHeight(height), mBytesPerRow(int32_t((int64_t(width) + 7) / 8)),
+      mData(size_t(height) * size_t(mBytesPerRow), 0)
 {
 }
 
