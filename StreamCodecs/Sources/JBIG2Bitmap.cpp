@@ -86,10 +86,14 @@ std::unique_ptr<JBIG2Bitmap> JBIG2Bitmap::Extract(int64_t x, int64_t y, int32_t 
         uint8_t* dst = part->Row(j);
         for (int32_t k = 0; k < part->mBytesPerRow; ++k)
             dst[k] = Fetch8(src, mBytesPerRow, x + int64_t(k) * 8);
-        // Pixels past this bitmap's right edge read 0, also in the pad bits.
-        const int64_t visible = int64_t(mWidth) - x;
-        for (int64_t i = std::max<int64_t>(visible, 0); i < width; ++i)
-            dst[i >> 3] &= uint8_t(~(0x80 >> (i & 7)));
+        // Pixels past this bitmap's right edge read 0 (its pad bits would
+        // show there), and so do the part's own pad bits.
+        const int64_t visible = std::min<int64_t>(std::max<int64_t>(int64_t(mWidth) - x, 0), width);
+        const int64_t firstByte = visible >> 3;
+        if (firstByte < part->mBytesPerRow) {
+            dst[firstByte] &= uint8_t(0xFF00 >> (visible & 7));
+            std::memset(dst + firstByte + 1, 0, size_t(part->mBytesPerRow - firstByte - 1));
+        }
         if (width & 7)
             dst[part->mBytesPerRow - 1] &= uint8_t(0xFF << (8 - (width & 7)));
     }
