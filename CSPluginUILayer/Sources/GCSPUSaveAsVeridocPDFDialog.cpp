@@ -66,8 +66,12 @@ GCSPUSaveAsVeridocPDFDialog::GCSPUSaveAsVeridocPDFDialog(const GString& title, G
     mRadioGroup->addButton(mAllButton, 0);
     mRadioGroup->addButton(mRangeButton, 1);
     mRangeEdit->setPlaceholderText(tr("e.g. 1-5,8,11-13"));
+    // A pattern with its own heap copy, not a literal: Qt keeps every pattern
+    // in a process-wide cache that outlives the plug-in's module, and a key
+    // pointing into the unloaded module would crash the host at exit.
     mRangeEdit->setValidator(new QRegExpValidator(
-        QRegExp(QStringLiteral("^(\\d+(-\\d+)?)(,\\d+(-\\d+)?)*$"), Qt::CaseSensitive), mRangeEdit));
+        QRegExp(QString::fromLatin1("^(\\d+(-\\d+)?)(,\\d+(-\\d+)?)*$"), Qt::CaseSensitive),
+        mRangeEdit));
     BuildOptionsFrame();
     BuildLayout();
     try {

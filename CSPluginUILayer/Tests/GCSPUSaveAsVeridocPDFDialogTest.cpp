@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QValidator>
+#include <cstdio>
 #include <set>
 
 #include "GCSPUTranslators.h"
@@ -432,6 +433,49 @@ TEST_F(DialogTest, AltTurnsOkIntoRemove)
     EXPECT_EQ(view.Ok()->text(), "OK");
     EXPECT_EQ(mRecorder.sent.size(), 0u);
     EXPECT_TRUE(Shown().empty());
+}
+
+// A selection whose package cannot be unpacked (no temporary folder can be
+// made for it) leaves nothing for OK to send; the next good selection can be
+// sent again.
+TEST_F(DialogTest, AFailedUnpackingDisablesOkUntilAGoodSelection)
+{
+    Register({{"First", "A", "true"}, {"Second", "B", "true"}});
+    GCSPUSaveAsVeridocPDFDialog dialog(GString("Export to Ostrane"), mTool);
+    View view(&dialog);
+    dialog.show();
+    ASSERT_EQ(view.combo->count(), 2);
+    EXPECT_TRUE(view.Ok()->isEnabled());
+    ASSERT_NE(mTool->GetProperties(), nullptr);
+    EXPECT_TRUE(Shown().empty());
+
+    // A file where the temporary folder was.
+    const std::string temp = TempFolder();
+    const std::string aside = temp + ".aside";
+    ASSERT_EQ(rename(temp.c_str(), aside.c_str()), 0);
+    WriteWholeFile(temp, "a file, not a folder");
+    view.combo->setCurrentIndex(1);
+    EXPECT_FALSE(view.Ok()->isEnabled());
+    EXPECT_EQ(mTool->GetProperties(), nullptr);
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].kind, "error");
+    EXPECT_EQ(Shown()[0].title, cErrorTitle);
+    EXPECT_TRUE(dialog.isVisible());
+    // The disabled button sends nothing when pressed.
+    QTest::mouseClick(view.Ok(), Qt::LeftButton);
+    EXPECT_TRUE(mRecorder.sent.empty());
+    EXPECT_EQ(mAction.saveAsCalls, 0);
+
+    ASSERT_EQ(remove(temp.c_str()), 0);
+    ASSERT_EQ(rename(aside.c_str(), temp.c_str()), 0);
+    view.combo->setCurrentIndex(0);
+    EXPECT_TRUE(view.Ok()->isEnabled());
+    EXPECT_EQ(Shown().size(), 1u);
+    mAction.script = SaveAsScript::cFail;
+    QTest::mouseClick(view.Ok(), Qt::LeftButton);
+    ASSERT_EQ(mRecorder.sent.size(), 1u);
+    EXPECT_EQ(mRecorder.sent[0].name, "First");
+    EXPECT_EQ(mAction.saveAsCalls, 1);
 }
 
 TEST_F(DialogTest, AnEntryRemovedBetweenListingAndLookUp)

@@ -1,9 +1,9 @@
 #include "GIDCSPActionComponent.h"
 
-#include <exception>
-
 #include "ActionStateList.h"
 #include "CAlert.h"
+#include "GCSPUSaveAsVeridocPDFDialog.h"
+#include "GCSPUUILayer.h"
 #include "GBasicFrameworkCoreLayer.h"
 #include "GFileSystemBase.h"
 #include "GIDCSPHostEntry.h"
@@ -23,7 +23,6 @@
 #include "GVPTSaveAsAction.h"
 #include "GVPTSaveAsOptions.h"
 #include "GVPTSaveAsTool.h"
-#include "GVPTSupportLayer.h"
 #include "IActionManager.h"
 #include "IActiveContext.h"
 #include "IApplication.h"
@@ -53,42 +52,10 @@ const char cAboutText[] = "Export to Ostrane: a Zendrix plug-in by Quorvel";
 const char cShortcut[] = "Alt+Shift+E";
 const char cShortcutContext[] = "DefaultContext";
 
-// The plug-in's UI layer: the widget kit, then the support layer with the
-// plug-in's texts and the printer processor's messaging.
-// Completed by the plug-in's UI layer: GCSPUUILayer::Initialize and Finalize
-// replace these two, and install the plug-in's message boxes.
-bool StartUILayer()
-{
-    if (!GQUILayer::Initialize())
-        return false;
-    try {
-        if (GVPTSupportLayer::Initialize())
-            return true;
-    } catch (...) {
-        GQUILayer::Finalize();
-        throw;
-    }
-    GQUILayer::Finalize();
-    return false;
-}
-
-void StopUILayer()
-{
-    std::exception_ptr failure;
-    try {
-        GVPTSupportLayer::Finalize();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    GQUILayer::Finalize();
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
 GIDCSPActionComponent::LayerStart sCoreStart = &GBasicFrameworkCoreLayer::Initialize;
 GIDCSPActionComponent::LayerStop sCoreStop = &GBasicFrameworkCoreLayer::Finalize;
-GIDCSPActionComponent::LayerStart sUIStart = &StartUILayer;
-GIDCSPActionComponent::LayerStop sUIStop = &StopUILayer;
+GIDCSPActionComponent::LayerStart sUIStart = &GCSPUUILayer::Initialize;
+GIDCSPActionComponent::LayerStop sUIStop = &GCSPUUILayer::Finalize;
 GIDCSPActionComponent::EntryHook sEntryHook = nullptr;
 
 void EnterHostOperation(const char* operation)
@@ -176,8 +143,8 @@ void GIDCSPActionComponent::SetLayerCallsForTesting(LayerStart coreStart, LayerS
 {
     sCoreStart = coreStart != nullptr ? coreStart : &GBasicFrameworkCoreLayer::Initialize;
     sCoreStop = coreStop != nullptr ? coreStop : &GBasicFrameworkCoreLayer::Finalize;
-    sUIStart = uiStart != nullptr ? uiStart : &StartUILayer;
-    sUIStop = uiStop != nullptr ? uiStop : &StopUILayer;
+    sUIStart = uiStart != nullptr ? uiStart : &GCSPUUILayer::Initialize;
+    sUIStop = uiStop != nullptr ? uiStop : &GCSPUUILayer::Finalize;
 }
 
 void GIDCSPActionComponent::SetEntryHookForTesting(EntryHook hook)
@@ -354,9 +321,10 @@ void GIDCSPActionComponent::RunExportDialog()
         options.Set(option, true);
     GUnitSupport::SetDefaultUnitCode(GetHostDefaultUnit());
     GVPTSaveAsTool tool(fAction, &options);
-    // Completed by the export dialog: a GCSPUSaveAsVeridocPDFDialog titled
-    // with the action's name (GetName) runs here over the tool with
-    // GQUIWindow::RunModal; it goes before the tool and the options.
+    // The export itself runs inside the dialog's OK handling; the dialog goes
+    // before the tool and the options it points to.
+    GCSPUSaveAsVeridocPDFDialog dialog(fAction->GetName(), &tool);
+    dialog.RunModal();
 }
 
 GUnitSupport::Unit GIDCSPActionComponent::GetHostDefaultUnit()

@@ -6,7 +6,11 @@
 
 #include <windows.h>
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QPushButton>
+#include <QTest>
 #include <QFile>
 #include <QFileInfo>
 
@@ -23,6 +27,8 @@
 #include "DocumentDescription.h"
 #include "FactoryList.h"
 #include "GBasicFrameworkCoreLayer.h"
+#include "GCSPUUILayer.h"
+#include "GCSPUUserMessage.h"
 #include "GErrorReporter.h"
 #include "GFileSystemBase.h"
 #include "GIDCSPActionComponent.h"
@@ -42,6 +48,7 @@
 #include "HostState.h"
 #include "IStartupShutdownService.h"
 #include "Ledger.h"
+#include "ModalDriver.h"
 #include "PWin32FileSystemImp.h"
 #include "ShortcutText.h"
 #include "TestSandbox.h"
@@ -81,6 +88,21 @@ std::vector<ErrorBox> sErrorBoxes;
 std::string Utf8(const GString& text)
 {
     return GQStringSupport::ToQString(text).toStdString();
+}
+
+// The user in front of the export dialog: checks that it is the export
+// dialog, shown modal over the host, and cancels it.
+ModalDriver::Step CancelExportDialog()
+{
+    return [](QWidget* modal) {
+        EXPECT_EQ(modal->windowTitle(), QStringLiteral("Export to Ostrane"));
+        EXPECT_TRUE(modal->isModal());
+        QDialogButtonBox* buttons = modal->findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel);
+        ASSERT_NE(cancel, nullptr);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    };
 }
 
 class RecordingUserMessage : public GUserMessage {
@@ -177,6 +199,9 @@ TEST_F(ActionComponentTest, ConstructionStartsTheLayersAndDestructionStopsThem)
     EXPECT_GE(GBasicFrameworkCoreLayer::GetInitializeCount(), 1);
     EXPECT_GE(GQUILayerTestAccess::GetStartCount(), 1);
     EXPECT_GE(GVPTSupportLayer::GetInitializeCount(), 1);
+    EXPECT_GE(GCSPUUILayer::GetInitializeCount(), 1);
+    // The plug-in's own message boxes, over the host's window.
+    EXPECT_NE(dynamic_cast<const GCSPUUserMessage*>(&GUserMessage::GetInstance()), nullptr);
     EXPECT_EQ(GStringPool::GetString(30060014), GString("Export to Ostrane error"));
     EXPECT_EQ(GQUILayer::GetHostWindow(), fWindow);
     EXPECT_NE(GQUILayer::GetHostParentWidget(), nullptr);
@@ -193,6 +218,7 @@ TEST_F(ActionComponentTest, ConstructionStartsTheLayersAndDestructionStopsThem)
     EXPECT_EQ(GBasicFrameworkCoreLayer::GetInitializeCount(), 0);
     EXPECT_EQ(GQUILayerTestAccess::GetStartCount(), 0);
     EXPECT_EQ(GVPTSupportLayer::GetInitializeCount(), 0);
+    EXPECT_EQ(GCSPUUILayer::GetInitializeCount(), 0);
     EXPECT_TRUE(sReports.empty());
 }
 
@@ -313,7 +339,11 @@ TEST_F(ActionComponentTest, TheHostUnitBecomesTheDefaultUnitWhenTheExportRuns)
                                                                           : GUnitSupport::cPicas);
         Open(row.host);
         EXPECT_EQ(GIDCSPActionComponent::GetHostDefaultUnit(), row.unit);
+        ModalDriver user;
+        user.Then(CancelExportDialog());
         Implementation(boss)->PerformAction(0x198C04);
+        EXPECT_EQ(user.StepsRun(), 1);
+        EXPECT_FALSE(user.WatchdogFired());
         EXPECT_EQ(GUnitSupport::GetDefaultUnitCode(), row.unit);
     }
     boss->Destroy();
@@ -326,7 +356,13 @@ TEST_F(ActionComponentTest, ThePreferenceFileIsWrittenWhenTheComponentGoes)
     Open(4613);
     Boss* boss = Boss::Create(0x198C00);
     ASSERT_NE(boss, nullptr);
-    Implementation(boss)->PerformAction(0x198C04);
+    {
+        ModalDriver user;
+        user.Then(CancelExportDialog());
+        Implementation(boss)->PerformAction(0x198C04);
+        EXPECT_EQ(user.StepsRun(), 1);
+        EXPECT_FALSE(user.WatchdogFired());
+    }
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
     boss->Destroy();
     QFile file(QString::fromStdString(path));

@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 #include "GQUILineEdit.h"
 #include "GQUILineEditWithWidgets.h"
 #include "GQStringSupport.h"
@@ -84,7 +86,9 @@ TEST(GQUILineEdit, KeysForTheOpenPopupReachIt)
         {Qt::Key_Tab, "apple"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(QTest::toString(c.key));
+        // QTest::toString hands over a new[] string.
+        const std::unique_ptr<char[]> keyName(QTest::toString(c.key));
+        SCOPED_TRACE(keyName.get());
         CompleterWindow window;
         ASSERT_TRUE(window.Ready());
         ASSERT_TRUE(window.OpenPopupAtFirstProposal());

@@ -13,6 +13,8 @@ namespace {
 
 const unsigned char kNameRecordId[2] = {0xD3, 0xD7};
 const int kRecordHeaderSize = 6;
+const int kStandardHeaderSize = 4;
+const int kMarkSize = 3;
 
 uint32_t ReadBigEndian32(const char* data)
 {
@@ -31,10 +33,32 @@ QString FromOem(const QByteArray& bytes)
     return QString::fromUtf16(buffer.c_str());
 }
 
-void AppendBigEndian32(QByteArray& bytes, uint32_t value)
+bool IsNameRecordId(const char* record)
 {
-    bytes.append(char(value >> 24)).append(char(value >> 16));
-    bytes.append(char(value >> 8)).append(char(value));
+    return uint8_t(record[0]) == kNameRecordId[0] && uint8_t(record[1]) == kNameRecordId[1];
+}
+
+QString NameAfterMark(const QByteArray& recordData)
+{
+    return GBQCEncode::fromUtf8(recordData.mid(kMarkSize));
+}
+
+// A name record in the standard layout, as the writers store it: identifier,
+// 16-bit little-endian length, the mark and the name. It cannot be mistaken
+// for one in the maker's layout, whose mark starts two bytes later: there the
+// byte at offset 6 is 0xEF, here 0xBF.
+bool ReadStandardRecord(const char* record, int available, QString& name)
+{
+    if (available < kStandardHeaderSize + kMarkSize || !IsNameRecordId(record))
+        return false;
+    const int dataLength = uint8_t(record[2]) | uint8_t(record[3]) << 8;
+    if (dataLength > available - kStandardHeaderSize)
+        return false;
+    const QByteArray recordData(record + kStandardHeaderSize, dataLength);
+    if (!GBQCEncode::hasUtf8Bom(recordData))
+        return false;
+    name = NameAfterMark(recordData);
+    return true;
 }
 
 }  // namespace
@@ -46,6 +70,8 @@ bool ZipNameField::ReadNameField(const char* data, int length, QString& name)
     int position = 0;
     while (length - position >= kRecordHeaderSize) {
         const char* record = data + position;
+        if (ReadStandardRecord(record, length - position, name))
+            return true;
         const uint32_t dataLength = ReadBigEndian32(record + 2);
         // Unsigned: a negative length is too large as well.
         if (dataLength > uint32_t(length - 2))
@@ -54,9 +80,8 @@ bool ZipNameField::ReadNameField(const char* data, int length, QString& name)
         if (uint32_t(length - position) < dataLength)
             return false;
         const QByteArray recordData(data + position, int(dataLength));
-        if (uint8_t(record[0]) == kNameRecordId[0] && uint8_t(record[1]) == kNameRecordId[1] &&
-            GBQCEncode::hasUtf8Bom(recordData)) {
-            name = GBQCEncode::fromUtf8(recordData.mid(3));
+        if (IsNameRecordId(record) && GBQCEncode::hasUtf8Bom(recordData)) {
+            name = NameAfterMark(recordData);
             return true;
         }
         position += int(dataLength);
@@ -81,10 +106,14 @@ QString ZipNameField::DecodeName(const QByteArray& headerName, const QByteArray&
 QByteArray ZipNameField::MakeNameField(const QString& name)
 {
     const QByteArray data = GBQCEncode::toUtf8(name, true);
+    // The record must fit the field's 16-bit size; a name too long for it
+    // gets none, and the header name is read instead.
+    if (data.size() > 0xFFFF - kStandardHeaderSize)
+        return QByteArray();
     QByteArray field;
-    field.reserve(kRecordHeaderSize + data.size());
+    field.reserve(kStandardHeaderSize + data.size());
     field.append(char(kNameRecordId[0])).append(char(kNameRecordId[1]));
-    AppendBigEndian32(field, uint32_t(data.size()));
+    field.append(char(data.size() & 0xFF)).append(char(data.size() >> 8));
     field.append(data);
     return field;
 }

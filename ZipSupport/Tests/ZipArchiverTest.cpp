@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 #include <tuple>
 
 #include "ZipArchiver.h"
@@ -147,6 +148,41 @@ TEST(ZipArchiver, NameRecordAndOemHeaderNames)
     EXPECT_EQ(reader.FileNames(), QStringList({fileEntry, QString::fromUtf8("Fläche/")}));
     reader.StartIterate();
     EXPECT_EQ(reader.ExtractCurrentToMemory(kPassword), QByteArray("unicode name\n"));
+}
+
+// Info-ZIP as the oracle of the extra fields: it walks them in the standard
+// layout and reports a record whose length does not fit as an error.
+TEST(ZipArchiver, InfoZipReadsTheNameRecordsAsSound)
+{
+    const QString source = Folder("source");
+    const QString names[] = {QString::fromUtf8("Grüße 日本.txt"), QStringLiteral("plain.txt"),
+                             QString(200, u'\u00e9') + QStringLiteral(".txt")};
+    const QString archive = SandboxPath("sound.zip");
+    ZipArchiver writer(archive);
+    ASSERT_TRUE(writer.StartWriting(false, QString(), 6));
+    for (const QString& name : names) {
+        ASSERT_TRUE(WriteFile(source + "/" + name.right(20), "sound\n"));
+        ASSERT_TRUE(writer.AddFile(source + "/" + name.right(20), name));
+    }
+    ASSERT_TRUE(writer.FinishWriting());
+
+    const RunResult test = RunProgram(QStringLiteral("unzip"), {QStringLiteral("-t"), archive});
+    EXPECT_EQ(test.exitCode, 0) << test.output.constData();
+    EXPECT_FALSE(test.output.contains("extra")) << test.output.constData();
+    const RunResult listing =
+        RunProgram(QStringLiteral("unzip"), {QStringLiteral("-Z"), QStringLiteral("-v"), archive});
+    ASSERT_EQ(listing.exitCode, 0) << listing.output.constData();
+    const QString text = QString::fromUtf8(listing.output);
+    EXPECT_FALSE(text.contains(QStringLiteral("error"), Qt::CaseInsensitive)) << listing.output.constData();
+    // Per entry, once in the central directory: the one record, its length the
+    // mark and the name's UTF-8 bytes.
+    for (const QString& name : names) {
+        const QString subfield = QStringLiteral("A subfield with ID 0xd7d3 (unknown) and %1 data bytes")
+                                     .arg(3 + name.toUtf8().size());
+        EXPECT_EQ(text.count(subfield), 1) << subfield.toStdString() << "\n" << listing.output.constData();
+    }
+    EXPECT_EQ(text.count(QStringLiteral("A subfield with ID")), 3) << listing.output.constData();
+    EXPECT_EQ(ZipArchive(archive).FileNames(), QStringList(std::begin(names), std::end(names)));
 }
 
 TEST(ZipArchiver, AttributesFromTheSource)

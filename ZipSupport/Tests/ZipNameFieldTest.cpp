@@ -51,6 +51,17 @@ TEST(ZipNameField, ScansRecords)
         {"standard layout first", Hex("5554 0500 01 00000000 d3d7 00000004 efbbbf 61"), false,
          QString()},
         {"trailing bytes", Hex("d3d7 00000000 ffff"), false, QString()},
+        // The standard layout the writers use: a 16-bit little-endian length.
+        {"standard record", Hex("d3d7 0600 efbbbf 616263"), true, "abc"},
+        {"standard, mark only", Hex("d3d7 0300 efbbbf"), true, ""},
+        {"standard, long name", Hex("d3d7 0401 efbbbf") + QByteArray(0x101, 'n'), true,
+         QString(0x101, u'n')},
+        {"standard, up to a NUL", Hex("d3d7 0700 efbbbf 6100 6263"), true, "a"},
+        {"standard, no mark", Hex("d3d7 0300 616263"), false, QString()},
+        {"standard, cut short", Hex("d3d7 0700 efbbbf 616263"), false, QString()},
+        {"standard, other identifier", Hex("d3d8 0400 efbbbf 61"), false, QString()},
+        {"standard after a maker's record", Hex("0102 00000002 aaaa d3d7 0400 efbbbf 7a"), true,
+         "z"},
     };
     for (const ScanCase& c : cases) {
         QString name = QStringLiteral("untouched");
@@ -62,6 +73,25 @@ TEST(ZipNameField, ScansRecords)
     }
     QString name;
     EXPECT_FALSE(ZipNameField::ReadNameField(nullptr, 10, name));
+}
+
+TEST(ZipNameField, MadeRecordsAreStandardAndReadBack)
+{
+    // D3 D7, length 9 little-endian, the mark, "Fläche" in UTF-8.
+    EXPECT_EQ(ZipNameField::MakeNameField(U("Fläche")), Hex("d3d7 0a00 efbbbf 466cc3a4636865"));
+    const QString names[] = {QString(), U("a"), U("Grüße 日本/x.txt"), QString(300, u'é')};
+    for (const QString& written : names) {
+        const QByteArray field = ZipNameField::MakeNameField(written);
+        // Standard records: the stated length covers the field exactly.
+        ASSERT_GE(field.size(), 4);
+        EXPECT_EQ(uint8_t(field[2]) | uint8_t(field[3]) << 8, field.size() - 4);
+        QString read = QStringLiteral("untouched");
+        EXPECT_TRUE(ZipNameField::ReadNameField(field.constData(), field.size(), read));
+        EXPECT_EQ(read, written);
+    }
+    // Too long for a 16-bit length: no record rather than a wrong one.
+    EXPECT_TRUE(ZipNameField::MakeNameField(QString(0xFFFF - 6, u'a')).isEmpty());
+    EXPECT_EQ(ZipNameField::MakeNameField(QString(0xFFFF - 7, u'a')).size(), 0xFFFF);
 }
 
 struct DecodeCase {

@@ -23,16 +23,15 @@ inline QJsonArray Layout(const QString& archive)
     return QJsonDocument::fromJson(result.output).array();
 }
 
-// The name record: D3 D7, the big-endian length, the UTF-8 mark and the name.
+// The name record as the writers store it: D3 D7, the 16-bit little-endian
+// length, the UTF-8 mark and the name.
 inline QString NameRecordHex(const QString& name)
 {
     const QByteArray data = QByteArray("\xEF\xBB\xBF") + name.toUtf8();
     QByteArray record("\xD3\xD7", 2);
     const int n = data.size();
-    record += char(n >> 24);
-    record += char(n >> 16);
+    record += char(n & 0xFF);
     record += char(n >> 8);
-    record += char(n);
     return QString::fromLatin1((record + data).toHex());
 }
 

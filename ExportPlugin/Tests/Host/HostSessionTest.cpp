@@ -250,7 +250,12 @@ TEST(HostSessionTest, ThePreferenceFileHoldsTheUnitOnceTheComponentIsGone)
 {
     HostRunOptions options;
     options.files = {{"doc.txt", "name \"Brochure.indd\"\nunit 4614\n"}};
-    const HostRun run = RunHost("open doc.txt\nperform 0x198C04\nend\n", options);
+    // The user cancels the export dialog, with the host's window disabled
+    // under it.
+    const HostRun run = RunHost(
+        "open doc.txt\nperform 0x198C04\n  dialog \"Export to Ostrane\"\n  host-window disabled\n"
+        "  click \"Cancel\"\nend\n",
+        options);
     ASSERT_EQ(run.exitCode, 0) << Describe(run);
     const std::vector<HostRecord> units = run.Calls("GetMeasurementUnit");
     ASSERT_EQ(units.size(), 1u);

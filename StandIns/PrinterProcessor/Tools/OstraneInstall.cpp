@@ -10,23 +10,16 @@
 // plug-in's own setting, read through the plug-in's function, so that no
 // script has to know it; --other-password encrypts with a random one instead,
 // to make a package the plug-in cannot open. Neither is ever printed.
-#include <QByteArray>
 #include <QRandomGenerator>
 #include <QString>
 
-#include <zip.h>
-#include <zlib.h>
-
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <iostream>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#include "GBQCEncode.h"
 #include "GException.h"
 #include "GFileSystemBase.h"
 #include "GPPRegistry.h"
@@ -36,7 +29,7 @@
 #include "GVPTSaveAsSupport.h"
 #include "GVPTSupportLayer.h"
 #include "PWin32FileSystemImp.h"
-#include "ZipTraditionalCipher.h"
+#include "ZipArchiver.h"
 
 namespace {
 
@@ -108,73 +101,27 @@ private:
     QString mText;
 };
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The data deflated raw at the best level.
-bool Deflate(const std::string& data, std::string& out)
-{
-    z_stream stream = {};
-    if (deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return false;
-    out.assign(deflateBound(&stream, uLong(data.size())), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(&out[0]);
-    stream.avail_out = uInt(out.size());
-    const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return done;
-}
-
-// One deflated entry encrypted with the traditional cipher: the 12-byte
-// header (eleven random bytes and the CRC's high byte, the check the
-// plug-in's reader makes) and the data, written raw through minizip, whose
-// own encryption is not used.
-bool AddEntry(zipFile archive, const std::string& name, const std::string& data, const QByteArray& password)
-{
-    const uLong crc = crc32(crc32(0, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()), uInt(data.size()));
-    std::string body;
-    if (!Deflate(data, body))
-        return false;
-    std::string sealed(Quorvel::ZipTraditionalCipher::cHeaderSize, '\0');
-    for (int i = 0; i + 1 < Quorvel::ZipTraditionalCipher::cHeaderSize; ++i)
-        sealed[size_t(i)] = char(QRandomGenerator::system()->bounded(256));
-    sealed.back() = char(crc >> 24);
-    sealed += body;
-    Quorvel::ZipTraditionalCipher cipher(password);
-    cipher.Encrypt(&sealed[0], int64_t(sealed.size()));
-    zip_fileinfo info = {};
-    const int cEncrypted = 1;
-    if (zipOpenNewFileInZip4_64(archive, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 1,
-                                -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 20, cEncrypted,
-                                0) != ZIP_OK)
-        return false;
-    const bool written = zipWriteInFileInZip(archive, sealed.data(), unsigned(sealed.size())) == ZIP_OK;
-    return zipCloseFileInZipRaw64(archive, data.size(), crc) == ZIP_OK && written;
-}
-
 // Writes the package under a temporary name beside its place and renames it
-// when whole, so that no half-written package is ever registered.
+// when whole, so that no half-written package is ever registered. The ZIP
+// layer encrypts both entries with the password, as the plug-in's reader
+// expects.
 bool WritePackage(const std::string& jobOptions, const std::string& prefs, const std::string& package,
                   bool otherPassword)
 {
     const std::string partial = package + ".part";
     const Password password(otherPassword);
-    // The bytes the plug-in's reader makes of the password: the system's code page.
-    QByteArray bytes = GBQCEncode::toLocalText(password.Text());
     bool finished = false;
-    if (zipFile archive = zipOpen64(partial.c_str(), APPEND_STATUS_CREATE)) {
-        const bool written =
-            AddEntry(archive, "PrinterFiles/" + fs::path(jobOptions).filename().string(), ReadAll(jobOptions), bytes) &&
-            AddEntry(archive, "Project/Project.prefs", ReadAll(prefs), bytes);
-        finished = zipClose(archive, nullptr) == ZIP_OK && written;
+    {
+        // Gone before the password is cleared, so that no copy outlives it.
+        Quorvel::ZipArchiver archiver(QString::fromStdString(partial));
+        if (archiver.StartWriting(false, password.Text(), 9)) {
+            const QString leaf = QString::fromStdString(fs::path(jobOptions).filename().string());
+            const bool written =
+                archiver.AddFile(QString::fromStdString(jobOptions), QStringLiteral("PrinterFiles/") + leaf) &&
+                archiver.AddFile(QString::fromStdString(prefs), QStringLiteral("Project/Project.prefs"));
+            finished = archiver.FinishWriting() && written;
+        }
     }
-    bytes.fill('\0');
     std::error_code error;
     if (finished)
         fs::rename(partial, package, error);
