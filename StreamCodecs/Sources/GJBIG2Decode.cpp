@@ -4,39 +4,38 @@
 #include <memory>
 
 #include "GBuffer.h"
+#include "GMemoryException.h"
 #include "GJBIG2StreamInput.h"
 #include "JBIG2Stream.h"
 
 namespace {
 
 // The decoder over its inputs with its page decoded; nothing is left behind
-// when either step throws.
+// when either step throws, and running out of memory leaves as
+// GMemoryException.
 JBIG2Stream* MakeDecoder(GInStream* data, bool ownsData, GInStream* globals, bool ownsGlobals)
 {
-    std::unique_ptr<GJBIG2StreamInput> dataInput;
-    std::unique_ptr<GJBIG2StreamInput> globalsInput;
+    std::unique_ptr<GInStream> ownedData(ownsData ? data : nullptr);
+    std::unique_ptr<GInStream> ownedGlobals(ownsGlobals ? globals : nullptr);
     try {
-        dataInput = std::make_unique<GJBIG2StreamInput>(data, ownsData);
-    } catch (...) {
-        if (ownsData)
-            delete data;
-        if (ownsGlobals)
-            delete globals;
-        throw;
-    }
-    if (globals) {
-        try {
+        auto dataInput = std::make_unique<GJBIG2StreamInput>(data, ownsData);
+        ownedData.release();
+        std::unique_ptr<GJBIG2StreamInput> globalsInput;
+        if (globals) {
             globalsInput = std::make_unique<GJBIG2StreamInput>(globals, ownsGlobals);
-        } catch (...) {
-            if (ownsGlobals)
-                delete globals;
-            throw;
+            ownedGlobals.release();
         }
+        // The allocation comes before the arguments are evaluated: the
+        // inputs pass to the decoder only once it has its memory, and it owns
+        // them from its first statement on.
+        std::unique_ptr<JBIG2Stream> decoder(new JBIG2Stream(dataInput.release(), globalsInput.release()));
+        decoder->DecodePage();
+        return decoder.release();
+    } catch (const GMemoryException&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw GMemoryException();
     }
-    // The decoder owns the inputs from its first statement on.
-    std::unique_ptr<JBIG2Stream> decoder(new JBIG2Stream(dataInput.release(), globalsInput.release()));
-    decoder->DecodePage();
-    return decoder.release();
 }
 
 }  // namespace

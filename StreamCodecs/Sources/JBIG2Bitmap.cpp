@@ -35,8 +35,8 @@ inline uint8_t Apply(uint8_t d, uint8_t s, int op)
 }  // namespace
 
 JBIG2Bitmap::JBIG2Bitmap(uint32_t number, int32_t width, int32_t height)
-    : JBIG2Segment(number), mWidth(width), mHeight(height), mBytesPerRow((width + 7) / 8),
-      mData(size_t(height) * size_t((width + 7) / 8), 0)
+    : JBIG2Segment(number), mWidth(width), mHeight(height), mBytesPerRow(int32_t((int64_t(width) + 7) / 8)),
+      mData(size_t(height) * size_t(mBytesPerRow), 0)
 {
 }
 
@@ -86,10 +86,14 @@ std::unique_ptr<JBIG2Bitmap> JBIG2Bitmap::Extract(int64_t x, int64_t y, int32_t 
         uint8_t* dst = part->Row(j);
         for (int32_t k = 0; k < part->mBytesPerRow; ++k)
             dst[k] = Fetch8(src, mBytesPerRow, x + int64_t(k) * 8);
-        // Pixels past this bitmap's right edge read 0, also in the pad bits.
-        const int64_t visible = int64_t(mWidth) - x;
-        for (int64_t i = std::max<int64_t>(visible, 0); i < width; ++i)
-            dst[i >> 3] &= uint8_t(~(0x80 >> (i & 7)));
+        // Pixels past this bitmap's right edge read 0 (its pad bits would
+        // show there), and so do the part's own pad bits.
+        const int64_t visible = std::min<int64_t>(std::max<int64_t>(int64_t(mWidth) - x, 0), width);
+        const int64_t firstByte = visible >> 3;
+        if (firstByte < part->mBytesPerRow) {
+            dst[firstByte] &= uint8_t(0xFF00 >> (visible & 7));
+            std::memset(dst + firstByte + 1, 0, size_t(part->mBytesPerRow - firstByte - 1));
+        }
         if (width & 7)
             dst[part->mBytesPerRow - 1] &= uint8_t(0xFF << (8 - (width & 7)));
     }

@@ -27,7 +27,7 @@ std::string ReadHead(GInStream& filter, uint8_t steer)
     int32_t request = 1 + steer;
     while (out.size() < (256u << 10) && filter.Read(piece, request) > 0) {
         out.append(reinterpret_cast<const char*>(piece.GetPtr()), size_t(piece.GetLength()));
-        request = request * 3 + 1;
+        request = request < (1 << 18) ? request * 3 + 1 : request;
     }
     return out;
 }
