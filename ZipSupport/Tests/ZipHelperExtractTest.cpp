@@ -21,6 +21,7 @@
 #include "ZipHelper.h"
 #include "ZipLimits.h"
 #include "ZipTestSupport.h"
+#include "TestZone.h"
 
 using namespace ZipTest;
 
@@ -35,32 +36,6 @@ QString Hostile(const QString& name)
 {
     return QStringLiteral(ZIP_HOSTILE_ARCHIVES) + "/" + name;
 }
-
-// Sets TZ for one scope and puts the old value back.
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone)
-    {
-        const char* old = std::getenv("TZ");
-        mHad = old != nullptr;
-        if (old)
-            mOld = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneScope()
-    {
-        if (mHad)
-            setenv("TZ", mOld.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool mHad = false;
-    std::string mOld;
-};
 
 // Unix seconds of a local time, by the C library.
 int64_t LocalToUnix(int year, int month, int day, int hour, int minute, int second)

@@ -8,6 +8,8 @@
 #include <ctime>
 #include <string>
 
+#include "TestZone.h"
+
 namespace {
 
 uint64_t Ticks(const FILETIME& time)
@@ -22,31 +24,6 @@ FILETIME FromTicks(uint64_t ticks)
     time.dwHighDateTime = DWORD(ticks >> 32);
     return time;
 }
-
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone)
-    {
-        const char* old = std::getenv("TZ");
-        mHad = old != nullptr;
-        if (old)
-            mOld = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneScope()
-    {
-        if (mHad)
-            setenv("TZ", mOld.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool mHad = false;
-    std::string mOld;
-};
 
 TEST(DosDateTimeToFileTime, FieldsOfTheFatFormat)
 {

@@ -7,6 +7,8 @@
 #include <ctime>
 #include <string>
 
+#include "TestZone.h"
+
 namespace {
 
 FILETIME At(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second)
@@ -27,32 +29,6 @@ uint64_t Ticks(const FILETIME& time)
 {
     return uint64_t(time.dwHighDateTime) << 32 | time.dwLowDateTime;
 }
-
-// Sets TZ for one test and puts the old value back.
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone)
-    {
-        const char* old = std::getenv("TZ");
-        mHad = old != nullptr;
-        if (old)
-            mOld = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneScope()
-    {
-        if (mHad)
-            setenv("TZ", mOld.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool mHad = false;
-    std::string mOld;
-};
 
 TEST(DosDateTime, FieldsOfTheFatFormat)
 {
