@@ -110,16 +110,18 @@ KeptMetadata ReadKeptMetadata(const FileStatus& status);
 // entry cost no failed open.
 class KeptMetadataIndex {
 public:
-    KeptMetadataIndex();
-    // ReadKeptMetadata where the store held an entry for the file.
+    // ReadKeptMetadata where the store holds an entry for the file. The
+    // store is listed at the first call.
     KeptMetadata Read(const FileStatus& status) const;
 
 private:
     void List() const;
 
+    mutable bool listed_ = false;
     mutable unsigned changes_ = 0;
     mutable std::unordered_set<std::string> names_;
 };
+
 bool WriteKeptMetadata(const FileStatus& status, const KeptMetadata& metadata);
 void ForgetKeptMetadata(const FileStatus& status);
 

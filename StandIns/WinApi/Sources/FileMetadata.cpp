@@ -204,13 +204,9 @@ KeptMetadata ReadKeptMetadata(const FileStatus& status)
     return metadata;
 }
 
-KeptMetadataIndex::KeptMetadataIndex()
-{
-    List();
-}
-
 void KeptMetadataIndex::List() const
 {
+    listed_ = true;
     changes_ = sStoreChanges.load();
     names_.clear();
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(StoreFolder().c_str()), closedir);
@@ -222,7 +218,7 @@ void KeptMetadataIndex::List() const
 
 KeptMetadata KeptMetadataIndex::Read(const FileStatus& status) const
 {
-    if (changes_ != sStoreChanges.load())
+    if (!listed_ || changes_ != sStoreChanges.load())
         List();
     if (names_.count(EntryName(status)) == 0)
         return KeptMetadata();

@@ -114,7 +114,9 @@ public:
             bool linked = false;
             if (!Status(name, status, linked))
                 continue;
-            Fill(data, wide, status, index_.Read(status));
+            // One entry alone costs one look-up, not a listing of the store.
+            Fill(data, wide, status,
+                 names_.size() > 1 ? index_.Read(status) : StandIn::ReadKeptMetadata(status));
             if (linked)
                 data.dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
             return true;
