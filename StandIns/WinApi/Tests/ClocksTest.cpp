@@ -9,14 +9,17 @@ namespace {
 // 11,644,473,600 seconds lie between 1 January 1601 and 1 January 1970.
 TEST(Clocks, SystemTimeCountsFrom1601)
 {
-    const time_t before = time(nullptr);
+    // time() reads the kernel's coarse clock, which may lag the precise one
+    // by a tick: read the precise clock on both sides.
+    timespec before, after;
+    clock_gettime(CLOCK_REALTIME, &before);
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
-    const time_t after = time(nullptr);
+    clock_gettime(CLOCK_REALTIME, &after);
     const uint64_t ticks = (uint64_t(now.dwHighDateTime) << 32) | now.dwLowDateTime;
     const int64_t unixSeconds = int64_t(ticks / 10000000u) - 11644473600LL;
-    EXPECT_GE(unixSeconds, int64_t(before));
-    EXPECT_LE(unixSeconds, int64_t(after));
+    EXPECT_GE(unixSeconds, int64_t(before.tv_sec));
+    EXPECT_LE(unixSeconds, int64_t(after.tv_sec));
 }
 
 TEST(Clocks, PerformanceCounterRunsAtItsFrequency)
