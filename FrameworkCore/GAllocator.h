@@ -5,6 +5,7 @@
 #include "GMutexBase.h"
 #include "PWin32MutexImp.h"
 
+class GAllocatorThreadCache;
 class GFixedSizeAllocator;
 
 // The process-wide sized allocator behind buffers, strings, tables,
@@ -13,6 +14,13 @@ class GFixedSizeAllocator;
 // 129 to 1,024 bytes: per-size free lists that keep freed blocks for reuse;
 // above: the heap. Blocks of up to 128 bytes are only 4-byte aligned unless
 // their size is a multiple of 8.
+//
+// Each thread keeps a few freed cells of each size for itself
+// (GAllocatorThreadCache), so most small blocks take no lock. A free is kept
+// only when the chunk map confirms the pointer is a cell of that size; all
+// else takes the locked path. ReleaseFreeLists takes the calling thread's
+// cells back at once and, releasing everything, asks the other threads for
+// theirs; a thread gives its cells back when it ends.
 //
 // It also installs the process's new handler: on exhaustion it gives up a
 // 10 MiB reserve, sends signal 102 so that others may free memory, returns its
@@ -58,11 +66,25 @@ protected:
     static int32_t GetIndex(unsigned size) { return int32_t((size + 3) & ~3u); }
     static void NewHandler();
 
+    // The locked paths of the cells of up to 128 bytes.
+    void* AllocCell(GAllocatorThreadCache* cache, unsigned cellSize);
+    void FreeCell(GAllocatorThreadCache* cache, void* p, unsigned cellSize);
+    void TakeCache(GAllocatorThreadCache& cache);
+    void CountFree(int32_t n);
+
+    // The calling thread's cache: made on first use, null while the thread
+    // ends or when none can be made.
+    static GAllocatorThreadCache* ThreadCache();
+    static GAllocatorThreadCache* MakeThreadCache();
+    void EndThreadCache(GAllocatorThreadCache* cache);
+    friend struct GAllocatorThreadEnd;
+
     GMutexBase<PWin32MutexImp> mLock;
     GFixedSizeAllocator* mPools[cMaxPoolSize + 1];
     void* mFreeLists[cMaxListSize + 1];  // a cached block starts with the link to the next
     bool mMoreMemoryFreed;
     int32_t mFreeCounter;
+    GAllocatorThreadCache* mThreadCaches;  // every thread's, under mLock
 
     static GAllocator* sInstance;
     static std::new_handler sOldNewHandler;

@@ -14,12 +14,18 @@ public:
     GFixedSizeAllocator& operator=(const GFixedSizeAllocator&) = default;
 
     void* AllocBlock();
+    // Takes up to max cells (max >= 1) from the chunk AllocBlock would take
+    // the next one from, so chunks open exactly when they did one by one.
+    // Gives the count, at least 1.
+    int32_t AllocBlocks(void** out, int32_t max);
     // p must lie in one of this pool's chunks.
     void FreeBlock(void* p);
     // Frees every chunk whose cells are all free; gives the bytes released.
     unsigned ReleaseFreeChunks();
 
 protected:
+    GAllocatorChunk* ChunkWithRoom();
+
     unsigned mCellSize;
     GAllocatorChunk* mFirst;
     GAllocatorChunk* mAllocChunk;

@@ -1,5 +1,10 @@
 #include "GAllocator.h"
 
+#include <cstdlib>
+
+#include "GAllocatorChunkMap.h"
+#include "GAllocatorThreadCache.h"
+
 #include "GEmptyMessage.h"
 #include "GFixedSizeAllocator.h"
 #include "GMemoryException.h"
@@ -22,6 +27,11 @@ int32_t sNewHandlerEntries = 1;
 
 thread_local std::new_handler tThreadNewHandler = nullptr;
 
+// Kept in this file, beside the fast paths, so that reading them is one
+// thread-pointer access.
+thread_local GAllocatorThreadCache* tThreadCache = nullptr;
+thread_local bool tThreadEnded = false;
+
 const int32_t cOutOfMemorySignal = 102;
 
 inline void* NextCached(void* block)
@@ -36,6 +46,23 @@ inline void SetNextCached(void* block, void* next)
 
 }  // namespace
 
+// Gives the thread's cells back when the thread ends.
+struct GAllocatorThreadEnd {
+    bool armed = false;
+    ~GAllocatorThreadEnd()
+    {
+        tThreadEnded = true;
+        if (GAllocatorThreadCache* cache = tThreadCache) {
+            tThreadCache = nullptr;
+            GAllocator::GetInstance().EndThreadCache(cache);
+        }
+    }
+};
+
+namespace {
+thread_local GAllocatorThreadEnd tThreadEnd;
+}  // namespace
+
 GAllocator& GAllocator::GetInstance()
 {
     // Made on first use, never destroyed: blocks may be freed until the
@@ -44,7 +71,7 @@ GAllocator& GAllocator::GetInstance()
     return *instance;
 }
 
-GAllocator::GAllocator() : mMoreMemoryFreed(false), mFreeCounter(0)
+GAllocator::GAllocator() : mMoreMemoryFreed(false), mFreeCounter(0), mThreadCaches(nullptr)
 {
     for (GFixedSizeAllocator*& pool : mPools)
         pool = nullptr;
@@ -75,9 +102,15 @@ void* GAllocator::Alloc(unsigned size)
 #if GALLOCATOR_PASSTHROUGH
     return ::operator new[](size);
 #else
+    if (size <= cMaxPoolSize) {
+        const unsigned cellSize = unsigned(GetIndex(size));
+        GAllocatorThreadCache* cache = ThreadCache();
+        if (cache)
+            if (void* cell = cache->Pop(int32_t(cellSize / 4)))
+                return cell;
+        return AllocCell(cache, cellSize);
+    }
     GMutexLocker locker(mLock);
-    if (size <= cMaxPoolSize)
-        return mPools[GetIndex(size)]->AllocBlock();
     if (size <= cMaxListSize) {
         const int32_t index = GetIndex(size);
         if (void* block = mFreeLists[index]) {
@@ -99,26 +132,133 @@ void GAllocator::Free(void* p, unsigned size)
 #if GALLOCATOR_PASSTHROUGH
     ::operator delete[](p);
 #else
-    GMutexLocker locker(mLock);
     if (size <= cMaxPoolSize) {
-        mPools[GetIndex(size)]->FreeBlock(p);
-    } else if (size <= cMaxListSize) {
+        const unsigned cellSize = unsigned(GetIndex(size));
+        GAllocatorThreadCache* cache = ThreadCache();
+        if (cache && GAllocatorChunkMap::IsCell(p, cellSize) && cache->Push(int32_t(cellSize / 4), p))
+            return;
+        FreeCell(cache, p, cellSize);
+        return;
+    }
+    GMutexLocker locker(mLock);
+    if (size <= cMaxListSize) {
         const int32_t index = GetIndex(size);
         SetNextCached(p, mFreeLists[index]);
         mFreeLists[index] = p;
     } else {
         ::operator delete[](p);
     }
-    if (++mFreeCounter > cReleaseEveryFrees) {
+    CountFree(1);
+#endif
+}
+
+void* GAllocator::AllocCell(GAllocatorThreadCache* cache, unsigned cellSize)
+{
+    GMutexLocker locker(mLock);
+    GFixedSizeAllocator& pool = *mPools[cellSize];
+    if (!cache)
+        return pool.AllocBlock();
+    if (cache->IsDrainRequested())
+        TakeCache(*cache);
+    const int32_t sizeClass = int32_t(cellSize / 4);
+    cache->Refill(sizeClass, pool);
+    if (void* cell = cache->Pop(sizeClass))
+        return cell;
+    return pool.AllocBlock();  // the refill's chunk was taken by the new handler
+}
+
+void GAllocator::FreeCell(GAllocatorThreadCache* cache, void* p, unsigned cellSize)
+{
+    GMutexLocker locker(mLock);
+    GFixedSizeAllocator& pool = *mPools[cellSize];
+    bool kept = false;
+    if (cache) {
+        if (cache->IsDrainRequested())
+            TakeCache(*cache);
+        const int32_t sizeClass = int32_t(cellSize / 4);
+        const int32_t pending = cache->TakePendingFrees();
+        if (GAllocatorChunkMap::IsCell(p, cellSize)) {
+            if (cache->IsFull(sizeClass))
+                cache->DrainBatch(sizeClass, pool);
+            kept = cache->Push(sizeClass, p);
+            cache->TakePendingFrees();  // counted below with this free
+        }
+        mFreeCounter += pending;
+    }
+    if (!kept)
+        pool.FreeBlock(p);  // ignores a pointer that is not one of its cells
+    CountFree(1);
+}
+
+// Takes every cell of the cache back into the pools. Its uncounted frees are
+// dropped: this runs when the lists are released, which the count is for.
+void GAllocator::TakeCache(GAllocatorThreadCache& cache)
+{
+    cache.DrainAll(mPools);
+    cache.TakePendingFrees();
+}
+
+void GAllocator::CountFree(int32_t n)
+{
+    mFreeCounter += n;
+    if (mFreeCounter > cReleaseEveryFrees) {
         mFreeCounter = 0;
         ReleaseFreeLists(-1);
     }
-#endif
+}
+
+GAllocatorThreadCache* GAllocator::ThreadCache()
+{
+    if (GAllocatorThreadCache* cache = tThreadCache)
+        return cache;
+    return MakeThreadCache();
+}
+
+GAllocatorThreadCache* GAllocator::MakeThreadCache()
+{
+    if (tThreadEnded)
+        return nullptr;
+    tThreadEnd.armed = true;  // the first use registers its destructor for this thread
+    // From the C heap: the cache is no request of operator new.
+    void* place = std::malloc(sizeof(GAllocatorThreadCache));
+    if (!place)
+        return nullptr;
+    auto* cache = new (place) GAllocatorThreadCache;
+    GAllocator& allocator = GetInstance();
+    GMutexLocker locker(allocator.mLock);
+    cache->SetNext(allocator.mThreadCaches);
+    allocator.mThreadCaches = cache;
+    tThreadCache = cache;
+    return cache;
+}
+
+void GAllocator::EndThreadCache(GAllocatorThreadCache* cache)
+{
+    GMutexLocker locker(mLock);
+    cache->DrainAll(mPools);
+    mFreeCounter += cache->TakePendingFrees();
+    GAllocatorThreadCache* previous = nullptr;
+    for (GAllocatorThreadCache* c = mThreadCaches; c; previous = c, c = c->GetNext())
+        if (c == cache) {
+            if (previous)
+                previous->SetNext(c->GetNext());
+            else
+                mThreadCaches = c->GetNext();
+            break;
+        }
+    cache->~GAllocatorThreadCache();
+    std::free(cache);
 }
 
 unsigned GAllocator::ReleaseFreeLists(int32_t n)
 {
     GMutexLocker locker(mLock);
+    if (GAllocatorThreadCache* own = tThreadCache)
+        TakeCache(*own);
+    if (n < 1)
+        for (GAllocatorThreadCache* other = mThreadCaches; other; other = other->GetNext())
+            if (other != tThreadCache)
+                other->RequestDrain();
     unsigned released = 0;
     for (int32_t size = cMaxListSize; size >= 0; --size) {
         while (void* block = mFreeLists[size]) {

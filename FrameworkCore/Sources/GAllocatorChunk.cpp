@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "GAllocatorChunkMap.h"
+
+static_assert(uint32_t(GAllocatorChunk::cAreaSize) == uint32_t(GAllocatorChunkMap::cAreaSize), "one area per map entry");
+
 namespace {
 
 inline uint32_t ReadLink(const unsigned char* cell)
@@ -30,10 +34,12 @@ GAllocatorChunk::GAllocatorChunk(unsigned cellSize)
     // free count reaches 0 when that cell is handed out.
     for (int32_t i = 0; i < mCellCount; ++i)
         WriteLink(mArea + size_t(i) * mCellSize, uint32_t(i + 1));
+    GAllocatorChunkMap::Register(mArea, mCellSize);
 }
 
 GAllocatorChunk::~GAllocatorChunk()
 {
+    GAllocatorChunkMap::Unregister(mArea);
     ::operator delete[](mArea);
 }
 

@@ -1,6 +1,6 @@
 #include "GFixedSizeAllocator.h"
 
-void* GFixedSizeAllocator::AllocBlock()
+GAllocatorChunk* GFixedSizeAllocator::ChunkWithRoom()
 {
     if (!mAllocChunk || mAllocChunk->GetNumAvailable() == 0) {
         mAllocChunk = nullptr;
@@ -16,7 +16,21 @@ void* GFixedSizeAllocator::AllocBlock()
             mAllocChunk = chunk;
         }
     }
-    return mAllocChunk->AllocBlock();
+    return mAllocChunk;
+}
+
+void* GFixedSizeAllocator::AllocBlock()
+{
+    return ChunkWithRoom()->AllocBlock();
+}
+
+int32_t GFixedSizeAllocator::AllocBlocks(void** out, int32_t max)
+{
+    GAllocatorChunk* chunk = ChunkWithRoom();
+    const int32_t n = chunk->GetNumAvailable() < max ? chunk->GetNumAvailable() : max;
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = chunk->AllocBlock();
+    return n;
 }
 
 void GFixedSizeAllocator::FreeBlock(void* p)

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
 #include <cstring>
 #include <set>
 #include <thread>
 #include <vector>
 
 #include "AllocatorProbe.h"
+#include "GAllocatorChunkMap.h"
 #include "GAllocatorIdler.h"
 #include "GEmptyMessage.h"
 #include "GFastAllocatable.h"
@@ -305,6 +309,160 @@ TEST(Allocator, ThreadsAllocatingAtOnceGetDistinctBlocks)
         });
     for (auto& t : threads)
         t.join();
+    EXPECT_EQ(failures.load(), 0);
+}
+
+// A thread keeps its freed cells for itself only when they are cells of the
+// size given: anything else must never come back out of Alloc.
+TEST(Allocator, AFreeThatIsNotACellOfItsSizeIsNeverHandedOut)
+{
+    SKIP_WHEN_PASSTHROUGH();
+    GAllocator& allocator = GAllocator::GetInstance();
+    void* cell16 = allocator.Alloc(16);
+    alignas(8) unsigned char onStack[64];
+    void* fromMalloc = std::malloc(32);
+    const std::pair<void*, unsigned> wrong[] = {
+        {cell16, 32},  // a cell of another size
+        {static_cast<char*>(cell16) + 16, 32},
+        {onStack, 16},
+        {fromMalloc, 32},
+    };
+    for (const auto& [p, size] : wrong)
+        allocator.Free(p, size);
+
+    std::vector<void*> got;
+    for (int i = 0; i < 300; ++i) {
+        got.push_back(allocator.Alloc(16));
+        got.push_back(allocator.Alloc(32));
+    }
+    for (void* p : got) {
+        EXPECT_NE(p, static_cast<void*>(onStack));
+        EXPECT_NE(p, fromMalloc);
+        EXPECT_NE(p, cell16);
+    }
+    for (size_t i = 0; i < got.size(); ++i)
+        allocator.Free(got[i], i % 2 ? 32 : 16);
+    allocator.Free(cell16, 16);
+    std::free(fromMalloc);
+}
+
+TEST(AllocatorChunkMap, KnowsTheCellsOfEveryLiveChunkAndNothingElse)
+{
+    auto* chunk = new GAllocatorChunk(12);
+    auto* area = static_cast<unsigned char*>(chunk->AllocBlock());
+    const int32_t cells = chunk->GetCellCount();
+    EXPECT_TRUE(GAllocatorChunkMap::IsCell(area, 12));
+    EXPECT_TRUE(GAllocatorChunkMap::IsCell(area + 12 * (cells - 1), 12)) << "the last cell";
+    EXPECT_FALSE(GAllocatorChunkMap::IsCell(area + 12 * cells, 12)) << "the area's spare tail";
+    EXPECT_FALSE(GAllocatorChunkMap::IsCell(area + 4, 12)) << "inside a cell";
+    EXPECT_FALSE(GAllocatorChunkMap::IsCell(area + 24, 8)) << "another cell size";
+    EXPECT_FALSE(GAllocatorChunkMap::IsCell(area - 12, 12)) << "before the area";
+    delete chunk;
+    EXPECT_FALSE(GAllocatorChunkMap::IsCell(area, 12)) << "a deleted chunk";
+}
+
+TEST(Allocator, CellsAThreadKeptGoBackToThePoolsWhenItEnds)
+{
+    SKIP_WHEN_PASSTHROUGH();
+    GAllocator& allocator = GAllocator::GetInstance();
+    allocator.ReleaseFreeLists(-1);
+    std::thread([&] {
+        std::vector<void*> blocks;
+        for (int i = 0; i < 100; ++i)
+            blocks.push_back(allocator.Alloc(108));
+        for (void* p : blocks)
+            allocator.Free(p, 108);
+    }).join();
+    EXPECT_EQ(allocator.ReleaseFreeLists(-1), 32768u);
+    EXPECT_EQ(PoolProbe::First(*AllocatorProbe::Pool(108)), nullptr);
+}
+
+TEST(Allocator, ReleasingEverythingAsksOtherThreadsForTheirKeptCells)
+{
+    SKIP_WHEN_PASSTHROUGH();
+    GAllocator& allocator = GAllocator::GetInstance();
+    allocator.ReleaseFreeLists(-1);
+    std::mutex m;
+    std::condition_variable changed;
+    int step = 0;
+    auto waitFor = [&](int wanted) {
+        std::unique_lock<std::mutex> lock(m);
+        changed.wait(lock, [&] { return step == wanted; });
+    };
+    auto advance = [&] {
+        std::lock_guard<std::mutex> lock(m);
+        ++step;
+        changed.notify_all();
+    };
+    std::thread other([&] {
+        void* p = allocator.Alloc(116);
+        allocator.Free(p, 116);  // kept by this thread
+        advance();
+        waitFor(2);
+        allocator.Free(allocator.Alloc(4), 4);  // its next call gives the kept cells back
+        advance();
+        waitFor(4);
+    });
+    waitFor(1);
+    allocator.ReleaseFreeLists(-1);
+    EXPECT_NE(PoolProbe::First(*AllocatorProbe::Pool(116)), nullptr) << "still kept by the other thread";
+    advance();
+    waitFor(3);
+    EXPECT_EQ(allocator.ReleaseFreeLists(-1) >= 32768u, true);
+    EXPECT_EQ(PoolProbe::First(*AllocatorProbe::Pool(116)), nullptr);
+    advance();
+    other.join();
+}
+
+TEST(Allocator, FreesKeptByTheThreadCountTowardsTheReleaseEveryTenMillionFrees)
+{
+    SKIP_WHEN_PASSTHROUGH();
+    GAllocator& allocator = GAllocator::GetInstance();
+    allocator.ReleaseFreeLists(-1);
+    void* cached = allocator.Alloc(500);
+    AllocatorProbe::FreeCounter() = GAllocator::cReleaseEveryFrees - 100;
+    allocator.Free(cached, 500);
+    for (int i = 0; i < 5000; ++i)
+        allocator.Free(allocator.Alloc(20), 20);
+    EXPECT_EQ(AllocatorProbe::FreeListHead(500), nullptr) << "the count passed ten million";
+    EXPECT_LT(AllocatorProbe::FreeCounter(), 5000);
+}
+
+TEST(Allocator, BlocksFreedOnAnotherThreadAreHandedOutOnlyOnceEach)
+{
+    GAllocator& allocator = GAllocator::GetInstance();
+    std::mutex m;
+    std::vector<std::pair<unsigned char*, unsigned>> handed;
+    std::atomic<bool> done{false};
+    std::atomic<int> failures{0};
+    std::thread consumer([&] {
+        for (;;) {
+            std::vector<std::pair<unsigned char*, unsigned>> batch;
+            {
+                std::lock_guard<std::mutex> lock(m);
+                batch.swap(handed);
+            }
+            for (auto [p, size] : batch) {
+                for (unsigned i = 0; i < size; ++i)
+                    if (p[i] != (size & 0xFF))
+                        ++failures;
+                allocator.Free(p, size);
+            }
+            if (batch.empty() && done)
+                return;
+            std::this_thread::yield();
+        }
+    });
+    std::vector<std::pair<unsigned char*, unsigned>> mine;
+    for (int round = 0; round < 20000; ++round) {
+        const unsigned size = unsigned(4 + (round * 7) % 125);
+        auto* p = static_cast<unsigned char*>(allocator.Alloc(size));
+        std::memset(p, int(size & 0xFF), size);
+        std::lock_guard<std::mutex> lock(m);
+        handed.emplace_back(p, size);
+    }
+    done = true;
+    consumer.join();
     EXPECT_EQ(failures.load(), 0);
 }
 
