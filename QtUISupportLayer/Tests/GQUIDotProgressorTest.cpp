@@ -196,9 +196,10 @@ TEST(GQUIDotProgressItemTest, CurrentStateBlinksFromGreyAndStopsWhenSetAgain)
     EXPECT_TRUE(WaitForCentre(&item, cPending));
     EXPECT_TRUE(WaitForCentre(&item, cCurrent));
 
-    // State 1 again stops the blink in the phase it is in.
+    // State 1 again stops the blink in the phase it is in: no grey for
+    // three blink intervals.
     item.SetState(1);
-    QTest::qWait(1200);
+    EXPECT_FALSE(QTest::qWaitFor([&] { return CentreColour(&item) == cPending; }, 1500));
     EXPECT_EQ(CentreColour(&item), cCurrent);
 
     // And from another state, state 1 blinks afresh.
@@ -436,28 +437,43 @@ TEST(GQUIDotProgressorTest, AWideCaptionTurnsCaptionsIntoToolTipsAndShowsTheLine
     EXPECT_EQ(CentreColour(items[2]), cDone);
 }
 
+// The first run of 'l's whose width lies in [low, high]; empty if none.
+QString CaptionOfWidth(int low, int high)
+{
+    QWidget probe;
+    for (int count = 1; count < 100; ++count) {
+        const QString caption(count, QChar('l'));
+        const int width = TextWidth(probe, caption);
+        if (width >= low && width <= high)
+            return caption;
+    }
+    return QString();
+}
+
 // Columns take the widest item's width; horizontal spacing becomes 8 once a
 // pair of neighbours leaves less than 6 pixels free between their contents.
+// Beside a bare 32-pixel dot, a caption up to 43 wide leaves (43 - 32) / 2 = 5
+// free, one from 44 on leaves 6.
 TEST(GQUIDotProgressorTest, ColumnWidthAndTheSpacingRule)
 {
-    const QString medium = QStringLiteral("Fonts here");
-    {
-        QWidget probe;
-        const int width = TextWidth(probe, medium);
-        ASSERT_GE(width, 32 + 12);
-        ASSERT_LE(width, 96);
-    }
+    const QString close = CaptionOfWidth(36, 43);
+    const QString apart = CaptionOfWidth(44, 52);
+    ASSERT_FALSE(close.isEmpty());
+    ASSERT_FALSE(apart.isEmpty());
     const struct {
         QStringList captions;
         int spacing;
     } cases[] = {
         {{""}, 0},
         {{"", ""}, 8},
-        {{medium, medium}, 8},
-        {{medium, ""}, 0},
-        {{medium, "", "", medium}, 0},
-        {{medium, "", medium, medium}, 8},
-        {{"", medium, ""}, 0},
+        {{close, ""}, 8},
+        {{"", close}, 8},
+        {{apart, ""}, 0},
+        {{apart, apart}, 8},
+        {{apart, "", "", apart}, 0},
+        {{apart, "", apart, apart}, 8},
+        {{"", apart, ""}, 0},
+        {{"", apart, close}, 8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.captions.join('|').toStdString());
