@@ -23,6 +23,7 @@
 
 #include "GDictIterator.h"
 #include "GQStringSupport.h"
+#include "GQUINativeWindow.h"
 #include "GQUIVariablePickerWindow.h"
 #include "GString.h"
 #include "KitRunTest.h"
@@ -157,10 +158,10 @@ protected:
     {
         HeardHooks().clear();
         ModalDriver driver;
-        driver.Then(step);
+        driver.Then(Recording(step));
         const bool picked = GQUIPickVariable(&source, target, allowPageVariables);
         EXPECT_TRUE(driver.Finished());
-        EXPECT_EQ(HookLetters(), "be");
+        ExpectOneHookPair();
         return picked;
     }
 
@@ -170,12 +171,34 @@ protected:
     {
         HeardHooks().clear();
         ModalDriver driver;
-        driver.Then(step);
+        driver.Then(Recording(step));
         const int answer = window.RunModal();
         EXPECT_TRUE(driver.Finished());
-        EXPECT_EQ(HookLetters(), "be");
+        ExpectOneHookPair();
         return answer;
     }
+
+private:
+    // The step, after noting the handle of the window it was given.
+    ModalDriver::Step Recording(const ModalDriver::Step& step)
+    {
+        mShown = nullptr;
+        return [this, step](QWidget* modal) {
+            mShown = GQUINativeWindow::GetHandle(modal);
+            step(modal);
+        };
+    }
+
+    // The modal begin and end hooks, once each, with the picker's handle.
+    void ExpectOneHookPair()
+    {
+        EXPECT_EQ(HookLetters(), "be");
+        EXPECT_NE(mShown, nullptr);
+        for (const KitTest::HookCall& call : HeardHooks())
+            EXPECT_EQ(call.window, mShown) << call.hook;
+    }
+
+    HWND mShown = nullptr;
 };
 
 TEST_F(GQUIVariablePickerWindowTest, DeclaresItsSixPrivateSlots)
