@@ -56,23 +56,25 @@ public:
     bool operator==(GMacResource& other);
     bool operator!=(GMacResource& other) { return !(*this == other); }
 
+private:
+    // The check of content-kind detection walks the lists itself.
+    friend class GMacResourceForkCheck;
+
     // The 12 raw bytes of a reference entry made into a resource: its name
-    // and length read from where the entry says. For walks that read the
-    // entries themselves; the map must have been read.
+    // and length read from where the entry says (the map read before).
     GMacResourceData ReadReference(const GBuffer& entry);
     // Positions exactly at the offset, or throws 2453.
     void Seek(uint64_t offset);
     // Reads exactly n bytes at the position, or throws 2453.
     void ReadExactly(GBuffer& out, int32_t n);
-
-private:
     // Reads up to n bytes, fewer only at the end of the stream.
     void ReadAvailable(GBuffer& out, int32_t n);
     void ReadHeader();
     void ReadMap();
     // Leaves the stream at the first entry of the type list.
     void PositionStartTypeList();
-    GMacResourceType MakeType(const GBuffer& entry) const;
+    // A type-list entry (8 bytes from at) made into a type.
+    GMacResourceType MakeType(const GBuffer& entries, int32_t at) const;
 
     GInStream* mSource;
     GMacResourceHeader mHeader;

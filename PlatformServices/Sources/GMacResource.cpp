@@ -172,14 +172,14 @@ void GMacResource::PositionStartTypeList()
     ReadExactly(count, 2);
 }
 
-GMacResourceType GMacResource::MakeType(const GBuffer& entry) const
+GMacResourceType GMacResource::MakeType(const GBuffer& entries, int32_t at) const
 {
     GMacResourceType type;
     uint32_t code = 0;
-    std::memcpy(&code, entry.GetRawData(), 4);
+    std::memcpy(&code, entries.GetRawData() + at, 4);
     type.SetResourceType(code);
-    type.SetNumItems(int32_t(BigEndian16(entry, 4)) + 1);
-    type.SetOffset(Offset32(uint64_t(mMap.GetTypeOffset()) + BigEndian16(entry, 6)));
+    type.SetNumItems(int32_t(BigEndian16(entries, at + 4)) + 1);
+    type.SetOffset(Offset32(uint64_t(mMap.GetTypeOffset()) + BigEndian16(entries, at + 6)));
     return type;
 }
 
@@ -193,7 +193,7 @@ GMacResourceType GMacResource::GetTypeAtIndex(uint16_t index)
         UnexpectedEnd();
     GBuffer entry;
     ReadExactly(entry, cTypeEntrySize);
-    return MakeType(entry);
+    return MakeType(entry, 0);
 }
 
 GMacResourceType GMacResource::GetType(uint32_t code)
@@ -210,7 +210,7 @@ GMacResourceType GMacResource::GetType(uint32_t code)
         ReadAvailable(entries, n * cTypeEntrySize);
         const int32_t whole = entries.GetLength() / cTypeEntrySize;
         for (int32_t i = 0; i < whole; ++i) {
-            const GMacResourceType type = MakeType(entries.GetSubBuffer(i * cTypeEntrySize, cTypeEntrySize));
+            const GMacResourceType type = MakeType(entries, i * cTypeEntrySize);
             if (type.MatchesCode(code))
                 return type;
         }

@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "GFileInStream.h"
+#include "GFileSupportBase.h"
 #include "GForkBase.h"
 #include "GMacResource.h"
 #include "GMacResourceDataIterator.h"
 #include "GMacResourcePostInStream.h"
 #include "GMacResourceTypeIterator.h"
 #include "MacResourceTestSupport.h"
+#include "GStreamSupport.h"
 #include "PWinForkImp.h"
 
 namespace {
@@ -97,6 +99,20 @@ TEST_F(GMacResourceRealForkTest, PostStreamGivesTheFontBytesFontToolsJoins)
     post.Reset();
     EXPECT_TRUE(StreamTest::SameBytes(ReadAll(post, 777), mExpectedPost));
     EXPECT_EQ(mExpectedPost.compare(0, 14, "%!PS-AdobeFont"), 0);
+}
+
+TEST_F(GMacResourceRealForkTest, DetectedAsAResourceFork)
+{
+    GFileInStream stream(mFork);
+    EXPECT_EQ(GStreamSupport::GetStreamType(stream), GTypeEnums::cMacResourceFork);
+    EXPECT_TRUE(GStreamSupport::StreamIsOfType(stream, GTypeEnums::cMacResourceFork));
+    typedef GFileSupportBase<PWinFileSupportImp> FileSupport;
+    EXPECT_EQ(FileSupport::GetFileType(mFork), GTypeEnums::cMacResourceFork);
+    EXPECT_TRUE(FileSupport::FileIsOfType(mFork, GTypeEnums::cMacResourceFork));
+    // The font it was made from is a Type 1 font, not a fork.
+    const GPathName font = WriteFile("C059.t1", ReadWhole(cFont));
+    EXPECT_EQ(FileSupport::GetFileType(font), GTypeEnums::cPSType1);
+    EXPECT_FALSE(FileSupport::FileIsOfType(font, GTypeEnums::cMacResourceFork));
 }
 
 }  // namespace
