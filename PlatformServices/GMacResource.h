@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "GBuffer.h"
 #include "GMacResourceData.h"
 #include "GMacResourceHeader.h"
 #include "GMacResourceMap.h"
@@ -60,9 +61,10 @@ private:
     // The check of content-kind detection walks the lists itself.
     friend class GMacResourceForkCheck;
 
-    // The 12 raw bytes of a reference entry made into a resource: its name
-    // and length read from where the entry says (the map read before).
-    GMacResourceData ReadReference(const GBuffer& entry);
+    // The 12 raw bytes of a reference entry (from at) made into a resource:
+    // its name and length read from where the entry says (the map read
+    // before).
+    GMacResourceData ReadReference(const GBuffer& entries, int32_t at);
     // Positions exactly at the offset, or throws 2453.
     void Seek(uint64_t offset);
     // Reads exactly n bytes at the position, or throws 2453.
@@ -79,4 +81,8 @@ private:
     GInStream* mSource;
     GMacResourceHeader mHeader;
     GMacResourceMap mMap;
+    // Scratch space of the reads, kept so that walks over many entries do
+    // not allocate for each.
+    GBuffer mChunk;
+    GBuffer mField;
 };

@@ -54,6 +54,7 @@ GMacResource::GMacResource(GInStream* source) : mSource(source) {}
 
 GMacResource::GMacResource(const GInStream& source) : mSource(source.CreateClone()) {}
 
+
 GMacResource::GMacResource(const GMacResource& other)
     : mSource(other.CreateInStream()), mHeader(other.mHeader), mMap(other.mMap)
 {
@@ -98,11 +99,12 @@ void GMacResource::Seek(uint64_t offset)
 void GMacResource::ReadAvailable(GBuffer& out, int32_t n)
 {
     out.Clear();
-    if (!mSource)
+    if (!mSource || n <= 0 || mSource->Read(out, n) < 1)
         return;
-    GBuffer chunk;
-    while (out.GetLength() < n && mSource->Read(chunk, n - out.GetLength()) > 0)
-        out += chunk;
+    // A stream gives fewer bytes only at its end; the loop is for those that
+    // do otherwise.
+    while (out.GetLength() < n && mSource->Read(mChunk, n - out.GetLength()) > 0)
+        out += mChunk;
 }
 
 void GMacResource::ReadExactly(GBuffer& out, int32_t n)
@@ -221,27 +223,25 @@ GMacResourceType GMacResource::GetType(uint32_t code)
     return GMacResourceType();
 }
 
-GMacResourceData GMacResource::ReadReference(const GBuffer& entry)
+GMacResourceData GMacResource::ReadReference(const GBuffer& entries, int32_t at)
 {
     GMacResourceData data;
-    data.SetResourceID(int16_t(BigEndian16(entry, 0)));
-    const int16_t nameOffset = int16_t(BigEndian16(entry, 2));
-    const uint64_t lengthField = uint64_t(mHeader.GetDataOffset()) + BigEndian24(entry, 5);
+    data.SetResourceID(int16_t(BigEndian16(entries, at)));
+    const int16_t nameOffset = int16_t(BigEndian16(entries, at + 2));
+    const uint64_t lengthField = uint64_t(mHeader.GetDataOffset()) + BigEndian24(entries, at + 5);
     if (nameOffset != -1) {
         const int64_t name = int64_t(mMap.GetNameOffset()) + nameOffset;
         if (name < 0)
             UnexpectedEnd();
         Seek(uint64_t(name));
-        GBuffer bytes;
-        ReadExactly(bytes, 1);
-        const int32_t length = bytes[0];
-        ReadExactly(bytes, length);
-        data.SetName(bytes);
+        ReadExactly(mField, 1);
+        const int32_t length = mField[0];
+        ReadExactly(mField, length);
+        data.SetName(mField);
     }
     Seek(lengthField);
-    GBuffer length;
-    ReadExactly(length, 4);
-    data.SetLength(BigEndian32(length, 0));
+    ReadExactly(mField, 4);
+    data.SetLength(BigEndian32(mField, 0));
     data.SetOffset(Offset32(lengthField + 4));
     return data;
 }
@@ -253,9 +253,9 @@ GMacResourceData GMacResource::GetDataAtIndex(const GMacResourceType& type, int3
     if (at < 0)
         UnexpectedEnd();
     Seek(uint64_t(at));
-    GBuffer entry;
-    ReadExactly(entry, cReferenceSize);
-    return ReadReference(entry);
+    ReadExactly(mField, cReferenceSize);
+    const GBuffer entry(mField);
+    return ReadReference(entry, 0);
 }
 
 GMacResourceData GMacResource::GetDataAtIndex(uint32_t code, int32_t index)
@@ -279,7 +279,7 @@ GMacResourceData GMacResource::GetData(const GMacResourceType& type, int16_t id)
         const int32_t whole = entries.GetLength() / cReferenceSize;
         for (int32_t i = 0; i < whole; ++i)
             if (int16_t(BigEndian16(entries, i * cReferenceSize)) == id)
-                return ReadReference(entries.GetSubBuffer(i * cReferenceSize, cReferenceSize));
+                return ReadReference(entries, i * cReferenceSize);
         if (whole < n)
             UnexpectedEnd();
         left -= n;

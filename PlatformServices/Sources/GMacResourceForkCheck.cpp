@@ -100,7 +100,7 @@ bool GMacResourceForkCheck::ResourcesFit(const Area& run)
         mFork.Seek(at);
         mFork.ReadExactly(entries, n * cReferenceSize);
         for (int32_t i = 0; i < n; ++i)
-            if (!ResourceFits(mFork.ReadReference(entries.GetSubBuffer(i * cReferenceSize, cReferenceSize))))
+            if (!ResourceFits(mFork.ReadReference(entries, i * cReferenceSize)))
                 return false;
         at += uint64_t(n) * cReferenceSize;
     }
