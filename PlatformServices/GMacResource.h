@@ -58,8 +58,10 @@ public:
     bool operator!=(GMacResource& other) { return !(*this == other); }
 
 private:
-    // The check of content-kind detection walks the lists itself.
+    // The check of content-kind detection and the 'POST' stream walk the
+    // lists themselves.
     friend class GMacResourceForkCheck;
+    friend class GMacResourcePostInStream;
 
     // The 12 raw bytes of a reference entry (from at) made into a resource:
     // its name and length read from where the entry says (the map read

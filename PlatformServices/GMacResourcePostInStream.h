@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "GBuffer.h"
 #include "GForkBase.h"
@@ -14,6 +16,10 @@
 // rest comes from the file fork's own stream (the font file's data fork) and
 // 5 or above ends the font. A missing id, a short or failing segment ends the
 // stream, keeping what was assembled before. Ids stop after 32,767.
+//
+// The resources are found as GMacResource::GetData finds them (the first of
+// each id), through an index of the 'POST' list made in one pass on first
+// need: a font of n segments costs time linear in n.
 class GMacResourceData;
 
 class GMacResourcePostInStream : public GInStream {
@@ -34,6 +40,18 @@ public:
 private:
     enum State : int32_t { cEnded = 0, cReadingResources = 1, cReadingFork = 2 };
 
+    // Where each id's first 'POST' resource lies in the list.
+    struct PostIndex {
+        GMacResourceType type;
+        std::vector<int32_t> firstIndex;  // by id + 32,768; -1 for none
+        int32_t whole;                    // the entries there were before a cut-off end
+    };
+
+    // The index, made on first need.
+    const PostIndex& Index();
+    // The first 'POST' resource with the id, or an empty one; throws 2453
+    // where GetData would.
+    GMacResourceData FindPost(int16_t id);
     // Appends the next 'POST' segment, or changes the state.
     void ReadNextSegment();
     // Reads one segment, appending the font bytes of kinds 1 and 2 (in
@@ -48,4 +66,6 @@ private:
     int32_t mState;
     // Set after id 32,767 was looked up: no id follows it.
     bool mIDsExhausted;
+    // Shared by clones: the fork does not change.
+    std::shared_ptr<const PostIndex> mIndex;
 };

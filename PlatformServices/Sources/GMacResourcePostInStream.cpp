@@ -5,12 +5,15 @@
 #include "GException.h"
 #include "GMacResourceData.h"
 #include "GPartialInStream.h"
+#include "GSimpleException.h"
 
 namespace {
 
 enum : int32_t {
     cFirstID = 501,
     cLastID = 32767,
+    cReferenceSize = 12,
+    cEntriesPerRead = 1024,
     // A segment's length field may say up to 4 GiB: it is read in pieces, so
     // that no more is held than the fork gives.
     cPiece = 65536,
@@ -37,7 +40,8 @@ GMacResourcePostInStream::GMacResourcePostInStream(const GMacResourcePostInStrea
       mAssembled(other.mAssembled),
       mNextID(other.mNextID),
       mState(other.mState),
-      mIDsExhausted(other.mIDsExhausted)
+      mIDsExhausted(other.mIDsExhausted),
+      mIndex(other.mIndex)
 {
 }
 
@@ -52,6 +56,7 @@ GMacResourcePostInStream& GMacResourcePostInStream::operator=(const GMacResource
         mNextID = other.mNextID;
         mState = other.mState;
         mIDsExhausted = other.mIDsExhausted;
+        mIndex = other.mIndex;
     }
     return *this;
 }
@@ -64,6 +69,48 @@ GMacResourcePostInStream::~GMacResourcePostInStream()
 GInStream* GMacResourcePostInStream::CreateClone() const
 {
     return new GMacResourcePostInStream(*this);
+}
+
+const GMacResourcePostInStream::PostIndex& GMacResourcePostInStream::Index()
+{
+    if (mIndex)
+        return *mIndex;
+    auto index = std::make_shared<PostIndex>();
+    index->type = mResource.GetType(cPOST);
+    index->firstIndex.assign(65536, -1);
+    const int32_t count = index->type.GetNumItems();
+    index->whole = 0;
+    if (count > 0) {
+        mResource.Seek(index->type.GetOffset());
+        GBuffer entries;
+        while (index->whole < count) {
+            const int32_t n = std::min(count - index->whole, int32_t(cEntriesPerRead));
+            mResource.ReadAvailable(entries, n * cReferenceSize);
+            const int32_t got = entries.GetLength() / cReferenceSize;
+            for (int32_t i = 0; i < got; ++i) {
+                const int32_t id = int32_t(uint32_t(entries[i * cReferenceSize]) << 8 | entries[i * cReferenceSize + 1]);
+                int32_t& first = index->firstIndex[size_t(int16_t(id) + 32768)];
+                if (first < 0)
+                    first = index->whole + i;
+            }
+            index->whole += got;
+            if (got < n)
+                break;
+        }
+    }
+    mIndex = index;
+    return *mIndex;
+}
+
+GMacResourceData GMacResourcePostInStream::FindPost(int16_t id)
+{
+    const PostIndex& index = Index();
+    const int32_t at = index.firstIndex[size_t(id + 32768)];
+    if (at >= 0)
+        return mResource.GetDataAtIndex(index.type, at);
+    if (index.whole < index.type.GetNumItems())
+        throw GSimpleException(2453);  // the list ends before the id could be found
+    return GMacResourceData();
 }
 
 int32_t GMacResourcePostInStream::ReadSegment(const GMacResourceData& data)
@@ -100,7 +147,7 @@ void GMacResourcePostInStream::ReadNextSegment()
         return;
     }
     const int16_t id = mNextID;
-    const GMacResourceData data = mResource.GetData(cPOST, id);
+    const GMacResourceData data = FindPost(id);
     if (data.GetResourceID() != id) {
         mState = cEnded;
         return;

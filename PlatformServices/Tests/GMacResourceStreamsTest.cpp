@@ -8,6 +8,7 @@
 #include "GMacResourceInStream.h"
 #include "GMacResourcePostInStream.h"
 #include "GMemoryInStream.h"
+#include "GSimpleException.h"
 #include "MacResourceTestSupport.h"
 #include "PWinForkImp.h"
 
@@ -62,6 +63,52 @@ TEST_F(GMacResourceStreamsTest, PostOrderFollowsIdsNotTheList)
 {
     EXPECT_EQ(JoinPost({{502, Segment(1, "second")}, {501, Segment(1, "first ")}, {503, Segment(5)}}),
               "first second");
+}
+
+TEST_F(GMacResourceStreamsTest, PostTakesTheFirstResourceOfEachId)
+{
+    EXPECT_EQ(JoinPost({{501, Segment(1, "a")}, {502, Segment(1, "b")}, {502, Segment(1, "X")}, {501, Segment(1, "Y")}}),
+              "ab");
+}
+
+// Ids run from 501 up to 32,767 and stop there instead of wrapping round to
+// -32,768; the whole run costs one pass over the list.
+TEST_F(GMacResourceStreamsTest, PostIdsStopAfter32767)
+{
+    std::vector<Res> segments;
+    for (int32_t id = 501; id < 32767; ++id)
+        segments.push_back({int16_t(id), Segment(id % 2 == 0 ? 0 : 3)});
+    segments.push_back({32767, Segment(1, "last")});
+    segments.push_back({-32768, Segment(1, " wrapped")});
+    segments.push_back({-32767, Segment(1, " and on")});
+    EXPECT_EQ(JoinPost(segments), "last");
+}
+
+TEST_F(GMacResourceStreamsTest, APostListCutShortRaises2453WhereTheLookUpWould)
+{
+    Layout layout;
+    const std::string whole = BuildFork({{"POST", {{501, Segment(1, "abc")}, {502, Segment(1, "def")}}}}, &layout);
+    // The map ends inside the second reference.
+    const std::string bytes = whole.substr(0, layout.referenceLists[0] + 12 + 5);
+    const GMacResource resource(new GMemoryInStream(new GBuffer(Buf(bytes))));
+    GMacResourcePostInStream post(DataFork("font.pfb", ""), resource);
+    GBuffer out;
+    int32_t error = 0;
+    try {
+        post.Read(out, 100);
+    } catch (const GSimpleException& e) {
+        error = e.GetExceptionID();
+    }
+    EXPECT_EQ(error, 2453);
+    GMacResource same(new GMemoryInStream(new GBuffer(Buf(bytes))));
+    EXPECT_EQ(same.GetData(Code("POST"), 501).GetLength(), 5u) << "the first entry is whole";
+    error = 0;
+    try {
+        same.GetData(Code("POST"), 502);
+    } catch (const GSimpleException& e) {
+        error = e.GetExceptionID();
+    }
+    EXPECT_EQ(error, 2453);
 }
 
 TEST_F(GMacResourceStreamsTest, KindFourContinuesWithTheDataFork)
