@@ -23,6 +23,11 @@ public:
     // Takes effect on the next call.
     virtual void SetPartialLength(int64_t length);
 
+protected:
+    // For copyable derived streams: takes a clone of other's source where it
+    // stands, with other's window and position.
+    void CopyWindowFrom(const GPartialInStream& other);
+
 private:
     // The cap on a request: n itself for an open window.
     int64_t CutToWindow(int64_t n) const;

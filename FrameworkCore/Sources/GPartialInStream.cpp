@@ -75,3 +75,15 @@ void GPartialInStream::SetPartialLength(int64_t length)
 {
     mLength = length;
 }
+
+void GPartialInStream::CopyWindowFrom(const GPartialInStream& other)
+{
+    if (&other == this)
+        return;
+    GInStream* source = other.mSource ? other.mSource->CreateClone() : nullptr;
+    delete mSource;
+    mSource = source;
+    mStart = other.mStart;
+    mPosition = other.mPosition;
+    mLength = other.mLength;
+}

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "GInStream.h"
+#include "GMacResourceForkCheck.h"
 #include "GStreamSupport.h"
 
 namespace {
@@ -308,10 +309,7 @@ bool GStreamTypeDetector::IsTrueFont()
 
 bool GStreamTypeDetector::IsMacResourceFork()
 {
-    // The Mac resource forks issue completes this: the test reads the stream
-    // as a resource fork with GMacResource and checks its header, map, type
-    // list and references. Until then no stream is taken for a fork.
-    return false;
+    return mClone && GMacResourceForkCheck::IsResourceFork(*mClone, Length());
 }
 
 bool GStreamTypeDetector::IsICCProfile()

@@ -88,8 +88,22 @@ struct KindCase {
     T::Types kind;
 };
 
-// One small fixture per kind of the table (the resource fork aside), each
-// built from its format's own first bytes.
+// A resource fork of one 'POST' resource: the header, the data area (the
+// resource's length and bytes), then the map: 24 reserved bytes, the list
+// offsets, the type list led by its count, one reference without a name, and
+// the empty name list at the map's end.
+std::string ResourceFork(const std::string& data)
+{
+    const uint32_t dataLength = uint32_t(4 + data.size());
+    const std::string map = std::string(24, '\0') + BigEndian16(28) + BigEndian16(28 + 2 + 8 + 12) + BigEndian16(0) +
+                            "POST" + BigEndian16(0) + BigEndian16(10) + BigEndian16(501) + BigEndian16(0xFFFF) +
+                            std::string(4, '\0') + BigEndian32(0);
+    return BigEndian32(16) + BigEndian32(16 + dataLength) + BigEndian32(dataLength) +
+           BigEndian32(uint32_t(map.size())) + BigEndian32(uint32_t(data.size())) + data + map;
+}
+
+// One small fixture per kind of the table, each built from its format's own
+// first bytes.
 std::vector<KindCase> KindCases()
 {
     return {
@@ -124,6 +138,9 @@ std::vector<KindCase> KindCases()
         {"ICCProfile", ICCProfile(128), T::cICCProfile},
         {"FontMetrics", "StartFontMetrics 4.1\nFontName Test\nEndFontMetrics\n", T::cFontMetrics},
         {"XML", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root/>\n", T::cXML},
+        // The fork's test comes before the PDF test.
+        {"MacResourceFork", ResourceFork(std::string("\x01\x00", 2) + "%PDF-1.4 in a font's bytes"),
+         T::cMacResourceFork},
     };
 }
 

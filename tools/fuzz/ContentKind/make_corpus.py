@@ -11,6 +11,13 @@ os.makedirs(corpus, exist_ok=True)
 def steer(*widths):
     return bytes([len(widths)] + [w - 1 for w in widths])
 
+def resource_fork(body):
+    """A resource fork of one 'POST' resource without a name."""
+    data = struct.pack(">I", len(body)) + body
+    resource_map = (bytes(24) + struct.pack(">HHH", 28, 50, 0) + b"POST" + struct.pack(">HH", 0, 10)
+                    + struct.pack(">hH", 501, 0xFFFF) + bytes(8))
+    return struct.pack(">IIII", 16, 16 + len(data), len(data), len(resource_map)) + data + resource_map
+
 seeds = {
     "pdf": steer(1, 7, 13) + b"%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\ntrailer\n<<>>\n%%EOF\n",
     "eps": steer(32) + b"%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n",
@@ -24,6 +31,7 @@ seeds = {
     "xml": steer(12) + b"<?xml version=\"1.0\"?><a/>",
     "utf16-xml": steer() + "\ufeff<?xml version=\"1.0\"?>".encode("utf-16-le"),
     "empty": b"",
+    "resource-fork": steer(8, 16) + resource_fork(b"\x01\x00%!PS-AdobeFont-1.0: Seed\n"),
 }
 for name, data in seeds.items():
     with open(os.path.join(corpus, name), "wb") as f:
