@@ -101,8 +101,9 @@ QString TextString::fitTextToBox(const QString& text, const QFontMetrics& metric
         }
         if (line == lines - 1) {
             // The word that did not fit goes on the last line, so that the
-            // elision marks the cut; the text's own last word does not.
-            if (next < words.size() - 1)
+            // elision marks the cut (the text's last word too: left out, it
+            // would vanish without a mark).
+            if (next < words.size())
                 current += QLatin1Char(' ') + words[next];
             current = metrics.elidedText(current, Qt::ElideRight, boxWidth);
         }
