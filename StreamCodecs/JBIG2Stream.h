@@ -6,6 +6,7 @@
 #include "JBIG2ArithCoder.h"
 #include "JBIG2Bitmap.h"
 #include "JBIG2ContextStats.h"
+#include "JBIG2HuffReader.h"
 #include "JBIG2MMRReader.h"
 #include "JBIG2SegmentList.h"
 #include "JBIG2SegmentReader.h"
@@ -39,6 +40,8 @@ public:
 
     // The page composed so far (null before a page information segment).
     const JBIG2Bitmap* GetPageBitmap() const { return mPageBitmap.get(); }
+    // A kept segment: the globals' first, then the page's; null when none.
+    JBIG2Segment* FindSegment(uint32_t number) const;
 
 private:
     struct RegionInfo {
@@ -65,6 +68,7 @@ private:
     bool ReadRegionInfo(RegionInfo& info);
     void ReadGenericRegion(const SegmentHeader& header, JBIG2SegmentList& list);
     void ReadRefinementRegion(const SegmentHeader& header, JBIG2SegmentList& list);
+    void ReadCodeTable(const SegmentHeader& header, JBIG2SegmentList& list);
     // An immediate region onto the page, or an intermediate one kept.
     void PutRegion(std::unique_ptr<JBIG2Bitmap> bitmap, const RegionInfo& info, bool immediate,
                    JBIG2SegmentList& list);
@@ -72,7 +76,6 @@ private:
     // over the limits.
     bool GrowPage(int64_t bottom);
 
-    JBIG2Segment* FindSegment(uint32_t number) const;
     void DiscardSegment(const JBIG2Segment* segment);
 
     void ResetGenericStats(int templ, const JBIG2ContextStats* retained);
@@ -107,6 +110,7 @@ private:
     JBIG2ArithCoder mArith;
     JBIG2ContextStats mGenericStats;
     JBIG2ContextStats mRefinementStats;
+    JBIG2HuffReader mHuff;
     JBIG2MMRReader mMMR;
     std::unique_ptr<JBIG2StreamInput> mDataInput;
     std::unique_ptr<JBIG2StreamInput> mGlobalsInput;
