@@ -12,6 +12,8 @@
 #include "JBIG2SegmentReader.h"
 #include "JBIG2StreamInput.h"
 
+class JBIG2PatternDict;
+
 // A JBIG2 decoder for the embedded organisation: the segments of one page,
 // optionally preceded by global segments read once at construction. It
 // composes the page and hands it out byte by byte, inverted (0 black). Bad
@@ -69,6 +71,30 @@ private:
     void ReadGenericRegion(const SegmentHeader& header, JBIG2SegmentList& list);
     void ReadRefinementRegion(const SegmentHeader& header, JBIG2SegmentList& list);
     void ReadCodeTable(const SegmentHeader& header, JBIG2SegmentList& list);
+    void ReadPatternDict(const SegmentHeader& header, JBIG2SegmentList& list);
+    void ReadHalftoneRegion(const SegmentHeader& header, JBIG2SegmentList& list);
+    struct HalftoneParams {
+        bool mmr;
+        int templ;
+        bool skip;
+        int op;
+        uint32_t gridWidth;
+        uint32_t gridHeight;
+        int32_t gridX;
+        int32_t gridY;
+        uint32_t stepX;
+        uint32_t stepY;
+        int bitsPerValue;
+    };
+    // The cells whose pattern would lie wholly outside the region.
+    std::unique_ptr<JBIG2Bitmap> HalftoneSkipBitmap(const HalftoneParams& p, const JBIG2Bitmap& pattern,
+                                                    const JBIG2Bitmap& region) const;
+    // Decodes the gray values and paints the region; false when the
+    // painting is over the limits.
+    bool DecodeHalftone(const HalftoneParams& p, const JBIG2PatternDict& dict, JBIG2Bitmap& region);
+    bool PaintHalftone(const HalftoneParams& p, const JBIG2PatternDict& dict,
+                       const std::vector<std::unique_ptr<JBIG2Bitmap>>& planes, const JBIG2Bitmap* skip,
+                       JBIG2Bitmap& region) const;
     // An immediate region onto the page, or an intermediate one kept.
     void PutRegion(std::unique_ptr<JBIG2Bitmap> bitmap, const RegionInfo& info, bool immediate,
                    JBIG2SegmentList& list);

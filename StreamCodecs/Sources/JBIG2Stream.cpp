@@ -12,6 +12,10 @@ const uint32_t cUnknownLength = 0xFFFFFFFFu;
 const uint32_t cUnknownHeight = 0xFFFFFFFFu;
 
 enum SegmentType : uint32_t {
+    cPatternDictionary = 16,
+    cIntermediateHalftoneRegion = 20,
+    cImmediateHalftoneRegion = 22,
+    cImmediateLosslessHalftoneRegion = 23,
     cIntermediateGenericRegion = 36,
     cImmediateGenericRegion = 38,
     cImmediateLosslessGenericRegion = 39,
@@ -189,6 +193,14 @@ void JBIG2Stream::ReadSegment(const SegmentHeader& header, JBIG2SegmentList& lis
         break;
     case cCodeTable:
         ReadCodeTable(header, list);
+        break;
+    case cPatternDictionary:
+        ReadPatternDict(header, list);
+        break;
+    case cIntermediateHalftoneRegion:
+    case cImmediateHalftoneRegion:
+    case cImmediateLosslessHalftoneRegion:
+        ReadHalftoneRegion(header, list);
         break;
     default:
         // End of stripe, profiles, extensions, end of page and of file, and
