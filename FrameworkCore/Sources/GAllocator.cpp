@@ -1,5 +1,7 @@
 #include "GAllocator.h"
 
+#include <pthread.h>
+
 #include <cstdlib>
 
 #include "GAllocatorChunkMap.h"
@@ -46,22 +48,29 @@ inline void SetNextCached(void* block, void* next)
 
 }  // namespace
 
-// Gives the thread's cells back when the thread ends.
+// Gives a thread's cells back when the thread ends. A thread-specific key
+// and not a thread_local object: a module with thread_local destructors
+// pending is never unloaded. The key goes with the module, so no thread
+// calls into unloaded code.
 struct GAllocatorThreadEnd {
-    bool armed = false;
+    pthread_key_t key;
+    bool made;
+
+    GAllocatorThreadEnd() { made = pthread_key_create(&key, &GAllocatorThreadEnd::End) == 0; }
     ~GAllocatorThreadEnd()
     {
+        if (made)
+            pthread_key_delete(key);
+        made = false;
+    }
+
+    static void End(void* cache)
+    {
         tThreadEnded = true;
-        if (GAllocatorThreadCache* cache = tThreadCache) {
-            tThreadCache = nullptr;
-            GAllocator::GetInstance().EndThreadCache(cache);
-        }
+        tThreadCache = nullptr;
+        GAllocator::GetInstance().EndThreadCache(static_cast<GAllocatorThreadCache*>(cache));
     }
 };
-
-namespace {
-thread_local GAllocatorThreadEnd tThreadEnd;
-}  // namespace
 
 GAllocator& GAllocator::GetInstance()
 {
@@ -218,7 +227,9 @@ GAllocatorThreadCache* GAllocator::MakeThreadCache()
 {
     if (tThreadEnded)
         return nullptr;
-    tThreadEnd.armed = true;  // the first use registers its destructor for this thread
+    static GAllocatorThreadEnd threadEnd;
+    if (!threadEnd.made)
+        return nullptr;
     // From the C heap: the cache is no request of operator new.
     void* place = std::malloc(sizeof(GAllocatorThreadCache));
     if (!place)
@@ -229,6 +240,7 @@ GAllocatorThreadCache* GAllocator::MakeThreadCache()
     cache->SetNext(allocator.mThreadCaches);
     allocator.mThreadCaches = cache;
     tThreadCache = cache;
+    pthread_setspecific(threadEnd.key, cache);
     return cache;
 }
 
