@@ -7,6 +7,7 @@
 #include "GBitCompressor.h"
 #include "GImageBitExpander.h"
 #include "GMemoryInStream.h"
+#include "GRowSurplus.h"
 #include "GSimpleException.h"
 
 namespace {
@@ -112,35 +113,25 @@ const GBuffer& GImageRowFilter::PackRow(GBuffer& unpacked)
 
 int32_t GImageRowFilter::Read(GBuffer& out, int32_t max)
 {
-    out.Clear();
-    if (max < 1)
-        return -1;
-    const int32_t kept = std::min(max, mSurplus.GetLength() - mSurplusPos);
-    if (kept > 0) {
-        out.AppendByteArray(mSurplus.GetPtr() + mSurplusPos, kept);
-        mSurplusPos += kept;
-    }
-    if (out.GetLength() < max) {
-        mSurplus.Clear();
-        mSurplusPos = 0;
-        out.Allocate(int32_t(std::min<int64_t>(int64_t(max) + mOutputRowBytes + mPaddingSamples,
-                                               std::max<int64_t>(cReserveStep, kept))));
-        while (out.GetLength() < max && !mEnded) {
+    return GRowSurplus::Read(
+        out, max, mSurplus, mSurplusPos,
+        [&](int32_t kept) {
+            return int32_t(std::min<int64_t>(int64_t(max) + mOutputRowBytes + mPaddingSamples,
+                                             std::max<int64_t>(cReserveStep, kept)));
+        },
+        [this](GBuffer& rows) {
+            if (mEnded)
+                return false;
             if (!EndsWithSource() && (mNextRow >= mOutputSize.GetHeight() || mOutputRowBytes == 0)) {
                 mEnded = true;
-                break;
+                return false;
             }
             if (!MakeRow(mNextRow, mRow)) {
                 mEnded = true;
-                break;
+                return false;
             }
             ++mNextRow;
-            out += PackRow(mRow);
-        }
-        if (out.GetLength() > max) {
-            out.GetSubBuffer(mSurplus, max, out.GetLength() - max);
-            out.SetLength(max);
-        }
-    }
-    return out.GetLength() > 0 ? out.GetLength() : -1;
+            rows += PackRow(mRow);
+            return true;
+        });
 }

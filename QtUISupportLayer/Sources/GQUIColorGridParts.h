@@ -1,7 +1,8 @@
 #pragma once
 #include <initializer_list>
 
-class GQUIDoubleSpinBox;
+#include "GBQCSignalBlocker.h"
+#include "GQUIDoubleSpinBox.h"
 
 // What the colour slider grids share: their number entries and the rule of
 // their silent setters.
@@ -19,5 +20,22 @@ bool SetterChangesSomething(std::initializer_list<double> stored,
 
 // A value read back from an entry, clamped into 0..1.
 double Clamped(double value);
+
+// Shows a 0..1 value on a one-row grid's slider and, in percent, on its entry,
+// leaving out the control the user just changed. Their signals are blocked:
+// showing a value announces nothing.
+template <class Slider>
+void ShowOnSliderAndEntry(Slider* slider, GQUIDoubleSpinBox* entry, double value,
+                          bool onSlider, bool onEntry)
+{
+    if (onSlider) {
+        GBQCSignalBlocker blocker(slider);
+        slider->SetValue(value);
+    }
+    if (onEntry) {
+        GBQCSignalBlocker blocker(entry);
+        entry->setValue(value * 100.0);
+    }
+}
 
 }  // namespace GQUIColorGridParts

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "GBQCSignalBlocker.h"
 #include "GQStringSupport.h"
 #include "GQUIColorGridParts.h"
 #include "GQUIDoubleSpinBox.h"
@@ -86,14 +85,8 @@ bool GQUIGrayColoredSliderGrid::IsSliderDragging() const
 
 void GQUIGrayColoredSliderGrid::UpdateControls(int changed)
 {
-    if (changed != cSliderCode) {
-        GBQCSignalBlocker blocker(mSlider);
-        mSlider->SetValue(mValue);
-    }
-    if (changed != cEntryCode) {
-        GBQCSignalBlocker blocker(mEntry);
-        mEntry->setValue(mValue * 100.0);
-    }
+    GQUIColorGridParts::ShowOnSliderAndEntry(mSlider, mEntry, mValue, changed != cSliderCode,
+                                             changed != cEntryCode);
 }
 
 void GQUIGrayColoredSliderGrid::GrayEntryChanged()

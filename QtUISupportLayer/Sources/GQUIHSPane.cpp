@@ -1,11 +1,11 @@
 #include "GQUIHSPane.h"
 
-#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <cmath>
 
+#include "GQUIPaneDrag.h"
 #include "GQUIWheelColor.h"
 
 namespace {
@@ -68,20 +68,13 @@ QPoint GQUIHSPane::MarkerPoint(double hue, double saturation, int width, int hei
 
 void GQUIHSPane::mousePressEvent(QMouseEvent* event)
 {
-    if (!mEditable)
-        return;
-    if (!rect().contains(event->pos())) {
-        mDragging = false;
-        return;
-    }
-    mDragging = event->button() == Qt::LeftButton;
-    if (mDragging)
+    if (GQUIPanePressPicks(*this, *event, mEditable, mDragging))
         Pick(event->pos());
 }
 
 void GQUIHSPane::mouseMoveEvent(QMouseEvent* event)
 {
-    if (mDragging && QApplication::mouseButtons() == Qt::LeftButton)
+    if (GQUIPaneMovePicks(mDragging))
         Pick(event->pos());
 }
 

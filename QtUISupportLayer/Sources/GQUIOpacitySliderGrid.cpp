@@ -3,7 +3,6 @@
 #include <QGridLayout>
 #include <QLabel>
 
-#include "GBQCSignalBlocker.h"
 #include "GQStringSupport.h"
 #include "GQUIColorGridParts.h"
 #include "GQUIDoubleSpinBox.h"
@@ -47,14 +46,8 @@ void GQUIOpacitySliderGrid::Clear()
 
 void GQUIOpacitySliderGrid::UpdateControls(int changed)
 {
-    if (changed != cSliderCode) {
-        GBQCSignalBlocker blocker(mSlider);
-        mSlider->SetValue(mValue);
-    }
-    if (changed != cEntryCode) {
-        GBQCSignalBlocker blocker(mEntry);
-        mEntry->setValue(mValue * 100.0);
-    }
+    GQUIColorGridParts::ShowOnSliderAndEntry(mSlider, mEntry, mValue, changed != cSliderCode,
+                                             changed != cEntryCode);
 }
 
 void GQUIOpacitySliderGrid::OpacityEntryChanged()

@@ -1,12 +1,12 @@
 #include "GQUIVPane.h"
 
-#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 
+#include "GQUIPaneDrag.h"
 #include "GQUIWheelColor.h"
 
 namespace {
@@ -24,20 +24,13 @@ GQUIVPane::GQUIVPane(QWidget* parent)
 
 void GQUIVPane::mousePressEvent(QMouseEvent* event)
 {
-    if (!mEditable)
-        return;
-    if (!rect().contains(event->pos())) {
-        mDragging = false;
-        return;
-    }
-    mDragging = event->button() == Qt::LeftButton;
-    if (mDragging)
+    if (GQUIPanePressPicks(*this, *event, mEditable, mDragging))
         Pick(event->pos());
 }
 
 void GQUIVPane::mouseMoveEvent(QMouseEvent* event)
 {
-    if (mDragging && QApplication::mouseButtons() == Qt::LeftButton)
+    if (GQUIPaneMovePicks(mDragging))
         Pick(event->pos());
 }
 

@@ -4,6 +4,7 @@
 
 #include "GBitExpander.h"
 #include "GImageRowLimit.h"
+#include "GRowSurplus.h"
 
 namespace {
 const int32_t cReserveStep = 1 << 20;
@@ -84,32 +85,16 @@ void GImageBitExpander::ReadWholeScanline(GBuffer& row)
 
 int32_t GImageBitExpander::Read(GBuffer& out, int32_t max)
 {
-    out.Clear();
-    if (max < 1)
-        return -1;
-    // Samples beyond the last request first; rows are read only once they
-    // are gone, so the surplus is copied once per row, not per request.
-    const int32_t kept = std::min(max, mSurplus.GetLength() - mSurplusPos);
-    if (kept > 0) {
-        out.AppendByteArray(mSurplus.GetPtr() + mSurplusPos, kept);
-        mSurplusPos += kept;
-    }
-    if (out.GetLength() < max) {
-        mSurplus.Clear();
-        mSurplusPos = 0;
-        out.Allocate(int32_t(std::min<int64_t>(max, cReserveStep) + mSamplesPerRow));
-        while (out.GetLength() < max) {
+    return GRowSurplus::Read(
+        out, max, mSurplus, mSurplusPos,
+        [&](int32_t) { return int32_t(std::min<int64_t>(max, cReserveStep) + mSamplesPerRow); },
+        [this](GBuffer& rows) {
             ReadWholeScanline(mRow);
             if (mRow.IsEmpty())
-                break;
-            out += mRow;
-        }
-        if (out.GetLength() > max) {
-            out.GetSubBuffer(mSurplus, max, out.GetLength() - max);
-            out.SetLength(max);
-        }
-    }
-    return out.GetLength() > 0 ? out.GetLength() : -1;
+                return false;
+            rows += mRow;
+            return true;
+        });
 }
 
 void GImageBitExpander::Reset()

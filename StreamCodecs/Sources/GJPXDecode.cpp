@@ -1,7 +1,5 @@
 #include "GJPXDecode.h"
 
-#include <openjpeg.h>
-
 #include <memory>
 
 #include "GAllocator.h"
@@ -10,6 +8,7 @@
 #include "GFileInStream.h"
 #include "GFileOutStream.h"
 #include "GInterleavedInStream.h"
+#include "GJPXCodec.h"
 #include "GJPXParser.h"
 #include "GJPXStreamAdapter.h"
 #include "GJPXTemporaryFile.h"
@@ -26,30 +25,15 @@ const int32_t cShortWrite = 2460;
     throw GSimpleException(cInvalidData);
 }
 
-void Silent(const char*, void*) {}
-
-opj_stream_t* Handle(const GJPXStreamAdapter& stream)
-{
-    return static_cast<opj_stream_t*>(stream.Get());
-}
-
-struct ImageDeleter {
-    void operator()(opj_image_t* image) const { opj_image_destroy(image); }
-};
-struct CodecDeleter {
-    void operator()(opj_codec_t* codec) const { opj_destroy_codec(codec); }
-};
-using Image = std::unique_ptr<opj_image_t, ImageDeleter>;
+using GJPXCodec::Handle;
+using GJPXCodec::Image;
 
 // OpenJPEG's image of a raw code stream, null when it cannot decode it.
 Image DecodeCodeStream(const GBuffer& code)
 {
-    std::unique_ptr<opj_codec_t, CodecDeleter> codec(opj_create_decompress(OPJ_CODEC_J2K));
+    const GJPXCodec::Codec codec = GJPXCodec::Silenced(opj_create_decompress(OPJ_CODEC_J2K));
     if (!codec)
         return Image();
-    opj_set_info_handler(codec.get(), Silent, nullptr);
-    opj_set_warning_handler(codec.get(), Silent, nullptr);
-    opj_set_error_handler(codec.get(), Silent, nullptr);
     opj_dparameters_t parameters;
     opj_set_default_decoder_parameters(&parameters);
     if (!opj_setup_decoder(codec.get(), &parameters))

@@ -1,7 +1,5 @@
 // The encoder filter's one-time work and its stream side; the header boxes
 // are written in GJPXEncode.cpp.
-#include <openjpeg.h>
-
 #include <memory>
 #include <vector>
 
@@ -11,6 +9,7 @@
 #include "GImageBitExpander.h"
 #include "GJPXCoderParameters.h"
 #include "GJPXEncode.h"
+#include "GJPXCodec.h"
 #include "GJPXStreamAdapter.h"
 #include "GJPXTemporaryFile.h"
 #include "GSimpleException.h"
@@ -23,20 +22,8 @@ const int32_t cInvalidImage = 2462;
     throw GSimpleException(cInvalidImage);
 }
 
-void Silent(const char*, void*) {}
-
-opj_stream_t* Handle(const GJPXStreamAdapter& stream)
-{
-    return static_cast<opj_stream_t*>(stream.Get());
-}
-
-struct ImageDeleter {
-    void operator()(opj_image_t* image) const { opj_image_destroy(image); }
-};
-struct CodecDeleter {
-    void operator()(opj_codec_t* codec) const { opj_destroy_codec(codec); }
-};
-using Image = std::unique_ptr<opj_image_t, ImageDeleter>;
+using GJPXCodec::Handle;
+using GJPXCodec::Image;
 
 Image MakeImage(const GJPXImageInfo& info, const opj_cparameters_t& parameters)
 {
@@ -84,12 +71,9 @@ void ReadSamples(GInStream& source, const GJPXImageInfo& info, opj_image_t& imag
 
 void RunEncoder(opj_image_t& image, opj_cparameters_t& parameters, GOutStream& out, int64_t base)
 {
-    std::unique_ptr<opj_codec_t, CodecDeleter> codec(opj_create_compress(OPJ_CODEC_J2K));
+    const GJPXCodec::Codec codec = GJPXCodec::Silenced(opj_create_compress(OPJ_CODEC_J2K));
     if (!codec)
         Invalid();
-    opj_set_info_handler(codec.get(), Silent, nullptr);
-    opj_set_warning_handler(codec.get(), Silent, nullptr);
-    opj_set_error_handler(codec.get(), Silent, nullptr);
     if (!opj_setup_encoder(codec.get(), &parameters, &image))
         Invalid();
     opj_codec_set_threads(codec.get(), 0);

@@ -5,6 +5,7 @@
 
 #include "GImageRowLimit.h"
 #include "GPNGRowPredictor.h"
+#include "GRowSurplus.h"
 #include "GSimpleException.h"
 
 namespace {
@@ -81,28 +82,10 @@ bool GPNGOptiDecode::DecodeAndAppendNextRow(GBuffer& out)
 
 int32_t GPNGOptiDecode::Read(GBuffer& out, int32_t max)
 {
-    out.Clear();
-    if (max < 1)
-        return -1;
-    // Decoded bytes beyond the last request first; rows are decoded only once
-    // they are gone, so the surplus is copied once per row, not per request.
-    const int32_t kept = std::min(max, mSurplus.GetLength() - mSurplusPos);
-    if (kept > 0) {
-        out.AppendByteArray(mSurplus.GetPtr() + mSurplusPos, kept);
-        mSurplusPos += kept;
-    }
-    if (out.GetLength() < max) {
-        mSurplus.Clear();
-        mSurplusPos = 0;
-        out.Allocate(int32_t(std::min<int64_t>(max, cReserveStep) + mRowLength));
-        while (out.GetLength() < max && DecodeAndAppendNextRow(out)) {
-        }
-        if (out.GetLength() > max) {
-            out.GetSubBuffer(mSurplus, max, out.GetLength() - max);
-            out.SetLength(max);
-        }
-    }
-    return out.GetLength() > 0 ? out.GetLength() : -1;
+    return GRowSurplus::Read(
+        out, max, mSurplus, mSurplusPos,
+        [&](int32_t) { return int32_t(std::min<int64_t>(max, cReserveStep) + mRowLength); },
+        [this](GBuffer& rows) { return DecodeAndAppendNextRow(rows); });
 }
 
 void GPNGOptiDecode::Reset()

@@ -27,6 +27,7 @@
 #include "GVPTSaveAsSupport.h"
 #include "GVPTSupportLayer.h"
 #include "StandIn.h"
+#include "TestIO.h"
 #include "TestSandbox.h"
 
 extern char** environ;
@@ -51,16 +52,13 @@ inline std::string PosixOf(const GPathName& path)
     return GQStringSupport::ToQString(path).toStdString();
 }
 
-inline std::string ReadWholeFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using TestIO::ReadWholeFile;
 
+// Unlike the shared helper, makes the folders the file goes in.
 inline void WriteWholeFile(const std::string& path, const std::string& bytes)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
+    TestIO::WriteWholeFile(path, bytes);
 }
 
 struct RunResult {

@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "TestIO.h"
+
 // The host program run as a second process on a plug-in module (the real one
 // by default) in the test's sandbox, under Qt's offscreen platform.
 struct HostRecord {
@@ -40,8 +42,6 @@ struct HostRunOptions {
 
 HostRun RunHost(const std::string& script, const HostRunOptions& options = HostRunOptions());
 
-std::string ReadWholeFile(const std::string& path);
-void WriteWholeFile(const std::string& path, const std::string& text);
-// Runs a program with an argument vector; its exit code (-1 when it did not
-// run or was killed) and its standard output.
-int RunProgram(const std::vector<std::string>& arguments, std::string* output = nullptr);
+using TestIO::ReadWholeFile;
+using TestIO::RunProgram;
+using TestIO::WriteWholeFile;

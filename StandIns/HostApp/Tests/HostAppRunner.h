@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "TestIO.h"
+
 // Runs the host program as a real second process in the test's sandbox, on
 // the test module, with Qt's offscreen platform.
 struct HostAppResult {
@@ -18,9 +20,6 @@ HostAppResult RunHostApp(const std::string& script,
                          const std::vector<std::pair<std::string, std::string>>& files = {},
                          const std::vector<std::string>& extra = {});
 
-// Runs a program with an argument vector; its exit code (-1 when it did not
-// run or was killed) and its standard output.
-int RunProgram(const std::vector<std::string>& arguments, std::string* output = nullptr);
-
-std::string ReadWholeFile(const std::string& path);
-void WriteWholeFile(const std::string& path, const std::string& text);
+using TestIO::ReadWholeFile;
+using TestIO::RunProgram;
+using TestIO::WriteWholeFile;

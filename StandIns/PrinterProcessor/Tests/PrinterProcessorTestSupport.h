@@ -36,6 +36,7 @@
 #include "GSessionInfo.h"
 #include "GString.h"
 #include "GUTF8Encoding.h"
+#include "TestIO.h"
 #include "TestSandbox.h"
 
 namespace PrinterProcessorTests {
@@ -53,16 +54,8 @@ inline GBuffer Bytes(const std::string& text)
     return GBuffer(reinterpret_cast<const unsigned char*>(text.data()), int32_t(text.size()));
 }
 
-inline std::string ReadWholeFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteWholeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using TestIO::ReadWholeFile;
+using TestIO::WriteWholeFile;
 
 // The names in a folder that end in ".job", sorted; other names (the
 // temporary ones) are left out.
