@@ -111,6 +111,10 @@ std::unique_ptr<JBIG2Bitmap> JBIG2Stream::DecodeGenericBitmap(bool mmr, int32_t 
                                                               bool tpgdon, const JBIG2Bitmap* skip,
                                                               const int32_t at[8], int64_t mmrDataLength)
 {
+    // Nothing to decode without pixels: a bitmap of width 0 and a forged
+    // height of 2^31 - 1 would otherwise cost a loop for each of its rows.
+    if (width == 0 || height == 0)
+        return std::make_unique<JBIG2Bitmap>(0, width, height);
     if (mmr)
         return DecodeMMRBitmap(width, height, mmrDataLength);
     return DecodeArithBitmap(width, height, templ, tpgdon, skip, at);

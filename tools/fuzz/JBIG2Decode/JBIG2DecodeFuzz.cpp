@@ -2,7 +2,8 @@
 // globals and page data (its share of 255 goes to the globals; 0: none).
 // Decoding never throws but for memory, and Reset decodes the page again
 // (not always to the same bytes: a refinement uses up a global region). The pixel limit is lowered so that a forged region size costs
-// milliseconds, not seconds.
+// milliseconds, not seconds, even in the sanitizer build (2^24 pixels of
+// arithmetic decoding took over ten seconds there).
 #include <string>
 
 #include "FuzzSupport.h"
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzSandbox();
     if (size < 1)
         return 0;
-    JBIG2Limits::SetMaxPixels(int64_t(1) << 24);
+    JBIG2Limits::SetMaxPixels(int64_t(1) << 20);
     const size_t rest = size - 1;
     const size_t globalsSize = rest * data[0] / 255;
     const uint8_t* globals = data + 1;
