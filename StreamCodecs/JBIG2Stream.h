@@ -11,6 +11,8 @@
 #include "JBIG2SegmentReader.h"
 #include "JBIG2StreamInput.h"
 
+class JBIG2SymbolDict;
+
 // A JBIG2 decoder for the embedded organisation: the segments of one page,
 // optionally preceded by global segments read once at construction. It
 // composes the page and hands it out byte by byte, inverted (0 black). Bad
@@ -65,6 +67,8 @@ private:
     bool ReadRegionInfo(RegionInfo& info);
     void ReadGenericRegion(const SegmentHeader& header, JBIG2SegmentList& list);
     void ReadRefinementRegion(const SegmentHeader& header, JBIG2SegmentList& list);
+    void ReadSymbolDict(const SegmentHeader& header, JBIG2SegmentList& list);
+    void ReadTextRegion(const SegmentHeader& header, JBIG2SegmentList& list);
     // An immediate region onto the page, or an intermediate one kept.
     void PutRegion(std::unique_ptr<JBIG2Bitmap> bitmap, const RegionInfo& info, bool immediate,
                    JBIG2SegmentList& list);
@@ -77,6 +81,35 @@ private:
 
     void ResetGenericStats(int templ, const JBIG2ContextStats* retained);
     void ResetRefinementStats(int templ, const JBIG2ContextStats* retained);
+    // All integer tables zeroed, IAID sized for the symbol code length.
+    void ResetIntStats(int codeLength);
+    // The smallest n with 2^n at least the count (0 below 2).
+    static int SymbolCodeLength(int64_t symbolCount);
+    // Appends the symbols of the referred-to symbol dictionaries, in order;
+    // `last` gets the last of them. False when they are over the limits.
+    bool CollectSymbols(const SegmentHeader& header, std::vector<const JBIG2Bitmap*>& symbols,
+                        const JBIG2SymbolDict** last) const;
+
+    // What text region decoding needs besides the coded data (T.88 6.4).
+    struct TextRegionParams {
+        int32_t width;
+        int32_t height;
+        uint32_t instances;
+        int logStrips;
+        const std::vector<const JBIG2Bitmap*>* symbols;
+        int codeLength;
+        int defaultPixel;
+        int op;
+        bool transposed;
+        int corner;  // 0 bottom-left, 1 top-left, 2 bottom-right, 3 top-right
+        int32_t dsOffset;
+        bool refine;
+        int refinementTemplate;
+        int32_t refinementAt[4];
+    };
+    // Text region decoding of T.88 6.4, arithmetic; null when the data asks
+    // for what cannot be (the segment then ends with nothing placed).
+    std::unique_ptr<JBIG2Bitmap> DecodeTextRegion(const TextRegionParams& params);
 
     // Generic region decoding of T.88 6.2; `at` holds the AT pixels as x1,
     // y1, x2, y2, ... An MMR data length of -1 reads the end-of-block pattern.
@@ -107,6 +140,20 @@ private:
     JBIG2ArithCoder mArith;
     JBIG2ContextStats mGenericStats;
     JBIG2ContextStats mRefinementStats;
+    JBIG2ContextStats mIADH;
+    JBIG2ContextStats mIADW;
+    JBIG2ContextStats mIAEX;
+    JBIG2ContextStats mIAAI;
+    JBIG2ContextStats mIADT;
+    JBIG2ContextStats mIAIT;
+    JBIG2ContextStats mIAFS;
+    JBIG2ContextStats mIADS;
+    JBIG2ContextStats mIARDX;
+    JBIG2ContextStats mIARDY;
+    JBIG2ContextStats mIARDW;
+    JBIG2ContextStats mIARDH;
+    JBIG2ContextStats mIARI;
+    JBIG2ContextStats mIAID;
     JBIG2MMRReader mMMR;
     std::unique_ptr<JBIG2StreamInput> mDataInput;
     std::unique_ptr<JBIG2StreamInput> mGlobalsInput;

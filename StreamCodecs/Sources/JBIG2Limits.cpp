@@ -6,10 +6,14 @@ namespace {
 const int64_t cDefaultMaxPixels = int64_t(1) << 30;
 const int64_t cDefaultMaxSide = (int64_t(1) << 31) - 1;
 const int64_t cDefaultMaxReferred = 65536;
+const int64_t cDefaultMaxSymbols = int64_t(1) << 20;
+const int64_t cDefaultMaxInstances = int64_t(1) << 22;
 
 std::atomic<int64_t> gMaxPixels{cDefaultMaxPixels};
 std::atomic<int64_t> gMaxSide{cDefaultMaxSide};
 std::atomic<int64_t> gMaxReferred{cDefaultMaxReferred};
+std::atomic<int64_t> gMaxSymbols{cDefaultMaxSymbols};
+std::atomic<int64_t> gMaxInstances{cDefaultMaxInstances};
 }  // namespace
 
 int64_t JBIG2Limits::GetMaxPixels()
@@ -43,11 +47,33 @@ void JBIG2Limits::SetMaxReferredSegments(int64_t count)
     gMaxReferred = count;
 }
 
+int64_t JBIG2Limits::GetMaxSymbols()
+{
+    return gMaxSymbols;
+}
+
+void JBIG2Limits::SetMaxSymbols(int64_t count)
+{
+    gMaxSymbols = count;
+}
+
+int64_t JBIG2Limits::GetMaxInstances()
+{
+    return gMaxInstances;
+}
+
+void JBIG2Limits::SetMaxInstances(int64_t count)
+{
+    gMaxInstances = count;
+}
+
 void JBIG2Limits::Restore()
 {
     gMaxPixels = cDefaultMaxPixels;
     gMaxSide = cDefaultMaxSide;
     gMaxReferred = cDefaultMaxReferred;
+    gMaxSymbols = cDefaultMaxSymbols;
+    gMaxInstances = cDefaultMaxInstances;
 }
 
 bool JBIG2Limits::BitmapFits(int64_t width, int64_t height)
