@@ -205,6 +205,119 @@ seeds["globals"] = split(page_info(50, 34) + generic_region(2, a, 0, 0, 0, 2, Tr
 seeds["no-page"] = split(generic_region(1, b, 0, 0, 0, 0, False))
 seeds["forged-sizes"] = split(page_info(20, 20) + segment(1, 38, region_info(0xFFFFFFFF, 5, 0, 0, 0) + b"\x01" +
                                                           b"\x55" * 40) + generic_region(2, b, 1, 1, 0, 0, False))
+# Symbol dictionaries and text regions (arithmetic, T.88 6.4 and 6.5).
+def integer(mq, stats, v, oob=False):
+    prev = [1]
+
+    def bit(b):
+        mq.encode(stats, prev[0], b)
+        prev[0] = (prev[0] << 1) | b if prev[0] < 256 else (((prev[0] << 1) | b) & 0x1FF) | 0x100
+
+    m = 0 if oob else abs(v)
+    bit(1 if oob or v < 0 else 0)
+    for n, (bits, base) in enumerate([(2, 0), (4, 4), (6, 20), (8, 84), (12, 340), (32, 4436)]):
+        if m < base + (1 << bits) or n == 5:
+            for _ in range(n):
+                bit(1)
+            if n < 5:
+                bit(0)
+            for i in reversed(range(bits)):
+                bit(((m - base) >> i) & 1)
+            return
+
+
+def iaid(mq, stats, length, v):
+    prev = 1
+    for i in reversed(range(length)):
+        b = (v >> i) & 1
+        mq.encode(stats, ("id", prev), b)
+        prev = (prev << 1) | b
+
+
+def code_length(n):
+    k = 0
+    while (1 << k) < n:
+        k += 1
+    return k
+
+
+def symbol_dict(number, symbols, t, runs, referred=(), page=1, inputs=0):
+    mq, gstats, ist = MQ(), {}, {q: {} for q in ("dh", "dw", "ex")}
+    order = sorted(symbols, key=len)
+    h = 0
+    i = 0
+    while i < len(order):
+        integer(mq, ist["dh"], len(order[i]) - h)
+        h, w = len(order[i]), 0
+        while i < len(order) and len(order[i]) == h:
+            integer(mq, ist["dw"], len(order[i][0]) - w)
+            w = len(order[i][0])
+            for y in range(h):
+                for x in range(w):
+                    cx = 0
+                    for e in TEMPLATES[t]:
+                        dx, dy = NOMINAL[t][int(e[1])] if isinstance(e, str) else e
+                        cx = (cx << 1) | pixel(order[i], x + dx, y + dy)
+                    mq.encode(gstats, cx, order[i][y][x])
+            i += 1
+        integer(mq, ist["dw"], 0, oob=True)
+    for r in runs:
+        integer(mq, ist["ex"], r)
+    exported = sum(runs[1::2])
+    head = struct.pack(">H", t << 10) + b"".join(struct.pack(">bb", *a) for a in NOMINAL[t])
+    data = head + struct.pack(">II", exported, len(symbols)) + mq.finish()
+    seg = struct.pack(">IBB", number, 0, len(referred) << 5) + bytes(referred)
+    return seg + struct.pack(">BI", page, len(data)) + data, order
+
+
+def text_region(number, w, h, symbols, placed, log_strips, corner, transposed, referred):
+    mq, st = MQ(), {q: {} for q in ("dt", "fs", "ds", "it", "id")}
+    strips = 1 << log_strips
+    items = []
+    for sid, x, y in placed:
+        sw, sh = len(symbols[sid][0]), len(symbols[sid])
+        s, tt = (x, y if corner & 1 else y + sh - 1) if not transposed else (y, x + sw - 1 if corner & 2 else x)
+        items.append((tt // strips, s, tt % strips, sid, sh if transposed else sw))
+    items.sort(key=lambda e: (e[0], e[1]))
+    integer(mq, st["dt"], 0)
+    strip, first = 0, 0
+    k = 0
+    while k < len(items):
+        integer(mq, st["dt"], items[k][0] - strip)
+        strip = items[k][0]
+        integer(mq, st["fs"], items[k][1] - first)
+        first = cur = items[k][1]
+        start = k
+        while k < len(items) and items[k][0] == strip:
+            _, s, curt, sid, ext = items[k]
+            if k > start:
+                integer(mq, st["ds"], s - cur)
+            if strips > 1:
+                integer(mq, st["it"], curt)
+            iaid(mq, st["id"], code_length(len(symbols)), sid)
+            cur = s + ext - 1
+            k += 1
+        integer(mq, st["ds"], 0, oob=True)
+    flags = log_strips << 2 | corner << 4 | (0x40 if transposed else 0)
+    data = region_info(w, h, 0, 0, 0) + struct.pack(">HI", flags, len(placed)) + mq.finish()
+    seg = struct.pack(">IBB", number, 6, len(referred) << 5) + bytes(referred)
+    return seg + struct.pack(">BI", 1, len(data)) + data
+
+
+glyphs = [drawing(3 + i % 5, 4 + (i * 3) % 7, 10 + i) for i in range(7)]
+rnd = random.Random(5)
+for t in range(4):
+    d, order = symbol_dict(1, glyphs, t, [0, len(glyphs)])
+    placed = [(rnd.randrange(len(order)), rnd.randrange(-3, 40), rnd.randrange(-3, 30)) for _ in range(20)]
+    seeds["text%d" % t] = split(page_info(44, 32) + d + text_region(2, 44, 32, order, placed, t, t, t % 2 == 1, (1,)))
+# Symbols from a dictionary in the globals and one on the page, with a
+# partial export from the second.
+gd, gorder = symbol_dict(1, glyphs[:4], 1, [0, 4], page=0)
+pd, porder = symbol_dict(2, glyphs[4:], 0, [1, 2], referred=(1,))
+both = gorder + porder[1:]
+placed = [(rnd.randrange(len(both)), rnd.randrange(40), rnd.randrange(28)) for _ in range(16)]
+seeds["text-globals"] = split(page_info(44, 32) + pd + text_region(3, 44, 32, both, placed, 1, 0, False, (1, 2)), gd)
+
 for name, data in seeds.items():
     with open(os.path.join(corpus, name), "wb") as f:
         f.write(data)
