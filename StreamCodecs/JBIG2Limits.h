@@ -26,6 +26,13 @@ public:
     static int64_t GetMaxInstances();
     static void SetMaxInstances(int64_t count);
 
+    // Lines of one code table segment (65,536 by default).
+    static int64_t GetMaxCodeTableLines();
+    static void SetMaxCodeTableLines(int64_t lines);
+    // Patterns of one pattern dictionary (65,536 by default).
+    static int64_t GetMaxPatterns();
+    static void SetMaxPatterns(int64_t patterns);
+
     // Back to the defaults.
     static void Restore();
 

@@ -6,6 +6,7 @@
 #include "JBIG2ArithCoder.h"
 #include "JBIG2Bitmap.h"
 #include "JBIG2ContextStats.h"
+#include "JBIG2HuffReader.h"
 #include "JBIG2MMRReader.h"
 #include "JBIG2SegmentList.h"
 #include "JBIG2SegmentReader.h"
@@ -41,6 +42,8 @@ public:
 
     // The page composed so far (null before a page information segment).
     const JBIG2Bitmap* GetPageBitmap() const { return mPageBitmap.get(); }
+    // A kept segment: the globals' first, then the page's; null when none.
+    JBIG2Segment* FindSegment(uint32_t number) const;
 
 private:
     struct RegionInfo {
@@ -69,6 +72,7 @@ private:
     void ReadRefinementRegion(const SegmentHeader& header, JBIG2SegmentList& list);
     void ReadSymbolDict(const SegmentHeader& header, JBIG2SegmentList& list);
     void ReadTextRegion(const SegmentHeader& header, JBIG2SegmentList& list);
+    void ReadCodeTable(const SegmentHeader& header, JBIG2SegmentList& list);
     // An immediate region onto the page, or an intermediate one kept.
     void PutRegion(std::unique_ptr<JBIG2Bitmap> bitmap, const RegionInfo& info, bool immediate,
                    JBIG2SegmentList& list);
@@ -76,7 +80,6 @@ private:
     // over the limits.
     bool GrowPage(int64_t bottom);
 
-    JBIG2Segment* FindSegment(uint32_t number) const;
     void DiscardSegment(const JBIG2Segment* segment);
 
     void ResetGenericStats(int templ, const JBIG2ContextStats* retained);
@@ -154,6 +157,7 @@ private:
     JBIG2ContextStats mIARDH;
     JBIG2ContextStats mIARI;
     JBIG2ContextStats mIAID;
+    JBIG2HuffReader mHuff;
     JBIG2MMRReader mMMR;
     std::unique_ptr<JBIG2StreamInput> mDataInput;
     std::unique_ptr<JBIG2StreamInput> mGlobalsInput;

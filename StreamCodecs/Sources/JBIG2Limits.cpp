@@ -8,12 +8,16 @@ const int64_t cDefaultMaxSide = (int64_t(1) << 31) - 1;
 const int64_t cDefaultMaxReferred = 65536;
 const int64_t cDefaultMaxSymbols = int64_t(1) << 20;
 const int64_t cDefaultMaxInstances = int64_t(1) << 22;
+const int64_t cDefaultMaxCodeTableLines = 65536;
+const int64_t cDefaultMaxPatterns = 65536;
 
 std::atomic<int64_t> gMaxPixels{cDefaultMaxPixels};
 std::atomic<int64_t> gMaxSide{cDefaultMaxSide};
 std::atomic<int64_t> gMaxReferred{cDefaultMaxReferred};
 std::atomic<int64_t> gMaxSymbols{cDefaultMaxSymbols};
 std::atomic<int64_t> gMaxInstances{cDefaultMaxInstances};
+std::atomic<int64_t> gMaxCodeTableLines{cDefaultMaxCodeTableLines};
+std::atomic<int64_t> gMaxPatterns{cDefaultMaxPatterns};
 }  // namespace
 
 int64_t JBIG2Limits::GetMaxPixels()
@@ -67,6 +71,26 @@ void JBIG2Limits::SetMaxInstances(int64_t count)
     gMaxInstances = count;
 }
 
+int64_t JBIG2Limits::GetMaxCodeTableLines()
+{
+    return gMaxCodeTableLines;
+}
+
+void JBIG2Limits::SetMaxCodeTableLines(int64_t lines)
+{
+    gMaxCodeTableLines = lines;
+}
+
+int64_t JBIG2Limits::GetMaxPatterns()
+{
+    return gMaxPatterns;
+}
+
+void JBIG2Limits::SetMaxPatterns(int64_t patterns)
+{
+    gMaxPatterns = patterns;
+}
+
 void JBIG2Limits::Restore()
 {
     gMaxPixels = cDefaultMaxPixels;
@@ -74,6 +98,8 @@ void JBIG2Limits::Restore()
     gMaxReferred = cDefaultMaxReferred;
     gMaxSymbols = cDefaultMaxSymbols;
     gMaxInstances = cDefaultMaxInstances;
+    gMaxCodeTableLines = cDefaultMaxCodeTableLines;
+    gMaxPatterns = cDefaultMaxPatterns;
 }
 
 bool JBIG2Limits::BitmapFits(int64_t width, int64_t height)

@@ -23,6 +23,7 @@ enum SegmentType : uint32_t {
     cImmediateRefinementRegion = 42,
     cImmediateLosslessRefinementRegion = 43,
     cPageInformation = 48,
+    cCodeTable = 53,
 };
 
 // Runs a decoding step; an allocation failure leaves as GMemoryException.
@@ -197,6 +198,9 @@ void JBIG2Stream::ReadSegment(const SegmentHeader& header, JBIG2SegmentList& lis
         break;
     case cPageInformation:
         ReadPageInfo();
+        break;
+    case cCodeTable:
+        ReadCodeTable(header, list);
         break;
     default:
         // End of stripe, profiles, extensions, end of page and of file, and
