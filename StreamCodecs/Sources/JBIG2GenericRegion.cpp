@@ -208,10 +208,11 @@ void PaintRow(uint8_t* row, const std::vector<int32_t>& changes, int32_t width)
 
 }  // namespace
 
-std::unique_ptr<JBIG2Bitmap> JBIG2Stream::DecodeMMRBitmap(int32_t width, int32_t height, int64_t mmrDataLength)
+std::unique_ptr<JBIG2Bitmap> JBIG2Stream::DecodeMMRBitmap(int32_t width, int32_t height, int64_t mmrDataLength,
+                                                          JBIG2SegmentReader* reader)
 {
     auto bitmap = std::make_unique<JBIG2Bitmap>(0, width, height);
-    mMMR.Reset(&mReader);
+    mMMR.Reset(reader ? reader : &mReader);
     // The reference line's changing elements (even ones start black), ended
     // by the width three times so that b1 and b2 always exist.
     std::vector<int32_t> reference{width, width, width};

@@ -196,6 +196,51 @@ std::vector<Case> EdgeCases()
                                  Segment(2, 6, {1}, TextRegionData(Whole(), 0, 0, 0, three, cOneOfEach, &region));
         cases.push_back({"DictionaryReferringToItself", data, region});
     }
+    // Identifier tables written by hand: run code 32 with 3 (262) after a
+    // length 5 gives 6 more lengths of 5, or fewer at the last symbol; a
+    // repeat before any length ends the segment.
+    for (size_t count : {7u, 4u, 0u}) {
+        std::vector<Picture> glyphs;
+        for (size_t i = 0; i < std::max<size_t>(count, 4); ++i) {
+            Picture g = JBIG2Fixtures::Drawing(3 + int32_t(i % 3), 5, uint32_t(20 + i));
+            g.Set(0, 0, 1);
+            glyphs.push_back(g);
+        }
+        std::stable_sort(glyphs.begin(), glyphs.end(), [](const Picture& a, const Picture& b) { return a.width < b.width; });
+        SymbolDictCoding dc;
+        dc.huffman = true;
+        std::vector<NewSymbol> symbols = AsNew(glyphs);
+        TextRegionCoding tc = Whole();
+        tc.huffman = true;
+        const bool repeatFirst = count == 0;
+        tc.idTable = [repeatFirst](BitWriter& out, size_t n) {
+            // Run codes 5 and 32 of length 1 ("0" and "1"), the rest unused.
+            for (int k = 0; k < 35; ++k)
+                out.Add(k == 5 || k == 32 ? 1 : 0, 4);
+            if (!repeatFirst)
+                out.AddCode("0");
+            out.AddCode("1");
+            out.Add(3, 2);
+            out.Align();
+            HuffCode id;
+            for (size_t i = 0; i < n; ++i) {
+                std::string code;
+                for (int b = 4; b >= 0; --b)
+                    code += char('0' + ((i >> b) & 1));
+                id.lines.push_back({code, 0, int64_t(i)});
+            }
+            return id;
+        };
+        std::vector<Instance> placed;
+        for (uint32_t i = 0; i < glyphs.size(); ++i)
+            placed.push_back(At(i, 1 + int64_t(i) * 6, 3 + int64_t(i) * 3));
+        Picture region;
+        const std::string data = Page() + Segment(1, 0, {}, SymbolDictData(dc, {}, symbols)) +
+                                 Segment(2, 6, {1}, TextRegionData(tc, 0, 0, 0, glyphs, placed, &region));
+        cases.push_back({count == 7 ? "RunCode262AfterLength5" : count == 4 ? "RunCode262AtTheLastSymbol"
+                                                                            : "RepeatCodeBeforeAnyLength",
+                         data, repeatFirst ? blank : region});
+    }
     return cases;
 }
 
@@ -304,6 +349,39 @@ std::vector<std::string> SymbolStreams()
     placed[1].rdw = 1;
     placed[1].refined = JBIG2Fixtures::Drawing(exported[1].width + 1, exported[1].height, 10);
     s.push_back(first + second + Segment(3, 6, {2}, TextRegionData(tc, 0, 0, 0, exported, placed)));
+    // Huffman: raw and MMR collective bitmaps, a user table, refinement.
+    for (bool mmr : {false, true}) {
+        SymbolDictCoding dc;
+        dc.huffman = true;
+        UserTable user;
+        user.lowest = 0;
+        user.highest = 64;
+        user.lines = {{2, 3}, {2, 4}, {2, 5}};
+        user.lowerLength = 3;
+        user.upperLength = 3;
+        std::string tables;
+        if (mmr) {
+            dc.mmr = [](const Picture& p) { return JBIG2Fixtures::Group4(p, false); };
+            dc.sizeTable = 1;
+            dc.userCodes.push_back(CodeFor(user));
+            tables = Segment(5, 53, {}, CodeTableData(user));
+        }
+        std::vector<NewSymbol> symbols = AsNew(three);
+        std::vector<Picture> out;
+        const std::string dict = Segment(1, 0, mmr ? std::vector<uint32_t>{5} : std::vector<uint32_t>{},
+                                         SymbolDictData(dc, {}, symbols, &out));
+        TextRegionCoding rc = Whole();
+        rc.huffman = true;
+        rc.refine = mmr;
+        rc.logStrips = 1;
+        std::vector<Instance> in = cOneOfEach;
+        if (mmr) {
+            in[1].refine = true;
+            in[1].rdw = 1;
+            in[1].refined = JBIG2Fixtures::Drawing(out[1].width + 1, out[1].height, 12);
+        }
+        s.push_back(Page() + tables + dict + Segment(2, 6, {1}, TextRegionData(rc, 0, 0, 0, out, in)));
+    }
     return s;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "JBIG2HuffmanEncoder.h"
 #include "JBIG2TestEncoder.h"
 
-// The test encoder's symbol side, arithmetic coding: IAID, text regions
+// The test encoder's symbol side, arithmetic or Huffman coding: IAID, text regions
 // (strips, corners, transposition, S offsets, refinement) and symbol
 // dictionaries (generic symbols, refinements, aggregates, export runs,
 // retained contexts), written from T.88 6.4 and 6.5.
@@ -48,17 +50,22 @@ struct TextRegionCoding {
     bool refine = false;
     int refinementTemplate = 0;
     int refinementAt[4] = {-1, -1, -1, -1};
-    // The first strip T value, coded before the first strip.
+    // The first strip T value, coded before the first strip (with Huffman
+    // at least what makes every delta T at least 1).
     int32_t firstDT = 0;
     // The instance count the segment announces, when not the number coded.
     int64_t announcedInstances = -1;
+    // Huffman coding: table selections as the flags have them (a value
+    // past the standard ones takes the next of `userCodes`, whose code
+    // table segments the region must refer to, in that order).
+    bool huffman = false;
+    int fsTable = 0, dsTable = 0, dtTable = 0;
+    int rdwTable = 0, rdhTable = 0, rdxTable = 0, rdyTable = 0, rsizeTable = 0;
+    std::vector<HuffCode> userCodes;
+    // Writes the symbol identifier table (for the symbol count given) and
+    // gives its codes, instead of the encoder's own choice.
+    std::function<HuffCode(BitWriter&, size_t)> idTable;
 };
-
-// Codes the instances (grouped into strips by T, ordered by S) and gives the
-// region they compose.
-Picture EncodeTextRegionBits(MQEncoder& enc, IntegerStats& stats, std::vector<uint8_t>& refinementStats,
-                             const TextRegionCoding& c, const std::vector<Picture>& symbols,
-                             const std::vector<Instance>& instances);
 
 // A text region segment's data at (x, y) with the external operator;
 // `region` gets what it composes.
@@ -91,6 +98,13 @@ struct SymbolDictCoding {
     // set apart.
     std::vector<uint32_t> exportRuns;
     int64_t announcedExports = -1;
+    // Huffman coding: table selections as the flags have them (past the
+    // standard ones, the next of `userCodes`); collective bitmaps raw, or
+    // MMR coded by `mmr` when it is set.
+    bool huffman = false;
+    int dhTable = 0, dwTable = 0, sizeTable = 0, countTable = 0;
+    std::vector<HuffCode> userCodes;
+    std::function<std::string(const Picture&)> mmr;
 };
 
 // Context tables a dictionary hands on to a later one.
@@ -123,6 +137,9 @@ struct Component {
 // distinct component once (template 0, height classes in order), then one
 // text region over the whole page placing them with OR (strips of 4,
 // bottom-left corner), then the end of the page.
-std::string TextPageStream(int32_t width, int32_t height, const std::vector<Component>& components);
+// With `huffman`, both segments use the standard tables (raw collective
+// bitmaps).
+std::string TextPageStream(int32_t width, int32_t height, const std::vector<Component>& components,
+                           bool huffman = false);
 
 }  // namespace JBIG2TestEncoder

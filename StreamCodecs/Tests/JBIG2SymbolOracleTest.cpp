@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <functional>
 #include <map>
 #include <random>
@@ -45,7 +46,7 @@ Picture Glyph(int32_t w, int32_t h, uint32_t seed)
     return p;
 }
 
-// Glyphs in height classes: heights drawn from a few, sorted by height.
+// Glyphs in height classes: heights drawn from a few.
 std::vector<Picture> Glyphs(size_t n, uint32_t seed)
 {
     std::mt19937 gen(seed);
@@ -53,7 +54,11 @@ std::vector<Picture> Glyphs(size_t n, uint32_t seed)
     std::vector<Picture> glyphs;
     for (size_t i = 0; i < n; ++i)
         glyphs.push_back(Glyph(2 + int32_t(gen() % 14), cHeights[gen() % 5], seed * 100 + uint32_t(i)));
-    std::stable_sort(glyphs.begin(), glyphs.end(), [](const Picture& a, const Picture& b) { return a.height < b.height; });
+    // By height, then width: Huffman's standard width differences are never
+    // negative.
+    std::stable_sort(glyphs.begin(), glyphs.end(), [](const Picture& a, const Picture& b) {
+        return a.height != b.height ? a.height < b.height : a.width < b.width;
+    });
     return glyphs;
 }
 
@@ -366,6 +371,180 @@ Fixture TwoDictionaries()
     return f;
 }
 
+// A user table over -8 .. 111 in five lines, with both range lines and
+// optionally OOB.
+UserTable Wide(bool oob)
+{
+    UserTable t;
+    t.lowest = -8;
+    t.highest = 112;
+    t.lines = {{3, 3}, {3, 3}, {3, 4}, {3, 5}, {3, 6}};
+    t.lowerLength = 4;
+    t.upperLength = 4;
+    t.oob = oob;
+    t.oobLength = oob ? 4 : 0;
+    t.prefixBits = 3;
+    t.rangeBits = 3;
+    return t;
+}
+
+// Huffman-coded dictionary and region with the tables the selections name;
+// `user` puts code table segments (numbers 10 up) before them for every
+// selection past the standard ones.
+struct HuffmanChoice {
+    int dh = 0, dw = 0, size = 0;
+    bool mmr = false;
+    int fs = 0, ds = 0, dt = 0;
+    int logStrips = 0, corner = 1;
+    bool transposed = false;
+    int32_t dsOffset = 0;
+};
+
+Fixture HuffmanPage(const HuffmanChoice& h, uint32_t seed)
+{
+    Fixture f;
+    f.data = Page(90, 64);
+    uint32_t number = 10;
+    std::vector<uint32_t> dictTables, regionTables;
+    SymbolDictCoding dc;
+    dc.huffman = true;
+    dc.dhTable = h.dh;
+    dc.dwTable = h.dw;
+    dc.sizeTable = h.size;
+    auto user = [&](bool oob, std::vector<HuffCode>& codes, std::vector<uint32_t>& refs) {
+        const UserTable t = Wide(oob);
+        f.data += Segment(number, 53, {}, CodeTableData(t));
+        codes.push_back(CodeFor(t));
+        refs.push_back(number++);
+    };
+    if (h.dh == 3)
+        user(false, dc.userCodes, dictTables);
+    if (h.dw == 3)
+        user(true, dc.userCodes, dictTables);
+    if (h.size == 1)
+        user(false, dc.userCodes, dictTables);
+    if (h.mmr)
+        dc.mmr = [](const Picture& p) { return JBIG2Fixtures::Group4(p, false); };
+    std::vector<NewSymbol> symbols = AsGeneric(Glyphs(12, seed));
+    std::vector<Picture> exported;
+    f.data += Segment(1, 0, dictTables, SymbolDictData(dc, {}, symbols, &exported));
+    TextRegionCoding tc;
+    tc.huffman = true;
+    tc.width = 80;
+    tc.height = 50;
+    tc.fsTable = h.fs;
+    tc.dsTable = h.ds;
+    tc.dtTable = h.dt;
+    tc.logStrips = h.logStrips;
+    tc.corner = h.corner;
+    tc.transposed = h.transposed;
+    tc.dsOffset = h.dsOffset;
+    regionTables.push_back(1);
+    if (h.fs == 3)
+        user(false, tc.userCodes, regionTables);
+    if (h.ds == 3)
+        user(true, tc.userCodes, regionTables);
+    if (h.dt == 3)
+        user(false, tc.userCodes, regionTables);
+    Picture region;
+    f.data += Segment(2, 6, regionTables,
+                      TextRegionData(tc, 5, 7, 0, exported, Scatter(40, exported, 80, 50, seed + 1), &region));
+    f.expected = Picture(90, 64);
+    Compose(f.expected, region, 5, 7, 0);
+    return f;
+}
+
+// Huffman-coded refinement: refined instances in a region (its own tables
+// for the differences and the size), and a dictionary refining (one
+// instance) and, with `several`, aggregating another's symbols.
+Fixture HuffmanRefinement(int templ, bool userSize, bool several)
+{
+    std::vector<NewSymbol> base = AsGeneric(Glyphs(6, 150 + uint32_t(templ)));
+    std::vector<Picture> inputs;
+    SymbolDictCoding first;
+    first.huffman = true;
+    Fixture f;
+    f.data = Page(90, 64) + Segment(1, 0, {}, SymbolDictData(first, {}, base, &inputs));
+    SymbolDictCoding dc;
+    dc.huffman = true;
+    dc.refAgg = true;
+    dc.refinementTemplate = templ;
+    std::mt19937 gen(11 + uint32_t(templ));
+    std::vector<NewSymbol> made;
+    for (uint32_t i = 0; i < 4; ++i) {
+        NewSymbol s;
+        s.kind = NewSymbol::cRefinement;
+        s.id = i;
+        s.rdx = int32_t(gen() % 3) - 1;
+        s.rdy = int32_t(gen() % 3) - 1;
+        s.bitmap = Varied(inputs[i], 1, 0, i + 20);
+        made.push_back(s);
+    }
+    for (uint32_t k = 0; several && k < 2; ++k) {
+        NewSymbol s;
+        s.kind = NewSymbol::cAggregate;
+        s.bitmap = Picture(26, 18);
+        for (uint32_t j = 0; j < 3; ++j) {
+            Instance in;
+            in.id = uint32_t(gen() % (inputs.size() + 4));
+            in.x = int64_t(j) * 8;
+            in.y = int64_t(gen() % 5);
+            if (j == 2 && templ == 1) {
+                const Picture& ref = in.id < inputs.size() ? inputs[in.id] : made[in.id - inputs.size()].bitmap;
+                in.refine = true;
+                in.rdh = 1;
+                in.refined = Varied(ref, 0, 1, 60 + k);
+            }
+            s.instances.push_back(in);
+        }
+        made.push_back(s);
+    }
+    std::vector<Picture> exported;
+    f.data += Segment(2, 0, {1}, SymbolDictData(dc, inputs, made, &exported));
+    TextRegionCoding tc;
+    tc.huffman = true;
+    tc.width = 80;
+    tc.height = 50;
+    tc.refine = true;
+    tc.refinementTemplate = templ;
+    tc.refinementAt[0] = -2;
+    tc.refinementAt[1] = -1;
+    tc.refinementAt[2] = 1;
+    tc.refinementAt[3] = 1;
+    tc.rdwTable = 0;
+    tc.rdhTable = 1;
+    tc.rdxTable = 1;
+    tc.rdyTable = 0;
+    std::vector<uint32_t> refs{2};
+    if (userSize) {
+        UserTable t = Wide(false);
+        t.lowest = 0;
+        t.highest = 120;
+        f.data += Segment(20, 53, {}, CodeTableData(t));
+        tc.rsizeTable = 1;
+        tc.userCodes.push_back(CodeFor(t));
+        refs.push_back(20);
+    }
+    std::vector<Instance> placed = Scatter(20, exported, 80, 50, 12);
+    for (size_t i = 1; i < placed.size(); i += 2) {
+        Instance& in = placed[i];
+        const Picture& s = exported[in.id];
+        in.refine = true;
+        in.rdw = int32_t(gen() % 3) - 1;
+        in.rdh = int32_t(gen() % 3) - 1;
+        in.rdx = int32_t(gen() % 3) - 1;
+        in.rdy = 0;
+        if (s.width + in.rdw < 1 || s.height + in.rdh < 1)
+            in.rdw = in.rdh = 0;
+        in.refined = Varied(s, in.rdw, in.rdh, uint32_t(i) + 70);
+    }
+    Picture region;
+    f.data += Segment(3, 6, refs, TextRegionData(tc, 5, 7, 0, exported, placed, &region));
+    f.expected = Picture(90, 64);
+    Compose(f.expected, region, 5, 7, 0);
+    return f;
+}
+
 struct Case {
     std::string name;
     std::function<Fixture()> make;
@@ -406,6 +585,38 @@ std::vector<Case> Cases()
                          [t] { return Aggregation(t, true, t == 1); }});
     }
     cases.push_back({"PartialExports", PartialExports});
+    {
+        HuffmanChoice h;
+        cases.push_back({"HuffmanStandardRaw", [h] { return HuffmanPage(h, 160); }});
+        h.mmr = true;
+        cases.push_back({"HuffmanStandardMMR", [h] { return HuffmanPage(h, 161); }});
+        HuffmanChoice other;
+        other.dh = 1;
+        other.dw = 1;
+        other.fs = 1;
+        other.ds = 1;
+        other.dt = 1;
+        other.logStrips = 1;
+        other.corner = 0;
+        cases.push_back({"HuffmanOtherStandardTables", [other] { return HuffmanPage(other, 162); }});
+        // Delta S in B.9 here: jbig2dec reads B.10's OOB otherwise (see
+        // JBIG2SymbolSource.TableB10Values).
+        other.ds = 1;
+        other.dt = 2;
+        other.logStrips = 3;
+        other.corner = 3;
+        other.transposed = true;
+        other.dsOffset = -3;
+        cases.push_back({"HuffmanThirdStandardTables", [other] { return HuffmanPage(other, 163); }});
+        HuffmanChoice user;
+        user.dh = user.dw = 3;
+        user.size = 1;
+        user.mmr = true;
+        user.fs = user.ds = user.dt = 3;
+        user.logStrips = 2;
+        cases.push_back({"HuffmanUserTables", [user] { return HuffmanPage(user, 164); }});
+    }
+
     cases.push_back({"TwoDictionariesOneGlobal", TwoDictionaries});
     return cases;
 }
@@ -432,6 +643,64 @@ void CheckAgainstSource(const Fixture& f)
 TEST(JBIG2SymbolSource, RefinedInstanceInsideAggregateTemplate0)
 {
     CheckAgainstSource(Aggregation(0, true, true));
+}
+
+// Huffman-coded refinements, each an arithmetic part of the size that
+// precedes it: jbig2dec decodes their bitmaps otherwise, and reads a
+// symbol identifier table before a Huffman-coded aggregate (identifiers
+// there are raw bits of the symbol code length).
+TEST(JBIG2SymbolSource, HuffmanRefinementAndAggregation)
+{
+    for (int t = 0; t < 2; ++t)
+        for (bool several : {false, true}) {
+            SCOPED_TRACE(std::to_string(t) + (several ? " several" : " one"));
+            CheckAgainstSource(HuffmanRefinement(t, t == 1, several));
+        }
+}
+
+// Delta S in table B.10 over many strips, each ended by its OOB.
+TEST(JBIG2SymbolSource, HuffmanTableB10AcrossStrips)
+{
+    HuffmanChoice h;
+    h.ds = 2;
+    h.logStrips = 1;
+    for (uint32_t seed : {170u, 171u})
+        CheckAgainstSource(HuffmanPage(h, seed));
+}
+
+// Every line of B.10 as delta S, one strip. jbig2dec reads this table's
+// OOB and its line 134 to 165 otherwise than their codes in T.88, so these
+// are checked against the source.
+TEST(JBIG2SymbolSource, TableB10Values)
+{
+    std::vector<NewSymbol> symbols = AsGeneric(Glyphs(3, 5));
+    SymbolDictCoding dc;
+    dc.huffman = true;
+    std::vector<Picture> exported;
+    const std::string dict = Page(4000, 64) + Segment(1, 0, {}, SymbolDictData(dc, {}, symbols, &exported));
+    // Each line's ends, the lower and the upper range.
+    for (int32_t v : {-40, -22, -21, -6, -5, -4, -3, -2, 1, 2, 3, 4, 5, 6, 69, 70, 101, 102, 133, 134, 165, 166, 229,
+                      230, 293, 294, 421, 422, 549, 550, 805, 806, 1317, 1318, 3365, 3366, 3400}) {
+        SCOPED_TRACE(v);
+        TextRegionCoding tc;
+        tc.huffman = true;
+        tc.width = 4000;
+        tc.height = 50;
+        tc.dsTable = 2;
+        std::vector<Instance> in(3);
+        for (uint32_t k = 0; k < 3; ++k) {
+            in[k].id = k;
+            in[k].y = 10;
+        }
+        in[0].x = 60;
+        in[1].x = 60 + exported[0].width - 1 + v;
+        in[2].x = std::max(in[0].x, in[1].x) + 40;
+        Picture region;
+        const std::string data = dict + Segment(2, 6, {1}, TextRegionData(tc, 0, 0, 0, exported, in, &region));
+        Picture expected(4000, 64);
+        Compose(expected, region, 0, 0, 0);
+        EXPECT_TRUE(FromFilterOutput(JBIG2Fixtures::FilterOutput(data), 4000, 64) == expected);
+    }
 }
 
 TEST(JBIG2SymbolSource, RetainedContextsCarryOver)
@@ -483,16 +752,19 @@ std::vector<Component> Components(const Picture& page)
     return out;
 }
 
-// The eight CCITT charts as text pages: every connected component a symbol.
-TEST(JBIG2SymbolOracleTextPages, EightChartsArithmetic)
+// The eight CCITT charts as text pages: every connected component a symbol,
+// arithmetic and Huffman coded.
+TEST(JBIG2SymbolOracleTextPages, EightChartsInBothCodings)
 {
     for (int chart = 1; chart <= 8; ++chart) {
-        SCOPED_TRACE("chart " + std::to_string(chart));
         Picture p;
         ASSERT_TRUE(JBIG2Fixtures::Chart(chart, p));
         const std::vector<Component> components = Components(p);
         ASSERT_GT(components.size(), 10u);
-        CheckAgainstOracle(TextPageStream(p.width, p.height, components), "", p);
+        for (bool huffman : {false, true}) {
+            SCOPED_TRACE("chart " + std::to_string(chart) + (huffman ? " Huffman" : " arithmetic"));
+            CheckAgainstOracle(TextPageStream(p.width, p.height, components, huffman), "", p);
+        }
     }
 }
 
