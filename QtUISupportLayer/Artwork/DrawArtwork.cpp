@@ -1,12 +1,15 @@
-// Draws the kit's artwork images for the position widgets and the pager into
-// the folder given as the only argument: the nine anchor squares and their
-// highlighted twins, an open and a closed lock, and four arrows. The images
-// are the kit's own, drawn from shapes; none is kept in the repository.
+// Draws the kit's artwork images for the position widgets, the pager and the
+// wizard into the folder given as the only argument: the nine anchor squares
+// and their highlighted twins, an open and a closed lock, four arrows and the
+// wizard's side picture. The images are the kit's own, drawn from shapes;
+// none is kept in the repository.
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 #include <QString>
 
 #include <cstdio>
@@ -94,6 +97,29 @@ QImage ArrowImage(bool right, bool bar)
     return image;
 }
 
+// The wizard's side picture: a dusk gradient with a few rising rings, in
+// the proportions the wizard scales down to its side.
+QImage WizardPicture()
+{
+    QImage image(620, 440, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 440);
+    sky.setColorAt(0, QColor(24, 40, 96));
+    sky.setColorAt(1, QColor(96, 160, 224));
+    painter.fillRect(image.rect(), sky);
+    painter.setBrush(Qt::NoBrush);
+    for (int ring = 0; ring < 5; ++ring) {
+        painter.setPen(QPen(QColor(255, 255, 255, 160 - ring * 25), 6));
+        const int radius = 60 + ring * 45;
+        painter.drawEllipse(QPoint(310, 440), radius, radius);
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 200, 64));
+    painter.drawEllipse(QPoint(310, 300), 36, 36);
+    return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -118,5 +144,7 @@ int main(int argc, char** argv)
     written &= Save(ArrowImage(false, false), folder, QStringLiteral("Gau_prev.png"));
     written &= Save(ArrowImage(true, false), folder, QStringLiteral("Gau_next.png"));
     written &= Save(ArrowImage(true, true), folder, QStringLiteral("Gau_last.png"));
+    written &= WizardPicture().save(folder.filePath(QStringLiteral("GQUIWizardWin620x440.bmp")),
+                                    "BMP");
     return written ? 0 : 1;
 }

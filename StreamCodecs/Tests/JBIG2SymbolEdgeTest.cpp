@@ -213,7 +213,7 @@ std::vector<Case> EdgeCases()
         TextRegionCoding tc = Whole();
         tc.huffman = true;
         const bool repeatFirst = count == 0;
-        tc.idTable = [repeatFirst](BitWriter& out, size_t n) {
+        tc.idTable = [repeatFirst](HuffBits& out, size_t n) {
             // Run codes 5 and 32 of length 1 ("0" and "1"), the rest unused.
             for (int k = 0; k < 35; ++k)
                 out.Add(k == 5 || k == 32 ? 1 : 0, 4);
@@ -364,7 +364,7 @@ std::vector<std::string> SymbolStreams()
             dc.mmr = [](const Picture& p) { return JBIG2Fixtures::Group4(p, false); };
             dc.sizeTable = 1;
             dc.userCodes.push_back(CodeFor(user));
-            tables = Segment(5, 53, {}, CodeTableData(user));
+            tables = Segment(5, 53, {}, UserTableData(user));
         }
         std::vector<NewSymbol> symbols = AsNew(three);
         std::vector<Picture> out;

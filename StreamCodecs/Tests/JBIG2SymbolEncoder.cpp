@@ -121,7 +121,7 @@ struct HuffTables {
 
 class HuffSink : public TextSink {
 public:
-    HuffSink(BitWriter& out, const HuffTables& t, std::vector<uint8_t>& refinement, const TextRegionCoding& c)
+    HuffSink(HuffBits& out, const HuffTables& t, std::vector<uint8_t>& refinement, const TextRegionCoding& c)
         : mOut(out), mT(t), mRefinement(refinement), mC(c)
     {
     }
@@ -151,7 +151,7 @@ public:
     }
 
 private:
-    BitWriter& mOut;
+    HuffBits& mOut;
     const HuffTables& mT;
     std::vector<uint8_t>& mRefinement;
     const TextRegionCoding& mC;
@@ -237,7 +237,7 @@ const HuffCode* Pick(int selection, std::initializer_list<int> standard, const s
 // The identifier table: used symbols get codes of one length, the others
 // none; the lengths go out as run codes, themselves coded by a table whose
 // 35 lengths come first.
-HuffCode WriteIdTable(BitWriter& out, size_t symbols, const std::vector<Instance>& instances)
+HuffCode WriteIdTable(HuffBits& out, size_t symbols, const std::vector<Instance>& instances)
 {
     std::vector<bool> used(symbols, false);
     size_t usedCount = 0;
@@ -345,7 +345,7 @@ std::string TextRegionData(const TextRegionCoding& c, int32_t x, int32_t y, int 
         tableFlags = uint32_t(c.fsTable) | uint32_t(c.dsTable) << 2 | uint32_t(c.dtTable) << 4 |
                      uint32_t(c.rdwTable) << 6 | uint32_t(c.rdhTable) << 8 | uint32_t(c.rdxTable) << 10 |
                      uint32_t(c.rdyTable) << 12 | uint32_t(c.rsizeTable) << 14;
-        BitWriter out;
+        HuffBits out;
         const HuffCode id =
             c.idTable ? c.idTable(out, symbols.size()) : WriteIdTable(out, symbols.size(), instances);
         t.id = &id;
@@ -407,7 +407,7 @@ std::string SymbolDictData(const SymbolDictCoding& c, const std::vector<Picture>
                            std::vector<NewSymbol>& newSymbols, std::vector<Picture>* exported, RetainedStats* retained)
 {
     MQEncoder enc;
-    BitWriter bits;
+    HuffBits bits;
     const int codeLength = CodeLength(inputSymbols.size() + newSymbols.size());
     IntegerStats stats(codeLength);
     std::vector<uint8_t> generic(size_t(1) << (c.templ == 0 ? 16 : c.templ == 1 ? 13 : 10), 0);

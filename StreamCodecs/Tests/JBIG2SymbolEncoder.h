@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "JBIG2HuffmanEncoder.h"
+#include "JBIG2TableEncoder.h"
 #include "JBIG2TestEncoder.h"
 
 // The test encoder's symbol side, arithmetic or Huffman coding: IAID, text regions
@@ -64,7 +64,7 @@ struct TextRegionCoding {
     std::vector<HuffCode> userCodes;
     // Writes the symbol identifier table (for the symbol count given) and
     // gives its codes, instead of the encoder's own choice.
-    std::function<HuffCode(BitWriter&, size_t)> idTable;
+    std::function<HuffCode(HuffBits&, size_t)> idTable;
 };
 
 // A text region segment's data at (x, y) with the external operator;

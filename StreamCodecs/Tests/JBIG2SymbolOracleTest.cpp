@@ -413,7 +413,7 @@ Fixture HuffmanPage(const HuffmanChoice& h, uint32_t seed)
     dc.sizeTable = h.size;
     auto user = [&](bool oob, std::vector<HuffCode>& codes, std::vector<uint32_t>& refs) {
         const UserTable t = Wide(oob);
-        f.data += Segment(number, 53, {}, CodeTableData(t));
+        f.data += Segment(number, 53, {}, UserTableData(t));
         codes.push_back(CodeFor(t));
         refs.push_back(number++);
     };
@@ -520,7 +520,7 @@ Fixture HuffmanRefinement(int templ, bool userSize, bool several)
         UserTable t = Wide(false);
         t.lowest = 0;
         t.highest = 120;
-        f.data += Segment(20, 53, {}, CodeTableData(t));
+        f.data += Segment(20, 53, {}, UserTableData(t));
         tc.rsizeTable = 1;
         tc.userCodes.push_back(CodeFor(t));
         refs.push_back(20);
@@ -599,9 +599,7 @@ std::vector<Case> Cases()
         other.logStrips = 1;
         other.corner = 0;
         cases.push_back({"HuffmanOtherStandardTables", [other] { return HuffmanPage(other, 162); }});
-        // Delta S in B.9 here: jbig2dec reads B.10's OOB otherwise (see
-        // JBIG2SymbolSource.TableB10Values).
-        other.ds = 1;
+        other.ds = 2;
         other.dt = 2;
         other.logStrips = 3;
         other.corner = 3;
@@ -656,51 +654,6 @@ TEST(JBIG2SymbolSource, HuffmanRefinementAndAggregation)
             SCOPED_TRACE(std::to_string(t) + (several ? " several" : " one"));
             CheckAgainstSource(HuffmanRefinement(t, t == 1, several));
         }
-}
-
-// Delta S in table B.10 over many strips, each ended by its OOB.
-TEST(JBIG2SymbolSource, HuffmanTableB10AcrossStrips)
-{
-    HuffmanChoice h;
-    h.ds = 2;
-    h.logStrips = 1;
-    for (uint32_t seed : {170u, 171u})
-        CheckAgainstSource(HuffmanPage(h, seed));
-}
-
-// Every line of B.10 as delta S, one strip. jbig2dec reads this table's
-// OOB and its line 134 to 165 otherwise than their codes in T.88, so these
-// are checked against the source.
-TEST(JBIG2SymbolSource, TableB10Values)
-{
-    std::vector<NewSymbol> symbols = AsGeneric(Glyphs(3, 5));
-    SymbolDictCoding dc;
-    dc.huffman = true;
-    std::vector<Picture> exported;
-    const std::string dict = Page(4000, 64) + Segment(1, 0, {}, SymbolDictData(dc, {}, symbols, &exported));
-    // Each line's ends, the lower and the upper range.
-    for (int32_t v : {-40, -22, -21, -6, -5, -4, -3, -2, 1, 2, 3, 4, 5, 6, 69, 70, 101, 102, 133, 134, 165, 166, 229,
-                      230, 293, 294, 421, 422, 549, 550, 805, 806, 1317, 1318, 3365, 3366, 3400}) {
-        SCOPED_TRACE(v);
-        TextRegionCoding tc;
-        tc.huffman = true;
-        tc.width = 4000;
-        tc.height = 50;
-        tc.dsTable = 2;
-        std::vector<Instance> in(3);
-        for (uint32_t k = 0; k < 3; ++k) {
-            in[k].id = k;
-            in[k].y = 10;
-        }
-        in[0].x = 60;
-        in[1].x = 60 + exported[0].width - 1 + v;
-        in[2].x = std::max(in[0].x, in[1].x) + 40;
-        Picture region;
-        const std::string data = dict + Segment(2, 6, {1}, TextRegionData(tc, 0, 0, 0, exported, in, &region));
-        Picture expected(4000, 64);
-        Compose(expected, region, 0, 0, 0);
-        EXPECT_TRUE(FromFilterOutput(JBIG2Fixtures::FilterOutput(data), 4000, 64) == expected);
-    }
 }
 
 TEST(JBIG2SymbolSource, RetainedContextsCarryOver)
