@@ -1,8 +1,9 @@
 // The JBIG2 filter against the jbig2dec library in embedded mode, on the
 // eight CCITT test charts of jbigkit-testdata (1728 x 2376 pixels each), each
 // page coded once as a template-0 region with TPGDON, once as an MMR region
-// (libtiff's Group 4 code) and once as a text page (every 8-connected
-// component a symbol of one dictionary, placed by one text region). Both decode the same stream from memory
+// (libtiff's Group 4 code) and as a text page in both codings (every
+// 8-connected component a symbol of one dictionary, placed by one text
+// region). Both decode the same stream from memory
 // into a whole page. Run with --benchmark_repetitions to get medians.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -188,11 +189,11 @@ std::vector<JBIG2TestEncoder::Component> Components(const Picture& p)
     return out;
 }
 
-// Chart n as a text page.
-const Stream& TextStream(int n)
+// Chart n as a text page, arithmetic or Huffman coded.
+const Stream& TextStream(int n, bool huffman)
 {
-    static std::vector<Stream> streams(8);
-    Stream& s = streams[size_t(n - 1)];
+    static std::vector<Stream> streams(16);
+    Stream& s = streams[size_t((n - 1) * 2 + (huffman ? 1 : 0))];
     if (!s.data.empty())
         return s;
     const std::string pbm = TempPath("chart.pbm");
@@ -203,7 +204,7 @@ const Stream& TextStream(int n)
         abort();
     }
     std::remove(pbm.c_str());
-    s.data = JBIG2TestEncoder::TextPageStream(p.width, p.height, Components(p));
+    s.data = JBIG2TestEncoder::TextPageStream(p.width, p.height, Components(p), huffman);
     s.pageBytes = size_t(p.height) * size_t((p.width + 7) / 8);
     return s;
 }
@@ -259,11 +260,19 @@ void BM_JBIG2MMR_Jbig2dec(benchmark::State& state)
 }
 void BM_JBIG2Text_Ours(benchmark::State& state)
 {
-    Ours(state, TextStream(int(state.range(0))));
+    Ours(state, TextStream(int(state.range(0)), false));
 }
 void BM_JBIG2Text_Jbig2dec(benchmark::State& state)
 {
-    Peer(state, TextStream(int(state.range(0))));
+    Peer(state, TextStream(int(state.range(0)), false));
+}
+void BM_JBIG2TextHuffman_Ours(benchmark::State& state)
+{
+    Ours(state, TextStream(int(state.range(0)), true));
+}
+void BM_JBIG2TextHuffman_Jbig2dec(benchmark::State& state)
+{
+    Peer(state, TextStream(int(state.range(0)), true));
 }
 
 BENCHMARK(BM_JBIG2Generic_Ours)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
@@ -272,5 +281,7 @@ BENCHMARK(BM_JBIG2MMR_Ours)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JBIG2MMR_Jbig2dec)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JBIG2Text_Ours)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JBIG2Text_Jbig2dec)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JBIG2TextHuffman_Ours)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JBIG2TextHuffman_Jbig2dec)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
