@@ -22,7 +22,8 @@ public:
     // share the pixel bound between them.
     static int64_t GetMaxSymbols();
     static void SetMaxSymbols(int64_t count);
-    // Symbol instances of one text region (2^22 by default).
+    // Symbol instances of one text region (2^22 by default). The symbols a
+    // region places cover at most four times the pixel bound in all.
     static int64_t GetMaxInstances();
     static void SetMaxInstances(int64_t count);
 

@@ -218,6 +218,10 @@ std::unique_ptr<JBIG2Bitmap> JBIG2Stream::DecodeTextRegion(const TextRegionParam
             return;
         value = int32_t(u);
     };
+    // Forged counts of large symbols would repeat the same work for ever:
+    // the pixels one region places (clipped to it) stay within four times
+    // the pixel bound; past that the segment ends.
+    int64_t budget = 4 * JBIG2Limits::GetMaxPixels();
     decode(p.dtTable, mIADT, dt);
     int64_t stripT = -int64_t(dt) * strips;
     int64_t firstS = 0;
@@ -303,6 +307,10 @@ std::unique_ptr<JBIG2Bitmap> JBIG2Stream::DecodeTextRegion(const TextRegionParam
                 x = right ? t - (w - 1) : t;
                 curS += h - 1;
             }
+            const int64_t coveredWidth = std::min<int64_t>(x + w, p.width) - std::max<int64_t>(x, 0);
+            const int64_t coveredHeight = std::min<int64_t>(y + h, p.height) - std::max<int64_t>(y, 0);
+            if (coveredWidth > 0 && coveredHeight > 0 && (budget -= coveredWidth * coveredHeight) < 0)
+                return nullptr;
             region->Combine(*symbol, x, y, p.op);
             ++placed;
         }

@@ -313,6 +313,29 @@ TEST(JBIG2SymbolLimits, SymbolsAndInstancesOverTheLimitsArePassedOver)
     EXPECT_TRUE(page == blank);
 }
 
+// The symbols one region places cover at most four times the pixel bound:
+// four placements of a page-sized symbol fit, a fifth ends the segment.
+TEST(JBIG2SymbolLimits, PlacedPixelsOfARegionAreBounded)
+{
+    const std::vector<Picture> solid = {Solid(cW, cH)};
+    std::vector<NewSymbol> symbols = AsNew(solid);
+    const std::string dict = Segment(1, 0, {}, SymbolDictData(SymbolDictCoding(), {}, symbols));
+    for (size_t count : {4u, 5u}) {
+        TextRegionCoding tc = Whole();
+        std::vector<Instance> placed;
+        for (size_t i = 0; i < count; ++i)
+            placed.push_back(At(0, 0, 0));
+        Picture region;
+        const std::string data = Page() + dict + Segment(2, 6, {1}, TextRegionData(tc, 0, 0, 0, solid, placed, &region));
+        JBIG2Limits::SetMaxPixels(int64_t(cW) * cH);
+        const Picture page = FromFilterOutput(JBIG2Fixtures::FilterOutput(data), cW, cH);
+        JBIG2Limits::Restore();
+        // Four placements make the page black; with a fifth nothing is placed.
+        EXPECT_TRUE(region == Solid(cW, cH));
+        EXPECT_TRUE(page == (count == 4 ? region : Picture(cW, cH))) << count;
+    }
+}
+
 // Small streams of every kind of symbol segment, for cutting and flipping.
 std::vector<std::string> SymbolStreams()
 {
