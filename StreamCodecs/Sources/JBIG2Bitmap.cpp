@@ -78,6 +78,9 @@ void JBIG2Bitmap::Grow(int32_t newHeight, int value)
 std::unique_ptr<JBIG2Bitmap> JBIG2Bitmap::Extract(int64_t x, int64_t y, int32_t width, int32_t height) const
 {
     auto part = std::make_unique<JBIG2Bitmap>(0, width, height);
+    // Rows without pixels hold no bytes: nothing to visit, however many.
+    if (width == 0)
+        return part;
     for (int32_t j = 0; j < height; ++j) {
         const int64_t sy = y + j;
         if (sy < 0 || sy >= mHeight)

@@ -121,6 +121,10 @@ std::unique_ptr<JBIG2Bitmap> JBIG2Stream::DecodeArithBitmap(int32_t width, int32
 {
     const GenericTemplate& t = cTemplates[templ & 3];
     auto bitmap = std::make_unique<JBIG2Bitmap>(0, width, height);
+    // Without pixels only TPGDON bits would be decoded, which change
+    // nothing; data without end would feed them for 2^31 rows.
+    if (width == 0)
+        return bitmap;
     if (mGenericStats.GetBits() != t.bits)
         mGenericStats.Reset(t.bits);
     const std::vector<uint8_t> blank(size_t(bitmap->GetBytesPerRow()) + 1, 0);
@@ -321,6 +325,9 @@ std::unique_ptr<JBIG2Bitmap> JBIG2Stream::DecodeRefinementBitmap(int32_t width, 
                                                                  int32_t dx, int32_t dy, const int32_t at[4])
 {
     auto bitmap = std::make_unique<JBIG2Bitmap>(0, width, height);
+    // As for generic regions: without pixels the TPGRON bits change nothing.
+    if (width == 0)
+        return bitmap;
     const int bits = templ ? 10 : 13;
     if (mRefinementStats.GetBits() != bits)
         mRefinementStats.Reset(bits);

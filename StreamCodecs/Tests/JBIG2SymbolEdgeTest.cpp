@@ -336,6 +336,24 @@ TEST(JBIG2SymbolLimits, PlacedPixelsOfARegionAreBounded)
     }
 }
 
+// Regions without pixels but of the greatest height decode nothing, also
+// with TPGDON and TPGRON, and the next region still applies.
+TEST(JBIG2SymbolHostile, ZeroWidthRegionsOfTheGreatestHeight)
+{
+    const uint32_t tall = 0x7FFFFFFF;
+    const Picture q = JBIG2Fixtures::Drawing(9, 9, 33);
+    int at[8];
+    NominalAt(0, at);
+    const std::string good = Segment(9, 38, {}, GenericRegionData(q, 2, 2, 0, 0, at, false));
+    Picture expected(cW, cH);
+    Compose(expected, q, 2, 2, 0);
+    const std::string generic = Segment(1, 38, {}, RegionInformation(0, tall, 0, 0, 0) + "\x08" +
+                                                       std::string("\x03\xFF\xFD\xFF\x02\xFE\xFE\xFE", 8) + "\x55");
+    const std::string refinement = Segment(2, 42, {}, RegionInformation(0, tall, 0, 0, 0) + "\x03" + "\x55");
+    for (const std::string& empty : {generic, refinement})
+        EXPECT_TRUE(FromFilterOutput(JBIG2Fixtures::FilterOutput(Page() + empty + good), cW, cH) == expected);
+}
+
 // Small streams of every kind of symbol segment, for cutting and flipping.
 std::vector<std::string> SymbolStreams()
 {

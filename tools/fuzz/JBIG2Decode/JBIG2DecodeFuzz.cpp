@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzSandbox();
     if (size < 1)
         return 0;
-    JBIG2Limits::SetMaxPixels(int64_t(1) << 24);
+    JBIG2Limits::SetMaxPixels(int64_t(1) << 20);
     JBIG2Limits::SetMaxInstances(int64_t(1) << 16);
     const size_t rest = size - 1;
     const size_t globalsSize = rest * data[0] / 255;
