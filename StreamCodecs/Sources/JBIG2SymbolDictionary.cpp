@@ -30,9 +30,11 @@ bool JBIG2Stream::ReadCollectiveBitmap(int64_t size, int32_t width, int32_t heig
         collective = DecodeMMRBitmap(width, height, size, &part.GetReader());
         return true;
     }
-    // Raw rows, the pad bits cleared.
+    // Raw rows, the pad bits cleared; rows without pixels hold no bytes.
     collective = std::make_unique<JBIG2Bitmap>(0, width, height);
     const int32_t bytesPerRow = collective->GetBytesPerRow();
+    if (bytesPerRow == 0)
+        return true;
     const uint8_t pad = width % 8 ? uint8_t(0xFF << (8 - width % 8)) : 0xFF;
     for (int32_t y = 0; y < height; ++y) {
         uint8_t* row = collective->Row(y);
