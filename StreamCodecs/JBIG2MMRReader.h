@@ -32,11 +32,13 @@ public:
 private:
     uint32_t Peek(int n)
     {
-        Fill();
+        Fill(n);
         return mBuffer >> (32 - n);
     }
     void Consume(int n);
-    void Fill();
+    // Takes bytes until n bits (up to 25) are buffered, and no more: after
+    // the last code the input stands at the byte that follows it.
+    void Fill(int n);
     // One code of a run table: its value (-1 invalid) and length.
     int32_t GetRunCode(bool black);
 

@@ -15,6 +15,7 @@
 #include "JBIG2StreamInput.h"
 
 class JBIG2SymbolDict;
+class JBIG2PatternDict;
 
 // A JBIG2 decoder for the embedded organisation: the segments of one page,
 // optionally preceded by global segments read once at construction. It
@@ -75,6 +76,30 @@ private:
     void ReadSymbolDict(const SegmentHeader& header, JBIG2SegmentList& list);
     void ReadTextRegion(const SegmentHeader& header, JBIG2SegmentList& list);
     void ReadCodeTable(const SegmentHeader& header, JBIG2SegmentList& list);
+    void ReadPatternDict(const SegmentHeader& header, JBIG2SegmentList& list);
+    void ReadHalftoneRegion(const SegmentHeader& header, JBIG2SegmentList& list);
+    struct HalftoneParams {
+        bool mmr;
+        int templ;
+        bool skip;
+        int op;
+        uint32_t gridWidth;
+        uint32_t gridHeight;
+        int32_t gridX;
+        int32_t gridY;
+        uint32_t stepX;
+        uint32_t stepY;
+        int bitsPerValue;
+    };
+    // The cells whose pattern would lie wholly outside the region.
+    std::unique_ptr<JBIG2Bitmap> HalftoneSkipBitmap(const HalftoneParams& p, const JBIG2Bitmap& pattern,
+                                                    const JBIG2Bitmap& region) const;
+    // Decodes the gray values and paints the region; false when the
+    // painting is over the limits.
+    bool DecodeHalftone(const HalftoneParams& p, const JBIG2PatternDict& dict, JBIG2Bitmap& region);
+    bool PaintHalftone(const HalftoneParams& p, const JBIG2PatternDict& dict,
+                       const std::vector<std::unique_ptr<JBIG2Bitmap>>& planes, const JBIG2Bitmap* skip,
+                       JBIG2Bitmap& region) const;
     // An immediate region onto the page, or an intermediate one kept.
     void PutRegion(std::unique_ptr<JBIG2Bitmap> bitmap, const RegionInfo& info, bool immediate,
                    JBIG2SegmentList& list);

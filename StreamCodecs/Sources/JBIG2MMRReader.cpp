@@ -140,9 +140,9 @@ void JBIG2MMRReader::Reset(JBIG2SegmentReader* reader)
     mOut = false;
 }
 
-void JBIG2MMRReader::Fill()
+void JBIG2MMRReader::Fill(int n)
 {
-    while (mBits <= 24) {
+    while (mBits < n) {
         int b = -1;
         if (!mEnded && mReader) {
             b = mReader->ReadByte();
@@ -183,7 +183,7 @@ void JBIG2MMRReader::DropUntilTaken(int64_t total)
 
 void JBIG2MMRReader::SkipBits(int n)
 {
-    Fill();
+    Fill(n);
     Consume(n);
 }
 

@@ -16,6 +16,10 @@ enum SegmentType : uint32_t {
     cIntermediateTextRegion = 4,
     cImmediateTextRegion = 6,
     cImmediateLosslessTextRegion = 7,
+    cPatternDictionary = 16,
+    cIntermediateHalftoneRegion = 20,
+    cImmediateHalftoneRegion = 22,
+    cImmediateLosslessHalftoneRegion = 23,
     cIntermediateGenericRegion = 36,
     cImmediateGenericRegion = 38,
     cImmediateLosslessGenericRegion = 39,
@@ -201,6 +205,14 @@ void JBIG2Stream::ReadSegment(const SegmentHeader& header, JBIG2SegmentList& lis
         break;
     case cCodeTable:
         ReadCodeTable(header, list);
+        break;
+    case cPatternDictionary:
+        ReadPatternDict(header, list);
+        break;
+    case cIntermediateHalftoneRegion:
+    case cImmediateHalftoneRegion:
+    case cImmediateLosslessHalftoneRegion:
+        ReadHalftoneRegion(header, list);
         break;
     default:
         // End of stripe, profiles, extensions, end of page and of file, and

@@ -431,6 +431,76 @@ for row in range(3):
         x += len(horder[sid][0]) + rnd.randrange(1, 4)
 seeds["text-huffman"] = split(page_info(44, 32) + hd + huffman_text(2, 44, 32, horder, placed, (1,)))
 
+
+# Pattern dictionaries and halftone regions (T.88 6.6, 6.7, C.5): the
+# patterns side by side as one generic bitmap; the gray values as
+# Gray-coded bit planes in one arithmetic code, skipped cells left out.
+def generic_into(mq, stats, p, t, at, skip=None):
+    for y in range(len(p)):
+        for x in range(len(p[0])):
+            if skip and skip[y][x]:
+                continue
+            cx = 0
+            for e in TEMPLATES[t]:
+                dx, dy = at[int(e[1])] if isinstance(e, str) else e
+                cx = (cx << 1) | pixel(p, x + dx, y + dy)
+            mq.encode(stats, cx, p[y][x])
+
+
+def pattern_dict(number, patterns, t, kind=16):
+    w, h = len(patterns[0][0]), len(patterns[0])
+    collective = [sum((pat[y] for pat in patterns), []) for y in range(h)]
+    mq = MQ()
+    generic_into(mq, {}, collective, t, [(-w, 0), (-3, -1), (2, -2), (-2, -2)])
+    data = bytes([t << 1, w, h]) + struct.pack(">I", len(patterns) - 1) + mq.finish()
+    return segment(number, kind, data)
+
+
+def halftone(number, dict_number, rw, rh, t, gray, count, pw, ph, gx, gy, sx, sy, skip=False, op=0, kind=22):
+    gh, gw = len(gray), len(gray[0])
+    bits = max(1, (count - 1).bit_length()) if count > 1 else 0
+    cells = None
+    if skip:
+        cells = [[0] * gw for _ in range(gh)]
+        for m in range(gh):
+            for n in range(gw):
+                x, y = (gx + m * sy + n * sx) >> 8, (gy + m * sx - n * sy) >> 8
+                cells[m][n] = int(x + pw <= 0 or x >= rw or y + ph <= 0 or y >= rh)
+    mq, stats = MQ(), {}
+    at = [(3 if t <= 1 else 2, -1), (-3, -1), (2, -2), (-2, -2)]
+    for j in range(bits - 1, -1, -1):
+        plane = [[((v >> j) ^ (v >> (j + 1))) & 1 for v in row] for row in gray]
+        if cells:
+            plane = [[0 if cells[m][n] else plane[m][n] for n in range(gw)] for m in range(gh)]
+        generic_into(mq, stats, plane, t, at, cells)
+    data = region_info(rw, rh, 0, 0, 0) + bytes([(t << 1) | (8 if skip else 0) | (op << 4)])
+    data += struct.pack(">IIiiHH", gw, gh, gx, gy, sx, sy) + mq.finish()
+    return segment(number, kind, data, referred=(dict_number,))
+
+
+rnd = random.Random(7)
+pats = [[[int(rnd.random() * 4 < i) for _ in range(4)] for _ in range(4)] for i in range(4)]
+grays = [[(m + n + rnd.randrange(2)) % 4 for n in range(8)] for m in range(6)]
+seeds["halftone"] = split(page_info(40, 30) + pattern_dict(1, pats, 0) +
+                          halftone(2, 1, 32, 24, 0, grays, 4, 4, 4, 0, 0, 4 * 256, 0))
+seeds["halftone-skip-slanted"] = split(page_info(40, 30) + pattern_dict(1, pats, 2) +
+                                       halftone(2, 1, 36, 28, 2, grays, 4, 4, 4, -6 * 256, 3 * 256, 4 * 256 + 60,
+                                                256 + 20, skip=True, op=2))
+seeds["halftone-globals"] = split(page_info(40, 30) + halftone(2, 1, 32, 24, 1, grays, 4, 4, 4, -512, -300,
+                                                               4 * 256, 0), pattern_dict(1, pats, 1))
+seeds["halftone-forged"] = split(page_info(20, 20) +
+                                 segment(1, 16, bytes([0, 4, 4]) + struct.pack(">I", 0xFFFFFFFF) + b"\x12\xff\xac") +
+                                 pattern_dict(2, pats, 3) +
+                                 segment(3, 22, region_info(16, 16, 0, 0, 0) + b"\x00" +
+                                         struct.pack(">IIiiHH", 0xFFFFFFFF, 0xFFFFFFFF, 0, 0, 0, 0), referred=(2,)) +
+                                 halftone(4, 2, 16, 16, 3, grays, 4, 4, 4, 0, 0, 0, 0))
+# Code tables: one with OOB and a line of range length 4; one announcing
+# 2^32 - 1 lines; one with a range length of 255.
+seeds["code-tables"] = split(page_info(8, 8) +
+                             segment(1, 53, bytes([0x25]) + struct.pack(">ii", 0, 10) + bytes([0x34, 0x9B, 0x00])) +
+                             segment(2, 53, bytes([0x00]) + struct.pack(">ii", -2 ** 31, 2 ** 31 - 1) + b"\xaa" * 16) +
+                             segment(3, 53, bytes([0x7E]) + struct.pack(">ii", 0, 4) + bytes([1, 255, 2, 2])))
+
 for name, data in seeds.items():
     with open(os.path.join(corpus, name), "wb") as f:
         f.write(data)
