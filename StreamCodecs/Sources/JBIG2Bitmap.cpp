@@ -78,15 +78,13 @@ void JBIG2Bitmap::Grow(int32_t newHeight, int value)
 std::unique_ptr<JBIG2Bitmap> JBIG2Bitmap::Extract(int64_t x, int64_t y, int32_t width, int32_t height) const
 {
     auto part = std::make_unique<JBIG2Bitmap>(0, width, height);
-    // Rows without pixels hold no bytes: nothing to visit, however many.
-    if (width == 0)
-        return part;
-    for (int32_t j = 0; j < height; ++j) {
+    // Only the rows this bitmap has: the part may be 2^31 - 1 rows high.
+    const int64_t firstRow = std::max<int64_t>(0, -y);
+    const int64_t endRow = std::min<int64_t>(height, int64_t(mHeight) - y);
+    for (int64_t j = firstRow; j < endRow; ++j) {
         const int64_t sy = y + j;
-        if (sy < 0 || sy >= mHeight)
-            continue;
         const uint8_t* src = Row(int32_t(sy));
-        uint8_t* dst = part->Row(j);
+        uint8_t* dst = part->Row(int32_t(j));
         for (int32_t k = 0; k < part->mBytesPerRow; ++k)
             dst[k] = Fetch8(src, mBytesPerRow, x + int64_t(k) * 8);
         // Pixels past this bitmap's right edge read 0 (its pad bits would

@@ -111,6 +111,10 @@ std::unique_ptr<JBIG2Bitmap> JBIG2Stream::DecodeGenericBitmap(bool mmr, int32_t 
                                                               bool tpgdon, const JBIG2Bitmap* skip,
                                                               const int32_t at[8], int64_t mmrDataLength)
 {
+    // Nothing to decode without pixels: a bitmap of width 0 and a forged
+    // height of 2^31 - 1 would otherwise cost a loop for each of its rows.
+    if (width == 0 || height == 0)
+        return std::make_unique<JBIG2Bitmap>(0, width, height);
     if (mmr)
         return DecodeMMRBitmap(width, height, mmrDataLength);
     return DecodeArithBitmap(width, height, templ, tpgdon, skip, at);
@@ -121,10 +125,6 @@ std::unique_ptr<JBIG2Bitmap> JBIG2Stream::DecodeArithBitmap(int32_t width, int32
 {
     const GenericTemplate& t = cTemplates[templ & 3];
     auto bitmap = std::make_unique<JBIG2Bitmap>(0, width, height);
-    // Without pixels only TPGDON bits would be decoded, which change
-    // nothing; data without end would feed them for 2^31 rows.
-    if (width == 0)
-        return bitmap;
     if (mGenericStats.GetBits() != t.bits)
         mGenericStats.Reset(t.bits);
     const std::vector<uint8_t> blank(size_t(bitmap->GetBytesPerRow()) + 1, 0);
@@ -325,8 +325,10 @@ std::unique_ptr<JBIG2Bitmap> JBIG2Stream::DecodeRefinementBitmap(int32_t width, 
                                                                  int32_t dx, int32_t dy, const int32_t at[4])
 {
     auto bitmap = std::make_unique<JBIG2Bitmap>(0, width, height);
-    // As for generic regions: without pixels the TPGRON bits change nothing.
-    if (width == 0)
+    // Without pixels only TPGRON's bits would be decoded, one per row of up
+    // to 2^31 - 1, and only refinement segments, where nothing follows, use
+    // TPGRON: the empty bitmap is the whole result.
+    if (width == 0 || height == 0)
         return bitmap;
     const int bits = templ ? 10 : 13;
     if (mRefinementStats.GetBits() != bits)

@@ -101,7 +101,9 @@ void JBIG2Stream::ReadHalftoneRegion(const SegmentHeader& header, JBIG2SegmentLi
         return;
     auto region = std::make_unique<JBIG2Bitmap>(header.number, int32_t(info.width), int32_t(info.height));
     region->Fill((flags >> 7) & 1);
-    if (!DecodeHalftone(p, dict, *region))
+    // A grid without cells paints nothing (and its other side, up to
+    // 2^32 - 1, would cost a loop each).
+    if (gridWidth != 0 && gridHeight != 0 && !DecodeHalftone(p, dict, *region))
         return;
     PutRegion(std::move(region), info, header.type != 20, list);
 }

@@ -543,6 +543,35 @@ TEST(JBIG2Halftone, MMRCodeOfUnknownLengthEndsAtTheByteAfterItsEndOfBlock)
     EXPECT_TRUE(PageOf(*Decode(data)) == expected);
 }
 
+// Bitmaps without pixels decode to nothing, however many rows or cells
+// they announce (each would otherwise be a loop).
+TEST(JBIG2Halftone, EmptyGridsAndRegionsOfForgedSizeDecodeToNothing)
+{
+    const auto patterns = Patterns(4, 4, 4, 57);
+    const std::string dict = Segment(1, 16, {}, Dictionary(patterns, 0, false));
+    // A grid of 0 x (2^31 - 1) cells over a region of 0 x (2^31 - 1).
+    Halftone h;
+    h.height = h.gridHeight = 0x7FFFFFFF;
+    h.stepX = 256;
+    h.mmr = true;
+    std::string empty = HalftoneData(h, 4, 4, 4, {}) + std::string("\x12\x34\xFF\xAC", 4);
+    empty[17] = 0;  // arithmetic after all
+    // A generic region of the same shape, one with MMR, and a refinement
+    // of the page with TPGRON.
+    const std::string generic = RegionInformation(0, 0x7FFFFFFF, 0, 0, 0) + std::string("\x08\x03\xFF", 3);
+    const std::string mmr = RegionInformation(0, 0x7FFFFFFF, 0, 0, 0) + std::string("\x01\x00\x00", 3);
+    const std::string refinement = RegionInformation(0, 0x7FFFFFFF, 0, 0, 0) + std::string("\x03\x56\x56", 3);
+    const Picture dot(1, 1, 1);
+    int at[8];
+    NominalAt(0, at);
+    auto stream = Decode(Page(8, 8) + dict + Segment(2, 22, {1}, empty) + Segment(3, 38, {}, generic) +
+                         Segment(4, 38, {}, mmr) + Segment(6, 42, {}, refinement) +
+                         Segment(5, 38, {}, GenericRegionData(dot, 3, 3, 0, 0, at, false)));
+    Picture expected(8, 8);
+    expected.Set(3, 3, 1);
+    EXPECT_TRUE(PageOf(*stream) == expected);
+}
+
 // Every fixture cut at every length and with bits flipped decodes to some
 // page without faults (the sanitizer build checks the memory).
 TEST(JBIG2Halftone, CutAndFlippedFixturesDecodeSafely)

@@ -3,7 +3,8 @@
 // Decoding never throws but for memory, and Reset decodes the page again
 // (not always to the same bytes: a refinement uses up a global region). The
 // pixel and instance limits are lowered so that a forged region size or
-// instance count costs milliseconds, not seconds.
+// instance count costs milliseconds, not seconds, even in the sanitizer
+// build (2^24 pixels of arithmetic decoding took over ten seconds there).
 #include <string>
 
 #include "FuzzSupport.h"
