@@ -18,7 +18,7 @@ public:
     {
         if (mPosition >= mEnd && !Refill())
             return -1;
-        return mBuffer.GetPtr()[mPosition++];
+        return mData[mPosition++];
     }
     // Streams have no position to give: always -1.
     int GetPosition() override;
@@ -32,6 +32,8 @@ private:
 
     GInStream* mSource;
     GBuffer mBuffer;
+    // The buffer's bytes, taken once per refill: GetPtr is a call each time.
+    const unsigned char* mData;
     int32_t mPosition;
     int32_t mEnd;
     bool mOwnsSource;

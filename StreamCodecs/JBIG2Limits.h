@@ -17,6 +17,15 @@ public:
     // announces more ends the reading.
     static int64_t GetMaxReferredSegments();
     static void SetMaxReferredSegments(int64_t count);
+    // Symbols of one symbol dictionary or text region, input symbols
+    // included (2^20 by default). The new symbols of one dictionary also
+    // share the pixel bound between them.
+    static int64_t GetMaxSymbols();
+    static void SetMaxSymbols(int64_t count);
+    // Symbol instances of one text region (2^22 by default). The symbols a
+    // region places cover at most four times the pixel bound in all.
+    static int64_t GetMaxInstances();
+    static void SetMaxInstances(int64_t count);
 
     // Lines of one code table segment (65,536 by default).
     static int64_t GetMaxCodeTableLines();

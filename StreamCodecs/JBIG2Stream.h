@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -7,11 +8,13 @@
 #include "JBIG2Bitmap.h"
 #include "JBIG2ContextStats.h"
 #include "JBIG2HuffReader.h"
+#include "JBIG2HuffTable.h"
 #include "JBIG2MMRReader.h"
 #include "JBIG2SegmentList.h"
 #include "JBIG2SegmentReader.h"
 #include "JBIG2StreamInput.h"
 
+class JBIG2SymbolDict;
 class JBIG2PatternDict;
 
 // A JBIG2 decoder for the embedded organisation: the segments of one page,
@@ -70,6 +73,8 @@ private:
     bool ReadRegionInfo(RegionInfo& info);
     void ReadGenericRegion(const SegmentHeader& header, JBIG2SegmentList& list);
     void ReadRefinementRegion(const SegmentHeader& header, JBIG2SegmentList& list);
+    void ReadSymbolDict(const SegmentHeader& header, JBIG2SegmentList& list);
+    void ReadTextRegion(const SegmentHeader& header, JBIG2SegmentList& list);
     void ReadCodeTable(const SegmentHeader& header, JBIG2SegmentList& list);
     void ReadPatternDict(const SegmentHeader& header, JBIG2SegmentList& list);
     void ReadHalftoneRegion(const SegmentHeader& header, JBIG2SegmentList& list);
@@ -106,6 +111,68 @@ private:
 
     void ResetGenericStats(int templ, const JBIG2ContextStats* retained);
     void ResetRefinementStats(int templ, const JBIG2ContextStats* retained);
+    // All integer tables zeroed, IAID sized for the symbol code length.
+    void ResetIntStats(int codeLength);
+    // The smallest n with 2^n at least the count (0 below 2).
+    static int SymbolCodeLength(int64_t symbolCount);
+    // Appends the symbols of the referred-to symbol dictionaries, in order;
+    // `last` gets the last of them. False when they are over the limits.
+    bool CollectSymbols(const SegmentHeader& header, std::vector<const JBIG2Bitmap*>& symbols,
+                        const JBIG2SymbolDict** last) const;
+
+    // What text region decoding needs besides the coded data (T.88 6.4).
+    struct TextRegionParams {
+        int32_t width;
+        int32_t height;
+        uint32_t instances;
+        int logStrips;
+        const std::vector<const JBIG2Bitmap*>* symbols;
+        int codeLength;
+        int defaultPixel;
+        int op;
+        bool transposed;
+        int corner;  // 0 bottom-left, 1 top-left, 2 bottom-right, 3 top-right
+        int32_t dsOffset;
+        bool refine;
+        int refinementTemplate;
+        int32_t refinementAt[4];
+        // With Huffman coding: the tables of first S, delta S, delta T, the
+        // refinement differences and size; the identifier table, or null for
+        // identifiers in raw bits of the code length.
+        bool huffman;
+        const JBIG2HuffTable* fsTable;
+        const JBIG2HuffTable* dsTable;
+        const JBIG2HuffTable* dtTable;
+        const JBIG2HuffTable* rdwTable;
+        const JBIG2HuffTable* rdhTable;
+        const JBIG2HuffTable* rdxTable;
+        const JBIG2HuffTable* rdyTable;
+        const JBIG2HuffTable* rsizeTable;
+        const JBIG2HuffTable* idTable;
+    };
+    // Text region decoding of T.88 6.4; null when the data asks for what
+    // cannot be (the segment then ends with nothing placed).
+    std::unique_ptr<JBIG2Bitmap> DecodeTextRegion(const TextRegionParams& params);
+    // The table a selection names: one of the standard ones, or the next
+    // user table; null when the referred-to code tables have run out.
+    static const JBIG2HuffTable* SelectTable(uint32_t selection, std::initializer_list<int> standard,
+                                             const std::vector<const JBIG2HuffTable*>& user, size_t& next);
+    // The code tables of the referred-to segments, in order.
+    void CollectCodeTables(const SegmentHeader& header, std::vector<const JBIG2HuffTable*>& tables) const;
+    // A refinement inside Huffman-coded data: its arithmetic code fills the
+    // next `size` bytes, after which Huffman reading goes on.
+    std::unique_ptr<JBIG2Bitmap> DecodeRefinementPart(int64_t size, int32_t width, int32_t height, int templ,
+                                                      const JBIG2Bitmap& reference, int32_t dx, int32_t dy,
+                                                      const int32_t at[4]);
+    // A symbol made of several instances of the symbols so far.
+    std::unique_ptr<JBIG2Bitmap> DecodeAggregate(int32_t width, int32_t height, uint32_t count,
+                                                 const std::vector<const JBIG2Bitmap*>& symbols, int codeLength,
+                                                 bool huffman, int refinementTemplate, const int32_t refinementAt[4]);
+    // A Huffman-coded height class's collective bitmap: raw rows when
+    // `size` is 0, else MMR data of that size. False when the data ends.
+    bool ReadCollectiveBitmap(int64_t size, int32_t width, int32_t height, std::unique_ptr<JBIG2Bitmap>& collective);
+    // The identifier table that precedes a Huffman-coded text region's data.
+    bool ReadSymbolIdTable(size_t symbols, JBIG2HuffTable& table);
 
     // Generic region decoding of T.88 6.2; `at` holds the AT pixels as x1,
     // y1, x2, y2, ... An MMR data length of -1 reads the end-of-block pattern.
@@ -114,7 +181,9 @@ private:
                                                      int64_t mmrDataLength);
     std::unique_ptr<JBIG2Bitmap> DecodeArithBitmap(int32_t width, int32_t height, int templ, bool tpgdon,
                                                    const JBIG2Bitmap* skip, const int32_t at[8]);
-    std::unique_ptr<JBIG2Bitmap> DecodeMMRBitmap(int32_t width, int32_t height, int64_t mmrDataLength);
+    // Reads from `reader`, or the segment's reader when null.
+    std::unique_ptr<JBIG2Bitmap> DecodeMMRBitmap(int32_t width, int32_t height, int64_t mmrDataLength,
+                                                 JBIG2SegmentReader* reader = nullptr);
     // Generic refinement decoding of T.88 6.3; `at` holds the region's AT
     // pixel, then the reference's.
     std::unique_ptr<JBIG2Bitmap> DecodeRefinementBitmap(int32_t width, int32_t height, int templ, bool tpgron,
@@ -136,6 +205,20 @@ private:
     JBIG2ArithCoder mArith;
     JBIG2ContextStats mGenericStats;
     JBIG2ContextStats mRefinementStats;
+    JBIG2ContextStats mIADH;
+    JBIG2ContextStats mIADW;
+    JBIG2ContextStats mIAEX;
+    JBIG2ContextStats mIAAI;
+    JBIG2ContextStats mIADT;
+    JBIG2ContextStats mIAIT;
+    JBIG2ContextStats mIAFS;
+    JBIG2ContextStats mIADS;
+    JBIG2ContextStats mIARDX;
+    JBIG2ContextStats mIARDY;
+    JBIG2ContextStats mIARDW;
+    JBIG2ContextStats mIARDH;
+    JBIG2ContextStats mIARI;
+    JBIG2ContextStats mIAID;
     JBIG2HuffReader mHuff;
     JBIG2MMRReader mMMR;
     std::unique_ptr<JBIG2StreamInput> mDataInput;

@@ -3,7 +3,7 @@
 #include "GInStream.h"
 
 GJBIG2StreamInput::GJBIG2StreamInput(GInStream* source, bool ownsSource)
-    : mSource(source), mPosition(0), mEnd(0), mOwnsSource(ownsSource)
+    : mSource(source), mData(nullptr), mPosition(0), mEnd(0), mOwnsSource(ownsSource)
 {
 }
 
@@ -16,11 +16,13 @@ GJBIG2StreamInput::~GJBIG2StreamInput()
 bool GJBIG2StreamInput::Refill()
 {
     mBuffer.Clear();
+    mData = nullptr;
     mPosition = 0;
     mEnd = 0;
     if (!mSource || mSource->Read(mBuffer, cRefillSize) < 1)
         return false;
     mEnd = mBuffer.GetLength();
+    mData = mBuffer.GetPtr();
     return mEnd > 0;
 }
 
@@ -34,6 +36,7 @@ void GJBIG2StreamInput::Restart()
     if (mSource)
         mSource->Reset();
     mBuffer.Clear();
+    mData = nullptr;
     mPosition = 0;
     mEnd = 0;
 }

@@ -78,12 +78,13 @@ void JBIG2Bitmap::Grow(int32_t newHeight, int value)
 std::unique_ptr<JBIG2Bitmap> JBIG2Bitmap::Extract(int64_t x, int64_t y, int32_t width, int32_t height) const
 {
     auto part = std::make_unique<JBIG2Bitmap>(0, width, height);
-    for (int32_t j = 0; j < height; ++j) {
+    // Only the rows this bitmap has: the part may be 2^31 - 1 rows high.
+    const int64_t firstRow = std::max<int64_t>(0, -y);
+    const int64_t endRow = std::min<int64_t>(height, int64_t(mHeight) - y);
+    for (int64_t j = firstRow; j < endRow; ++j) {
         const int64_t sy = y + j;
-        if (sy < 0 || sy >= mHeight)
-            continue;
         const uint8_t* src = Row(int32_t(sy));
-        uint8_t* dst = part->Row(j);
+        uint8_t* dst = part->Row(int32_t(j));
         for (int32_t k = 0; k < part->mBytesPerRow; ++k)
             dst[k] = Fetch8(src, mBytesPerRow, x + int64_t(k) * 8);
         // Pixels past this bitmap's right edge read 0 (its pad bits would
@@ -100,31 +101,72 @@ std::unique_ptr<JBIG2Bitmap> JBIG2Bitmap::Extract(int64_t x, int64_t y, int32_t 
     return part;
 }
 
+namespace {
+
+// One operator over the rows: the operator is fixed per call, and the
+// source's bytes come in with one shift for the whole rectangle.
+template <int Op>
+void CombineRows(const JBIG2Bitmap& source, JBIG2Bitmap& dest, int64_t x, int64_t y, int64_t x0, int64_t x1,
+                 int64_t y0, int64_t y1)
+{
+    const int64_t firstByte = x0 >> 3;
+    const int64_t lastByte = (x1 - 1) >> 3;
+    const uint8_t firstMask = uint8_t(0xFF >> (x0 - firstByte * 8));
+    const uint8_t lastMask = uint8_t(0xFF << (lastByte * 8 + 8 - x1));
+    // Destination byte b starts at source pixel b * 8 - x: source bytes k
+    // and k + 1 shifted left by `shift`.
+    const int64_t start = firstByte * 8 - x;
+    const int64_t k0 = start >> 3;  // floor, also below 0
+    const int shift = int(start & 7);
+    const int32_t sourceBytes = source.GetBytesPerRow();
+    for (int64_t dy = y0; dy < y1; ++dy) {
+        const uint8_t* src = source.Row(int32_t(dy - y));
+        uint8_t* dst = dest.Row(int32_t(dy));
+        int64_t k = k0;
+        uint32_t hi = (k >= 0 && k < sourceBytes) ? src[k] : 0;
+        for (int64_t b = firstByte; b <= lastByte; ++b, ++k) {
+            const uint32_t lo = (k + 1 >= 0 && k + 1 < sourceBytes) ? src[k + 1] : 0;
+            const uint8_t s = uint8_t(((hi << 8 | lo) << shift) >> 8);
+            hi = lo;
+            uint8_t mask = 0xFF;
+            if (b == firstByte)
+                mask &= firstMask;
+            if (b == lastByte)
+                mask &= lastMask;
+            const uint8_t d = dst[b];
+            dst[b] = uint8_t((d & ~mask) | (Apply(d, s, Op) & mask));
+        }
+    }
+}
+
+}  // namespace
+
 void JBIG2Bitmap::Combine(const JBIG2Bitmap& source, int64_t x, int64_t y, int op)
 {
-    if (op < 0 || op > 4)
-        return;
     const int64_t x0 = std::max<int64_t>(x, 0);
     const int64_t x1 = std::min<int64_t>(x + source.mWidth, mWidth);
     const int64_t y0 = std::max<int64_t>(y, 0);
     const int64_t y1 = std::min<int64_t>(y + source.mHeight, mHeight);
     if (x0 >= x1 || y0 >= y1)
         return;
-    const int64_t firstByte = x0 >> 3;
-    const int64_t lastByte = (x1 - 1) >> 3;
-    for (int64_t dy = y0; dy < y1; ++dy) {
-        const uint8_t* src = source.Row(int32_t(dy - y));
-        uint8_t* dst = Row(int32_t(dy));
-        for (int64_t b = firstByte; b <= lastByte; ++b) {
-            const int64_t px = b * 8;
-            uint8_t mask = 0xFF;
-            if (px < x0)
-                mask &= uint8_t(0xFF >> (x0 - px));
-            if (px + 8 > x1)
-                mask &= uint8_t(0xFF << (px + 8 - x1));
-            const uint8_t s = Fetch8(src, source.mBytesPerRow, px - x);
-            const uint8_t d = dst[b];
-            dst[b] = uint8_t((d & ~mask) | (Apply(d, s, op) & mask));
-        }
+    switch (op) {
+    case 0:
+        CombineRows<0>(source, *this, x, y, x0, x1, y0, y1);
+        break;
+    case 1:
+        CombineRows<1>(source, *this, x, y, x0, x1, y0, y1);
+        break;
+    case 2:
+        CombineRows<2>(source, *this, x, y, x0, x1, y0, y1);
+        break;
+    case 3:
+        CombineRows<3>(source, *this, x, y, x0, x1, y0, y1);
+        break;
+    case 4:
+        CombineRows<4>(source, *this, x, y, x0, x1, y0, y1);
+        break;
+    default:
+        // 5 to 7 change nothing.
+        break;
     }
 }

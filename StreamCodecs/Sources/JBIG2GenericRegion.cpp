@@ -212,10 +212,11 @@ void PaintRow(uint8_t* row, const std::vector<int32_t>& changes, int32_t width)
 
 }  // namespace
 
-std::unique_ptr<JBIG2Bitmap> JBIG2Stream::DecodeMMRBitmap(int32_t width, int32_t height, int64_t mmrDataLength)
+std::unique_ptr<JBIG2Bitmap> JBIG2Stream::DecodeMMRBitmap(int32_t width, int32_t height, int64_t mmrDataLength,
+                                                          JBIG2SegmentReader* reader)
 {
     auto bitmap = std::make_unique<JBIG2Bitmap>(0, width, height);
-    mMMR.Reset(&mReader);
+    mMMR.Reset(reader ? reader : &mReader);
     // The reference line's changing elements (even ones start black), ended
     // by the width three times so that b1 and b2 always exist.
     std::vector<int32_t> reference{width, width, width};
@@ -324,6 +325,11 @@ std::unique_ptr<JBIG2Bitmap> JBIG2Stream::DecodeRefinementBitmap(int32_t width, 
                                                                  int32_t dx, int32_t dy, const int32_t at[4])
 {
     auto bitmap = std::make_unique<JBIG2Bitmap>(0, width, height);
+    // Without pixels only TPGRON's bits would be decoded, one per row of up
+    // to 2^31 - 1, and only refinement segments, where nothing follows, use
+    // TPGRON: the empty bitmap is the whole result.
+    if (width == 0 || height == 0)
+        return bitmap;
     const int bits = templ ? 10 : 13;
     if (mRefinementStats.GetBits() != bits)
         mRefinementStats.Reset(bits);

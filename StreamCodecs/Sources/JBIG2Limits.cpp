@@ -6,12 +6,16 @@ namespace {
 const int64_t cDefaultMaxPixels = int64_t(1) << 30;
 const int64_t cDefaultMaxSide = (int64_t(1) << 31) - 1;
 const int64_t cDefaultMaxReferred = 65536;
+const int64_t cDefaultMaxSymbols = int64_t(1) << 20;
+const int64_t cDefaultMaxInstances = int64_t(1) << 22;
 const int64_t cDefaultMaxCodeTableLines = 65536;
 const int64_t cDefaultMaxPatterns = 65536;
 
 std::atomic<int64_t> gMaxPixels{cDefaultMaxPixels};
 std::atomic<int64_t> gMaxSide{cDefaultMaxSide};
 std::atomic<int64_t> gMaxReferred{cDefaultMaxReferred};
+std::atomic<int64_t> gMaxSymbols{cDefaultMaxSymbols};
+std::atomic<int64_t> gMaxInstances{cDefaultMaxInstances};
 std::atomic<int64_t> gMaxCodeTableLines{cDefaultMaxCodeTableLines};
 std::atomic<int64_t> gMaxPatterns{cDefaultMaxPatterns};
 }  // namespace
@@ -47,6 +51,26 @@ void JBIG2Limits::SetMaxReferredSegments(int64_t count)
     gMaxReferred = count;
 }
 
+int64_t JBIG2Limits::GetMaxSymbols()
+{
+    return gMaxSymbols;
+}
+
+void JBIG2Limits::SetMaxSymbols(int64_t count)
+{
+    gMaxSymbols = count;
+}
+
+int64_t JBIG2Limits::GetMaxInstances()
+{
+    return gMaxInstances;
+}
+
+void JBIG2Limits::SetMaxInstances(int64_t count)
+{
+    gMaxInstances = count;
+}
+
 int64_t JBIG2Limits::GetMaxCodeTableLines()
 {
     return gMaxCodeTableLines;
@@ -72,6 +96,8 @@ void JBIG2Limits::Restore()
     gMaxPixels = cDefaultMaxPixels;
     gMaxSide = cDefaultMaxSide;
     gMaxReferred = cDefaultMaxReferred;
+    gMaxSymbols = cDefaultMaxSymbols;
+    gMaxInstances = cDefaultMaxInstances;
     gMaxCodeTableLines = cDefaultMaxCodeTableLines;
     gMaxPatterns = cDefaultMaxPatterns;
 }

@@ -12,6 +12,10 @@ const uint32_t cUnknownLength = 0xFFFFFFFFu;
 const uint32_t cUnknownHeight = 0xFFFFFFFFu;
 
 enum SegmentType : uint32_t {
+    cSymbolDictionary = 0,
+    cIntermediateTextRegion = 4,
+    cImmediateTextRegion = 6,
+    cImmediateLosslessTextRegion = 7,
     cPatternDictionary = 16,
     cIntermediateHalftoneRegion = 20,
     cImmediateHalftoneRegion = 22,
@@ -178,6 +182,14 @@ bool JBIG2Stream::ReadSegmentHeader(SegmentHeader& header)
 void JBIG2Stream::ReadSegment(const SegmentHeader& header, JBIG2SegmentList& list)
 {
     switch (header.type) {
+    case cSymbolDictionary:
+        ReadSymbolDict(header, list);
+        break;
+    case cIntermediateTextRegion:
+    case cImmediateTextRegion:
+    case cImmediateLosslessTextRegion:
+        ReadTextRegion(header, list);
+        break;
     case cIntermediateGenericRegion:
     case cImmediateGenericRegion:
     case cImmediateLosslessGenericRegion:

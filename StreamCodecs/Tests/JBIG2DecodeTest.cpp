@@ -343,6 +343,24 @@ TEST(JBIG2Bitmap, CombineClipsAndKeepsPadBits)
         }
 }
 
+// Wide sources at every bit shift, inside and across the edges, against the
+// pixel model.
+TEST(JBIG2Bitmap, CombineWideSourcesAtEveryShift)
+{
+    const Picture dest = Drawing(100, 9, 23);
+    const Picture src = Drawing(77, 6, 24);
+    for (int op = 0; op < 5; ++op)
+        for (int64_t x = -20; x <= 40; ++x) {
+            auto d = ToBitmap(dest);
+            d->Combine(*ToBitmap(src), x, 2, op);
+            Picture expected = dest;
+            Compose(expected, src, x, 2, op);
+            for (int32_t y = 0; y < 9; ++y)
+                for (int32_t i = 0; i < 100; ++i)
+                    ASSERT_EQ(d->GetPixel(i, y), expected.Get(i, y)) << op << " at " << x;
+        }
+}
+
 // Operator 4 at x -3: the page's pixels from 0 take the region's from 3.
 TEST(JBIG2Bitmap, ReplaceAtMinusThree)
 {

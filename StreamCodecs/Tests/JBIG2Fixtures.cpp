@@ -45,6 +45,38 @@ bool OraclePage(const std::string& data, const std::string& globals, Picture& pa
     return JBIG2TestEncoder::FromPBM(OracleTools::ReadFile(outPath), page);
 }
 
+void CheckAgainstOracle(const std::string& data, const std::string& globals, const Picture& expected,
+                        int defaultPixel)
+{
+    Picture oracle;
+    ASSERT_TRUE(OraclePage(data, globals, oracle)) << "jbig2dec refuses the stream";
+    const std::string ours = FilterOutput(data, globals);
+    ASSERT_TRUE(oracle == expected) << "jbig2dec does not decode the stream to its source: not a fixture (the filter "
+                                    << (JBIG2TestEncoder::FromFilterOutput(ours, expected.width, expected.height) ==
+                                                expected
+                                            ? "does"
+                                            : "does not either")
+                                    << ")";
+    const int32_t bpr = (oracle.width + 7) / 8;
+    std::string theirs;
+    for (int32_t y = 0; y < oracle.height; ++y)
+        for (int32_t b = 0; b < bpr; ++b) {
+            int byte = 0;
+            for (int32_t i = 0; i < 8; ++i) {
+                const int32_t x = b * 8 + i;
+                byte = (byte << 1) | (x < oracle.width ? !oracle.Get(x, y) : !defaultPixel);
+            }
+            theirs += char(byte);
+        }
+    ASSERT_EQ(ours.size(), theirs.size());
+    for (size_t i = 0; i < ours.size(); ++i) {
+        if (ours[i] != theirs[i]) {
+            ADD_FAILURE() << "first difference in row " << i / size_t(bpr) << ", byte " << i % size_t(bpr);
+            break;
+        }
+    }
+}
+
 Picture Drawing(int32_t width, int32_t height, uint32_t seed)
 {
     std::mt19937 gen(seed);

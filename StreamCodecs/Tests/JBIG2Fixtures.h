@@ -13,6 +13,11 @@ using JBIG2TestEncoder::Picture;
 std::string FilterOutput(const std::string& data, const std::string& globals = std::string());
 // The page jbig2dec decodes from the embedded stream; false when it fails.
 bool OraclePage(const std::string& data, const std::string& globals, Picture& page);
+// Checks one fixture: jbig2dec must decode the stream to `expected` (else
+// it is no fixture), then the filter's page must be jbig2dec's byte for byte
+// (inverted, pad bits the inverse of the default pixel).
+void CheckAgainstOracle(const std::string& data, const std::string& globals, const Picture& expected,
+                        int defaultPixel = 0);
 // A picture with shapes, lines and noise, the same for the same seed.
 Picture Drawing(int32_t width, int32_t height, uint32_t seed);
 // One of jbigkit's CCITT test charts (1 to 8), as a picture; false when the

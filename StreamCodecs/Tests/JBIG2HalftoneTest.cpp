@@ -556,14 +556,17 @@ TEST(JBIG2Halftone, EmptyGridsAndRegionsOfForgedSizeDecodeToNothing)
     h.mmr = true;
     std::string empty = HalftoneData(h, 4, 4, 4, {}) + std::string("\x12\x34\xFF\xAC", 4);
     empty[17] = 0;  // arithmetic after all
-    // A generic region of the same shape, and one with MMR.
+    // A generic region of the same shape, one with MMR, and a refinement
+    // of the page with TPGRON.
     const std::string generic = RegionInformation(0, 0x7FFFFFFF, 0, 0, 0) + std::string("\x08\x03\xFF", 3);
     const std::string mmr = RegionInformation(0, 0x7FFFFFFF, 0, 0, 0) + std::string("\x01\x00\x00", 3);
+    const std::string refinement = RegionInformation(0, 0x7FFFFFFF, 0, 0, 0) + std::string("\x03\x56\x56", 3);
     const Picture dot(1, 1, 1);
     int at[8];
     NominalAt(0, at);
     auto stream = Decode(Page(8, 8) + dict + Segment(2, 22, {1}, empty) + Segment(3, 38, {}, generic) +
-                         Segment(4, 38, {}, mmr) + Segment(5, 38, {}, GenericRegionData(dot, 3, 3, 0, 0, at, false)));
+                         Segment(4, 38, {}, mmr) + Segment(6, 42, {}, refinement) +
+                         Segment(5, 38, {}, GenericRegionData(dot, 3, 3, 0, 0, at, false)));
     Picture expected(8, 8);
     expected.Set(3, 3, 1);
     EXPECT_TRUE(PageOf(*stream) == expected);

@@ -192,10 +192,9 @@ uint32_t GenericContext(const Picture& p, int templ, int64_t x, int64_t y, const
     return context;
 }
 
-std::string EncodeGeneric(const Picture& p, int templ, const int at[8], bool tpgdon)
+void EncodeGenericBits(MQEncoder& enc, std::vector<uint8_t>& stats, const Picture& p, int templ, const int at[8],
+                       bool tpgdon)
 {
-    MQEncoder enc;
-    std::vector<uint8_t> stats(size_t(1) << (templ == 0 ? 16 : templ == 1 ? 13 : 10), 0);
     int ltp = 0;
     for (int32_t y = 0; y < p.height; ++y) {
         if (tpgdon) {
@@ -210,24 +209,33 @@ std::string EncodeGeneric(const Picture& p, int templ, const int at[8], bool tpg
         for (int32_t x = 0; x < p.width; ++x)
             enc.Encode(stats, GenericContext(p, templ, x, y, at), p.Get(x, y));
     }
+}
+
+std::string EncodeGeneric(const Picture& p, int templ, const int at[8], bool tpgdon)
+{
+    MQEncoder enc;
+    std::vector<uint8_t> stats(size_t(1) << (templ == 0 ? 16 : templ == 1 ? 13 : 10), 0);
+    EncodeGenericBits(enc, stats, p, templ, at, tpgdon);
     return enc.Finish();
 }
 
 namespace {
 
-uint32_t RefinementContext(const Picture& p, const Picture& r, int templ, int64_t x, int64_t y, const int at[4])
+// Region pixel (x, y) against reference pixel (rx, ry).
+uint32_t RefinementContext(const Picture& p, const Picture& r, int templ, int64_t x, int64_t y, int64_t rx, int64_t ry,
+                           const int at[4])
 {
     if (templ == 0) {
         return uint32_t(p.Get(x - 1, y)) | uint32_t(p.Get(x + 1, y - 1)) << 1 | uint32_t(p.Get(x, y - 1)) << 2 |
-               uint32_t(p.Get(x + at[0], y + at[1])) << 3 | uint32_t(r.Get(x + 1, y + 1)) << 4 |
-               uint32_t(r.Get(x, y + 1)) << 5 | uint32_t(r.Get(x - 1, y + 1)) << 6 | uint32_t(r.Get(x + 1, y)) << 7 |
-               uint32_t(r.Get(x, y)) << 8 | uint32_t(r.Get(x - 1, y)) << 9 | uint32_t(r.Get(x + 1, y - 1)) << 10 |
-               uint32_t(r.Get(x, y - 1)) << 11 | uint32_t(r.Get(x + at[2], y + at[3])) << 12;
+               uint32_t(p.Get(x + at[0], y + at[1])) << 3 | uint32_t(r.Get(rx + 1, ry + 1)) << 4 |
+               uint32_t(r.Get(rx, ry + 1)) << 5 | uint32_t(r.Get(rx - 1, ry + 1)) << 6 | uint32_t(r.Get(rx + 1, ry)) << 7 |
+               uint32_t(r.Get(rx, ry)) << 8 | uint32_t(r.Get(rx - 1, ry)) << 9 | uint32_t(r.Get(rx + 1, ry - 1)) << 10 |
+               uint32_t(r.Get(rx, ry - 1)) << 11 | uint32_t(r.Get(rx + at[2], ry + at[3])) << 12;
     }
     return uint32_t(p.Get(x - 1, y)) | uint32_t(p.Get(x + 1, y - 1)) << 1 | uint32_t(p.Get(x, y - 1)) << 2 |
-           uint32_t(p.Get(x - 1, y - 1)) << 3 | uint32_t(r.Get(x + 1, y + 1)) << 4 | uint32_t(r.Get(x, y + 1)) << 5 |
-           uint32_t(r.Get(x + 1, y)) << 6 | uint32_t(r.Get(x, y)) << 7 | uint32_t(r.Get(x - 1, y)) << 8 |
-           uint32_t(r.Get(x, y - 1)) << 9;
+           uint32_t(p.Get(x - 1, y - 1)) << 3 | uint32_t(r.Get(rx + 1, ry + 1)) << 4 | uint32_t(r.Get(rx, ry + 1)) << 5 |
+           uint32_t(r.Get(rx + 1, ry)) << 6 | uint32_t(r.Get(rx, ry)) << 7 | uint32_t(r.Get(rx - 1, ry)) << 8 |
+           uint32_t(r.Get(rx, ry - 1)) << 9;
 }
 
 int Uniform(const Picture& r, int64_t x, int64_t y)
@@ -248,27 +256,33 @@ const uint32_t cRefinementSltp[2] = {0x0100, 0x0040};
 
 }  // namespace
 
-std::string EncodeRefinement(const Picture& p, const Picture& reference, int templ, const int at[4], bool tpgron)
+void EncodeRefinementBits(MQEncoder& enc, std::vector<uint8_t>& stats, const Picture& p, const Picture& reference,
+                          int64_t dx, int64_t dy, int templ, const int at[4], bool tpgron)
 {
-    MQEncoder enc;
-    std::vector<uint8_t> stats(size_t(1) << (templ == 0 ? 13 : 10), 0);
     int ltp = 0;
     for (int32_t y = 0; y < p.height; ++y) {
         if (tpgron) {
             int typical = 1;
             for (int32_t x = 0; x < p.width && typical; ++x) {
-                const int u = Uniform(reference, x, y);
+                const int u = Uniform(reference, x - dx, y - dy);
                 typical = u < 0 || u == p.Get(x, y);
             }
             enc.Encode(stats, cRefinementSltp[templ], typical ^ ltp);
             ltp = typical;
         }
         for (int32_t x = 0; x < p.width; ++x) {
-            if (ltp && Uniform(reference, x, y) >= 0)
+            if (ltp && Uniform(reference, x - dx, y - dy) >= 0)
                 continue;
-            enc.Encode(stats, RefinementContext(p, reference, templ, x, y, at), p.Get(x, y));
+            enc.Encode(stats, RefinementContext(p, reference, templ, x, y, x - dx, y - dy, at), p.Get(x, y));
         }
     }
+}
+
+std::string EncodeRefinement(const Picture& p, const Picture& reference, int templ, const int at[4], bool tpgron)
+{
+    MQEncoder enc;
+    std::vector<uint8_t> stats(size_t(1) << (templ == 0 ? 13 : 10), 0);
+    EncodeRefinementBits(enc, stats, p, reference, 0, 0, templ, at, tpgron);
     return enc.Finish();
 }
 

@@ -61,6 +61,14 @@ void NominalAt(int templ, int at[8]);
 
 // A generic region's arithmetic code.
 std::string EncodeGeneric(const Picture& p, int templ, const int at[8], bool tpgdon);
+// The same coded into an encoder and context table that go on (a symbol
+// dictionary's symbols share them).
+void EncodeGenericBits(MQEncoder& enc, std::vector<uint8_t>& stats, const Picture& p, int templ, const int at[8],
+                       bool tpgdon);
+// A refinement's code into an encoder that goes on; reference pixel
+// (x - dx, y - dy) stands under region pixel (x, y).
+void EncodeRefinementBits(MQEncoder& enc, std::vector<uint8_t>& stats, const Picture& p, const Picture& reference,
+                          int64_t dx, int64_t dy, int templ, const int at[4], bool tpgron);
 // A refinement region's code against `reference` at offsets 0, 0; `at`
 // holds the region's AT pixel then the reference's.
 std::string EncodeRefinement(const Picture& p, const Picture& reference, int templ, const int at[4], bool tpgron);

@@ -1,7 +1,9 @@
 // The JBIG2 filter against the jbig2dec library in embedded mode, on the
 // eight CCITT test charts of jbigkit-testdata (1728 x 2376 pixels each), each
-// page coded once as a template-0 region with TPGDON and once as an MMR
-// region (libtiff's Group 4 code). Both decode the same stream from memory
+// page coded once as a template-0 region with TPGDON, once as an MMR region
+// (libtiff's Group 4 code) and as a text page in both codings (every
+// 8-connected component a symbol of one dictionary, placed by one text
+// region). Both decode the same stream from memory
 // into a whole page. Run with --benchmark_repetitions to get medians.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -10,6 +12,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -20,6 +23,7 @@
 #include "GBuffer.h"
 #include "GJBIG2Decode.h"
 #include "GMemoryInStream.h"
+#include "JBIG2SymbolEncoder.h"
 #include "JBIG2TestEncoder.h"
 
 // Last: the header defines `inline` away for compilers it takes for old C
@@ -141,9 +145,72 @@ const Stream& ChartStream(int n, bool mmr)
     return s;
 }
 
-void Ours(benchmark::State& state, bool mmr)
+// The picture's 8-connected components, each with only its own pixels.
+std::vector<JBIG2TestEncoder::Component> Components(const Picture& p)
 {
-    const Stream& s = ChartStream(int(state.range(0)), mmr);
+    std::vector<int32_t> label(p.pixels.size(), -1);
+    std::vector<JBIG2TestEncoder::Component> out;
+    std::vector<std::pair<int32_t, int32_t>> stack, members;
+    for (int32_t y0 = 0; y0 < p.height; ++y0)
+        for (int32_t x0 = 0; x0 < p.width; ++x0) {
+            const size_t i0 = size_t(y0) * size_t(p.width) + size_t(x0);
+            if (!p.pixels[i0] || label[i0] >= 0)
+                continue;
+            const int32_t id = int32_t(out.size());
+            label[i0] = id;
+            stack.assign(1, {x0, y0});
+            members.clear();
+            int32_t minX = x0, maxX = x0, minY = y0, maxY = y0;
+            while (!stack.empty()) {
+                const auto [x, y] = stack.back();
+                stack.pop_back();
+                members.push_back({x, y});
+                minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+                for (int32_t dy = -1; dy <= 1; ++dy)
+                    for (int32_t dx = -1; dx <= 1; ++dx) {
+                        const int32_t nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= p.width || ny >= p.height)
+                            continue;
+                        const size_t n = size_t(ny) * size_t(p.width) + size_t(nx);
+                        if (p.pixels[n] && label[n] < 0) {
+                            label[n] = id;
+                            stack.push_back({nx, ny});
+                        }
+                    }
+            }
+            JBIG2TestEncoder::Component c;
+            c.x = minX;
+            c.y = minY;
+            c.bitmap = Picture(maxX - minX + 1, maxY - minY + 1);
+            for (const auto& [x, y] : members)
+                c.bitmap.Set(x - minX, y - minY, 1);
+            out.push_back(std::move(c));
+        }
+    return out;
+}
+
+// Chart n as a text page, arithmetic or Huffman coded.
+const Stream& TextStream(int n, bool huffman)
+{
+    static std::vector<Stream> streams(16);
+    Stream& s = streams[size_t((n - 1) * 2 + (huffman ? 1 : 0))];
+    if (!s.data.empty())
+        return s;
+    const std::string pbm = TempPath("chart.pbm");
+    Picture p;
+    if (!Run({"jbgtopbm", "/usr/share/jbigkit-testdata/ccitt" + std::to_string(n) + ".jbg", pbm}) ||
+        !JBIG2TestEncoder::FromPBM(ReadFile(pbm), p)) {
+        fprintf(stderr, "chart %d cannot be read (jbigkit-bin, jbigkit-testdata)\n", n);
+        abort();
+    }
+    std::remove(pbm.c_str());
+    s.data = JBIG2TestEncoder::TextPageStream(p.width, p.height, Components(p), huffman);
+    s.pageBytes = size_t(p.height) * size_t((p.width + 7) / 8);
+    return s;
+}
+
+void Ours(benchmark::State& state, const Stream& s)
+{
     const GBuffer data(reinterpret_cast<const unsigned char*>(s.data.data()), int32_t(s.data.size()));
     GBuffer out;
     for (auto _ : state) {
@@ -159,9 +226,8 @@ void Ours(benchmark::State& state, bool mmr)
     }
 }
 
-void Peer(benchmark::State& state, bool mmr)
+void Peer(benchmark::State& state, const Stream& s)
 {
-    const Stream& s = ChartStream(int(state.range(0)), mmr);
     for (auto _ : state) {
         Jbig2Ctx* ctx = jbig2_ctx_new(nullptr, JBIG2_OPTIONS_EMBEDDED, nullptr, nullptr, nullptr);
         jbig2_data_in(ctx, reinterpret_cast<const unsigned char*>(s.data.data()), s.data.size());
@@ -178,24 +244,44 @@ void Peer(benchmark::State& state, bool mmr)
 
 void BM_JBIG2Generic_Ours(benchmark::State& state)
 {
-    Ours(state, false);
+    Ours(state, ChartStream(int(state.range(0)), false));
 }
 void BM_JBIG2Generic_Jbig2dec(benchmark::State& state)
 {
-    Peer(state, false);
+    Peer(state, ChartStream(int(state.range(0)), false));
 }
 void BM_JBIG2MMR_Ours(benchmark::State& state)
 {
-    Ours(state, true);
+    Ours(state, ChartStream(int(state.range(0)), true));
 }
 void BM_JBIG2MMR_Jbig2dec(benchmark::State& state)
 {
-    Peer(state, true);
+    Peer(state, ChartStream(int(state.range(0)), true));
+}
+void BM_JBIG2Text_Ours(benchmark::State& state)
+{
+    Ours(state, TextStream(int(state.range(0)), false));
+}
+void BM_JBIG2Text_Jbig2dec(benchmark::State& state)
+{
+    Peer(state, TextStream(int(state.range(0)), false));
+}
+void BM_JBIG2TextHuffman_Ours(benchmark::State& state)
+{
+    Ours(state, TextStream(int(state.range(0)), true));
+}
+void BM_JBIG2TextHuffman_Jbig2dec(benchmark::State& state)
+{
+    Peer(state, TextStream(int(state.range(0)), true));
 }
 
 BENCHMARK(BM_JBIG2Generic_Ours)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JBIG2Generic_Jbig2dec)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JBIG2MMR_Ours)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JBIG2MMR_Jbig2dec)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JBIG2Text_Ours)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JBIG2Text_Jbig2dec)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JBIG2TextHuffman_Ours)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JBIG2TextHuffman_Jbig2dec)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The JBIG2 decoder over arbitrary bytes. The first byte splits the rest into
 // globals and page data (its share of 255 goes to the globals; 0: none).
 // Decoding never throws but for memory, and Reset decodes the page again
-// (not always to the same bytes: a refinement uses up a global region). The pixel limit is lowered so that a forged region size costs
-// milliseconds, not seconds, even in the sanitizer build (2^24 pixels of
-// arithmetic decoding took over ten seconds there).
+// (not always to the same bytes: a refinement uses up a global region). The
+// pixel and instance limits are lowered so that a forged region size or
+// instance count costs milliseconds, not seconds, even in the sanitizer
+// build (2^24 pixels of arithmetic decoding took over ten seconds there).
 #include <string>
 
 #include "FuzzSupport.h"
@@ -41,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     JBIG2Limits::SetMaxPixels(int64_t(1) << 20);
+    JBIG2Limits::SetMaxInstances(int64_t(1) << 16);
     const size_t rest = size - 1;
     const size_t globalsSize = rest * data[0] / 255;
     const uint8_t* globals = data + 1;

@@ -205,6 +205,231 @@ seeds["globals"] = split(page_info(50, 34) + generic_region(2, a, 0, 0, 0, 2, Tr
 seeds["no-page"] = split(generic_region(1, b, 0, 0, 0, 0, False))
 seeds["forged-sizes"] = split(page_info(20, 20) + segment(1, 38, region_info(0xFFFFFFFF, 5, 0, 0, 0) + b"\x01" +
                                                           b"\x55" * 40) + generic_region(2, b, 1, 1, 0, 0, False))
+# Symbol dictionaries and text regions (arithmetic, T.88 6.4 and 6.5).
+def integer(mq, stats, v, oob=False):
+    prev = [1]
+
+    def bit(b):
+        mq.encode(stats, prev[0], b)
+        prev[0] = (prev[0] << 1) | b if prev[0] < 256 else (((prev[0] << 1) | b) & 0x1FF) | 0x100
+
+    m = 0 if oob else abs(v)
+    bit(1 if oob or v < 0 else 0)
+    for n, (bits, base) in enumerate([(2, 0), (4, 4), (6, 20), (8, 84), (12, 340), (32, 4436)]):
+        if m < base + (1 << bits) or n == 5:
+            for _ in range(n):
+                bit(1)
+            if n < 5:
+                bit(0)
+            for i in reversed(range(bits)):
+                bit(((m - base) >> i) & 1)
+            return
+
+
+def iaid(mq, stats, length, v):
+    prev = 1
+    for i in reversed(range(length)):
+        b = (v >> i) & 1
+        mq.encode(stats, ("id", prev), b)
+        prev = (prev << 1) | b
+
+
+def code_length(n):
+    k = 0
+    while (1 << k) < n:
+        k += 1
+    return k
+
+
+def symbol_dict(number, symbols, t, runs, referred=(), page=1, inputs=0):
+    mq, gstats, ist = MQ(), {}, {q: {} for q in ("dh", "dw", "ex")}
+    order = sorted(symbols, key=len)
+    h = 0
+    i = 0
+    while i < len(order):
+        integer(mq, ist["dh"], len(order[i]) - h)
+        h, w = len(order[i]), 0
+        while i < len(order) and len(order[i]) == h:
+            integer(mq, ist["dw"], len(order[i][0]) - w)
+            w = len(order[i][0])
+            for y in range(h):
+                for x in range(w):
+                    cx = 0
+                    for e in TEMPLATES[t]:
+                        dx, dy = NOMINAL[t][int(e[1])] if isinstance(e, str) else e
+                        cx = (cx << 1) | pixel(order[i], x + dx, y + dy)
+                    mq.encode(gstats, cx, order[i][y][x])
+            i += 1
+        integer(mq, ist["dw"], 0, oob=True)
+    for r in runs:
+        integer(mq, ist["ex"], r)
+    exported = sum(runs[1::2])
+    head = struct.pack(">H", t << 10) + b"".join(struct.pack(">bb", *a) for a in NOMINAL[t])
+    data = head + struct.pack(">II", exported, len(symbols)) + mq.finish()
+    seg = struct.pack(">IBB", number, 0, len(referred) << 5) + bytes(referred)
+    return seg + struct.pack(">BI", page, len(data)) + data, order
+
+
+def text_region(number, w, h, symbols, placed, log_strips, corner, transposed, referred):
+    mq, st = MQ(), {q: {} for q in ("dt", "fs", "ds", "it", "id")}
+    strips = 1 << log_strips
+    items = []
+    for sid, x, y in placed:
+        sw, sh = len(symbols[sid][0]), len(symbols[sid])
+        s, tt = (x, y if corner & 1 else y + sh - 1) if not transposed else (y, x + sw - 1 if corner & 2 else x)
+        items.append((tt // strips, s, tt % strips, sid, sh if transposed else sw))
+    items.sort(key=lambda e: (e[0], e[1]))
+    integer(mq, st["dt"], 0)
+    strip, first = 0, 0
+    k = 0
+    while k < len(items):
+        integer(mq, st["dt"], items[k][0] - strip)
+        strip = items[k][0]
+        integer(mq, st["fs"], items[k][1] - first)
+        first = cur = items[k][1]
+        start = k
+        while k < len(items) and items[k][0] == strip:
+            _, s, curt, sid, ext = items[k]
+            if k > start:
+                integer(mq, st["ds"], s - cur)
+            if strips > 1:
+                integer(mq, st["it"], curt)
+            iaid(mq, st["id"], code_length(len(symbols)), sid)
+            cur = s + ext - 1
+            k += 1
+        integer(mq, st["ds"], 0, oob=True)
+    flags = log_strips << 2 | corner << 4 | (0x40 if transposed else 0)
+    data = region_info(w, h, 0, 0, 0) + struct.pack(">HI", flags, len(placed)) + mq.finish()
+    seg = struct.pack(">IBB", number, 6, len(referred) << 5) + bytes(referred)
+    return seg + struct.pack(">BI", 1, len(data)) + data
+
+
+glyphs = [drawing(3 + i % 5, 4 + (i * 3) % 7, 10 + i) for i in range(7)]
+rnd = random.Random(5)
+for t in range(4):
+    d, order = symbol_dict(1, glyphs, t, [0, len(glyphs)])
+    placed = [(rnd.randrange(len(order)), rnd.randrange(-3, 40), rnd.randrange(-3, 30)) for _ in range(20)]
+    seeds["text%d" % t] = split(page_info(44, 32) + d + text_region(2, 44, 32, order, placed, t, t, t % 2 == 1, (1,)))
+# Symbols from a dictionary in the globals and one on the page, with a
+# partial export from the second.
+gd, gorder = symbol_dict(1, glyphs[:4], 1, [0, 4], page=0)
+pd, porder = symbol_dict(2, glyphs[4:], 0, [1, 2], referred=(1,))
+both = gorder + porder[1:]
+placed = [(rnd.randrange(len(both)), rnd.randrange(40), rnd.randrange(28)) for _ in range(16)]
+seeds["text-globals"] = split(page_info(44, 32) + pd + text_region(3, 44, 32, both, placed, 1, 0, False, (1, 2)), gd)
+
+# The same with Huffman coding and standard tables (T.88 Annex B): B.4 and
+# B.2 for heights and widths, B.1 for sizes and export runs, raw collective
+# bitmaps; B.6, B.8 and B.11 for the text region, whose identifier table
+# gives every symbol a code of one length.
+HUFF = {
+    1: [("0", 4, 0), ("10", 8, 16), ("110", 16, 272), ("111", 32, 65808)],
+    2: [("0", 0, 0), ("10", 0, 1), ("110", 0, 2), ("1110", 3, 3), ("11110", 6, 11), ("111110", 32, 75),
+        ("111111", "oob", 0)],
+    4: [("0", 0, 1), ("10", 0, 2), ("110", 0, 3), ("1110", 3, 4), ("11110", 6, 12), ("11111", 32, 76)],
+    6: [("11100", 10, -2048), ("1000", 9, -1024), ("1001", 8, -512), ("1010", 7, -256), ("11101", 6, -128),
+        ("11110", 5, -64), ("1011", 5, -32), ("00", 7, 0), ("010", 7, 128), ("011", 8, 256), ("1100", 9, 512),
+        ("1101", 10, 1024), ("111110", "low", -2049), ("111111", 32, 2048)],
+    8: [("11111100", 3, -15), ("111111100", 1, -7), ("11111101", 1, -5), ("111111101", 0, -3),
+        ("1111100", 0, -2), ("1010", 0, -1), ("00", 1, 0), ("11010", 0, 2), ("111010", 0, 3), ("100", 4, 4),
+        ("111011", 1, 20), ("1011", 4, 22), ("1100", 5, 38), ("11011", 6, 70), ("11100", 7, 134),
+        ("111100", 7, 262), ("1111101", 8, 390), ("111101", 10, 646), ("111111110", "low", -16),
+        ("111111111", 32, 1670), ("01", "oob", 0)],
+    11: [("0", 0, 1), ("10", 1, 2), ("1100", 0, 4), ("1101", 1, 5), ("11100", 1, 7), ("11101", 2, 9),
+         ("111100", 2, 13), ("1111010", 2, 17), ("1111011", 3, 21), ("1111100", 4, 29), ("1111101", 5, 45),
+         ("1111110", 6, 77), ("1111111", 32, 141)],
+}
+
+
+def huff(bits, table, v=None):
+    for prefix, rng, low in HUFF[table]:
+        if v is None:
+            if rng == "oob":
+                bits.append(prefix)
+                return
+        elif rng == "low":
+            if v <= low:
+                bits.append(prefix + format(low - v, "032b"))
+                return
+        elif rng != "oob" and v >= low and (rng == 32 or v < low + (1 << rng)):
+            bits.append(prefix + (format(v - low, "0%db" % rng) if rng else ""))
+            return
+    raise ValueError(v)
+
+
+def pack(bits):
+    s = "".join(bits)
+    s += "0" * (-len(s) % 8)
+    return bytes(int(s[i:i + 8], 2) for i in range(0, len(s), 8))
+
+
+def align(bits):
+    s = "".join(bits)
+    bits[:] = [s + "0" * (-len(s) % 8)]
+
+
+def huffman_dict(number, symbols):
+    order = sorted(symbols, key=lambda s: (len(s), len(s[0])))
+    bits, h, i = [], 0, 0
+    while i < len(order):
+        huff(bits, 4, len(order[i]) - h)
+        h, w, start = len(order[i]), 0, i
+        while i < len(order) and len(order[i]) == h:
+            huff(bits, 2, len(order[i][0]) - w)
+            w = len(order[i][0])
+            i += 1
+        huff(bits, 2)
+        huff(bits, 1, 0)
+        align(bits)
+        for y in range(h):
+            row = [px for s in order[start:i] for px in s[y]]
+            bits.append("".join(map(str, row)) + "0" * (-len(row) % 8))
+    huff(bits, 1, 0)
+    huff(bits, 1, len(order))
+    data = struct.pack(">HII", 1, len(order), len(order)) + pack(bits)
+    return segment(number, 0, data), order
+
+
+def huffman_text(number, w, h, symbols, placed, referred):
+    bits = []
+    length = max(1, code_length(len(symbols)))
+    for k in range(35):
+        bits.append(format(1 if k == length else 0, "04b"))
+    for _ in symbols:
+        bits.append("0")  # run code `length`, the only one: code "0"
+    align(bits)
+    items = sorted(((y, x, sid) for sid, x, y in placed))
+    huff(bits, 11, 1)
+    strip, first = -1, 0
+    for k, (y, x, sid) in enumerate(items):
+        if y != strip:
+            if k:
+                huff(bits, 8)
+            huff(bits, 11, y - strip)
+            strip = y
+            huff(bits, 6, x - first)
+            first = cur = x
+        else:
+            huff(bits, 8, x - cur)
+        bits.append(format(sid, "0%db" % length))
+        cur = x + len(symbols[sid][0]) - 1
+    huff(bits, 8)
+    data = region_info(w, h, 0, 0, 0) + struct.pack(">HHI", 0x0011, 0, len(placed)) + pack(bits)
+    seg = struct.pack(">IBB", number, 6, len(referred) << 5) + bytes(referred)
+    return seg + struct.pack(">BI", 1, len(data)) + data
+
+
+hd, horder = huffman_dict(1, glyphs)
+# One instance per row of strips, left to right, each to the right of the
+# last: delta S stays within B.8 and delta T within B.11.
+placed = []
+for row in range(3):
+    x = 0
+    for k in range(4):
+        sid = rnd.randrange(len(horder))
+        placed.append((sid, x, 2 + row * 10))
+        x += len(horder[sid][0]) + rnd.randrange(1, 4)
+seeds["text-huffman"] = split(page_info(44, 32) + hd + huffman_text(2, 44, 32, horder, placed, (1,)))
 
 
 # Pattern dictionaries and halftone regions (T.88 6.6, 6.7, C.5): the
