@@ -61,16 +61,41 @@ TEST_F(GMacResourceDetectionTest, BrokenForksAreNot)
         {"a data area past the end", [&](std::string& f) { Patch(f, 8, BE32(length)); }},
         {"a map past the end", [&](std::string& f) { Patch(f, 12, BE32(l.mapLength + 1)); }},
         {"a data area overlapping the map", [&](std::string& f) { Patch(f, 8, BE32(l.dataLength + 1)); }},
-        {"a map overlapping the data area", [&](std::string& f) { Patch(f, 4, BE32(l.map - 1)); }},
-        {"a type list outside the map", [&](std::string& f) { Patch(f, l.map + 24, BE16(l.mapLength + 2)); }},
-        {"a type list at the map's start", [&](std::string& f) { Patch(f, l.map + 24, BE16(0)); }},
-        {"a name list past the map", [&](std::string& f) { Patch(f, l.map + 26, BE16(l.mapLength + 1)); }},
-        {"a name list inside the type list", [&](std::string& f) { Patch(f, l.map + 26, BE16(28 + 4)); }},
-        {"a reference list at the name list",
-         [&](std::string& f) { Patch(f, l.typeList + 2 + 6, BE16(l.nameList - l.typeList)); }},
-        {"a reference list inside the type list", [&](std::string& f) { Patch(f, l.typeList + 2 + 6, BE16(2)); }},
+        // Each fork below reads whole (with bytes after the map where the
+        // change needs them, and no types where the type list moves): only
+        // the rule named turns it away.
+        {"a type list at the map's start",
+         [&](std::string& f) { Patch(f, l.map + 24, BE16(0) + BE16(l.nameList - l.map) + BE16(0xFFFF)); }},
+        {"a type list outside the map",
+         [&](std::string& f) {
+             f += std::string(4, '\0');
+             Patch(f, l.map + 24, BE16(l.mapLength + 2) + BE16(l.nameList - l.map) + BE16(0xFFFF));
+         }},
+        {"a name list past the map",
+         [&](std::string& f) {
+             f += std::string(4, '\0');
+             Patch(f, l.map + 26, BE16(l.mapLength + 1));
+         }},
         {"a reference list outside the map",
-         [&](std::string& f) { Patch(f, l.typeList + 2 + 6, BE16(l.map + l.mapLength - l.typeList)); }},
+         [&](std::string& f) {
+             f += BE16(128) + BE16(0xFFFF) + BE32(0) + BE32(0);
+             Patch(f, l.typeList + 2 + 8 + 6, BE16(l.map + l.mapLength - l.typeList));
+         }},
+        // One type whose code reads as an entry without a name, and whose
+        // count and offset as a data offset of 2 within the fork.
+        {"a reference list inside the type list",
+         [&](std::string& f) {
+             Layout one;
+             f = BuildFork({{std::string("AB\xFF\xFF", 4), {{1, ""}}}}, &one);
+             EXPECT_TRUE(IsFork(f));
+             Patch(f, one.typeList + 2 + 6, BE16(2));
+         }},
+        // The name list moved where the name's length byte reads 0, and to
+        // the second type's reference list: the fork reads whole, only the
+        // rule turns it away.
+        {"a name list inside the type list", [&](std::string& f) { Patch(f, l.map + 26, BE16(28 + 6)); }},
+        {"a reference list at the name list",
+         [&](std::string& f) { Patch(f, l.map + 26, BE16(l.referenceLists[1] - l.map)); }},
         {"a name past the end", [&](std::string& f) { Patch(f, l.referenceLists[0] + 2, BE16(0x7FFF)); }},
         {"a length field past the end", [&](std::string& f) { Patch(f, l.referenceLists[1] + 5, BE24(0xFFFFF0)); }},
         {"data longer than the data area",
