@@ -8,6 +8,7 @@
 #include "GCSPUTranslators.h"
 #include "GPPIPCLayer.h"
 #include "GStringPoolDataStruct.h"
+#include "GStopSteps.h"
 #include "GStringPoolSupport.h"
 #include "GVPTStringIDs.h"
 
@@ -77,11 +78,7 @@ void GVPTSupportLayer::Finalize()
     sTranslators = nullptr;
     // The core stops even when the messaging's end fails.
     std::exception_ptr failure;
-    try {
-        GPPIPCLayer::Finalize();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    GRunStopStep(&GPPIPCLayer::Finalize, failure);
     GBasicFrameworkCoreLayer::Finalize();
     if (failure)
         std::rethrow_exception(failure);

@@ -25,6 +25,7 @@
 #include "GShMemID.h"
 #include "GSignalBase.h"
 #include "GStandardEncoding.h"
+#include "GStopSteps.h"
 #include "GStringPool.h"
 #include "GStringPoolDataStruct.h"
 #include "GStringPoolSupport.h"
@@ -62,17 +63,6 @@ void ReleaseIdler()
     GAllocatorIdler::SetInstance(nullptr);
 }
 
-// Runs one shut-down step; keeps the first exception and lets the caller go on.
-void RunStopStep(void (*step)(), std::exception_ptr& firstFailure)
-{
-    try {
-        step();
-    } catch (...) {
-        if (!firstFailure)
-            firstFailure = std::current_exception();
-    }
-}
-
 struct Step {
     void (*start)();
     void (*undo)();
@@ -104,8 +94,8 @@ bool GBasicFrameworkCoreLayer::Initialize()
         StartCore();
     } catch (...) {
         std::exception_ptr ignored;
-        RunStopStep(&PWin32PlatformLayer::Finalize, ignored);
-        RunStopStep(&PSystem::Finalize, ignored);
+        GRunStopStep(&PWin32PlatformLayer::Finalize, ignored);
+        GRunStopStep(&PSystem::Finalize, ignored);
         sInitialized = 0;
         throw;
     }
@@ -142,7 +132,7 @@ void GBasicFrameworkCoreLayer::StartCore()
     } catch (...) {
         std::exception_ptr ignored;
         while (started > 0)
-            RunStopStep(steps[--started].undo, ignored);
+            GRunStopStep(steps[--started].undo, ignored);
         throw;
     }
 }
@@ -186,7 +176,7 @@ void GBasicFrameworkCoreLayer::StopCore()
     };
     std::exception_ptr firstFailure;
     for (void (*step)() : steps)
-        RunStopStep(step, firstFailure);
+        GRunStopStep(step, firstFailure);
     if (firstFailure)
         std::rethrow_exception(firstFailure);
 }

@@ -7,6 +7,7 @@
 #include "GBuffer.h"
 #include "GPPIPCManager.h"
 #include "GStringPoolDataStruct.h"
+#include "GStopSteps.h"
 #include "GStringPoolSupport.h"
 
 int32_t GPPIPCLayer::sInitialized = 0;
@@ -53,11 +54,7 @@ void GPPIPCLayer::Finalize()
         return;
     // The core stops even when the manager's end fails.
     std::exception_ptr failure;
-    try {
-        GPPIPCManager::Finalize();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    GRunStopStep(&GPPIPCManager::Finalize, failure);
     GBasicFrameworkCoreLayer::Finalize();
     if (failure)
         std::rethrow_exception(failure);

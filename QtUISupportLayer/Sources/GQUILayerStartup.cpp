@@ -19,6 +19,7 @@
 #include "GQUISupport.h"
 #include "GQUITexts.h"
 #include "GQUIUserMessage.h"
+#include "GStopSteps.h"
 #include "GStringPoolSupport.h"
 
 int32_t GQUILayer::sInitCount = 0;
@@ -32,18 +33,6 @@ namespace {
 QApplication* WidgetApplication()
 {
     return qobject_cast<QApplication*>(QCoreApplication::instance());
-}
-
-// Runs one stop step; keeps the first exception and lets the caller go on.
-template <class Step>
-void RunStopStep(Step step, std::exception_ptr& firstFailure)
-{
-    try {
-        step();
-    } catch (...) {
-        if (!firstFailure)
-            firstFailure = std::current_exception();
-    }
 }
 
 }  // namespace
@@ -167,17 +156,17 @@ void GQUILayer::StartServices()
 void GQUILayer::StopKit(bool clearHost)
 {
     std::exception_ptr failure;
-    RunStopStep(&GQUIHelpHandler::Stop, failure);
+    GRunStopStep(&GQUIHelpHandler::Stop, failure);
     if (clearHost) {
         SetModalBeginHook(nullptr);
         SetModalEndHook(nullptr);
         SetNonModalShowHook(nullptr);
         SetNonModalHideHook(nullptr);
-        RunStopStep([] { SetHostWindowProvider(nullptr); }, failure);
+        GRunStopStep([] { SetHostWindowProvider(nullptr); }, failure);
     }
     if (sEventsSender)
-        RunStopStep([] { sEventsSender->UnSubscribeRepeaters(); }, failure);
-    RunStopStep(&GBasicFrameworkCoreLayer::Finalize, failure);
+        GRunStopStep([] { sEventsSender->UnSubscribeRepeaters(); }, failure);
+    GRunStopStep(&GBasicFrameworkCoreLayer::Finalize, failure);
     delete sEventsSender;
     sEventsSender = nullptr;
     if (sAcquiredApplication) {

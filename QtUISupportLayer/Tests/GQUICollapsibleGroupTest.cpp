@@ -25,31 +25,10 @@
 #include "GQUIExpandCollapseWidget.h"
 #include "GQUIFlatGroupBox.h"
 #include "GQUILineWidget.h"
+#include "OwnMethodRows.h"
 #include "TestScreenshot.h"
 
 namespace {
-
-struct MethodRow {
-    QMetaMethod::MethodType kind;
-    QMetaMethod::Access access;
-    const char* signature;
-    QList<QByteArray> parameterNames;
-};
-
-void ExpectOwnMethods(const QMetaObject& meta, const char* className,
-                      const std::vector<MethodRow>& rows)
-{
-    EXPECT_STREQ(meta.className(), className);
-    ASSERT_EQ(meta.methodCount() - meta.methodOffset(), int(rows.size()));
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const QMetaMethod method = meta.method(meta.methodOffset() + int(i));
-        SCOPED_TRACE(rows[i].signature);
-        EXPECT_EQ(method.methodType(), rows[i].kind);
-        EXPECT_EQ(method.access(), rows[i].access);
-        EXPECT_EQ(method.methodSignature(), QByteArray(rows[i].signature));
-        EXPECT_EQ(method.parameterNames(), rows[i].parameterNames);
-    }
-}
 
 // A group in a window with collapsed frames of the given pane ids.
 class GroupWindow {

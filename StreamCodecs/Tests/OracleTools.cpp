@@ -2,22 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
+#include "TestIO.h"
 #include "TestSandbox.h"
-
-extern char** environ;
 
 namespace OracleTools {
 
@@ -47,39 +40,18 @@ std::string WriteFile(const std::string& name, const std::string& bytes)
 
 std::string ReadFile(const std::string& path)
 {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
+    return TestIO::ReadWholeFile(path);
 }
 
 ToolResult Run(const std::vector<std::string>& argv, const std::string& input)
 {
-    ToolResult result;
     const std::string stem = UniqueName("tool");
     const std::string in = WriteFile(stem + ".in", input);
-    const std::string out = SandboxPath(stem + ".out");
-    const std::string err = SandboxPath(stem + ".err");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) {
-        ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(started);
-        return result;
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = ReadFile(out);
-    result.err = ReadFile(err);
+    const TestIO::CapturedRun run = TestIO::RunCaptured(argv, in, std::string(), SandboxPath(stem));
+    ToolResult result;
+    result.exitCode = run.exitCode;
+    result.out = run.output;
+    result.err = run.error;
     return result;
 }
 

@@ -11,40 +11,16 @@
 #include <QPainter>
 
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
-#include "GBasicFrameworkCoreLayer.h"
 #include "GQUICMYKColoredSlider.h"
 #include "GQUICMYKColoredSliderGrid.h"
+#include "QtBenchStart.h"
 
 namespace {
 
 constexpr int cSliderWidth = 300;
 constexpr int cSliderHeight = 20;
-
-void StartOnce()
-{
-    static const bool started = [] {
-        static char pattern[] = "/tmp/standin-bench-XXXXXX";
-        setenv("STANDIN_ROOT", mkdtemp(pattern), 1);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(pattern, ignored);
-        });
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        GBasicFrameworkCoreLayer::Initialize();
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "FrameworkBench";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-        return true;
-    }();
-    (void)started;
-}
 
 // The cyan values a drag passes through.
 double StepValue(int64_t step)
@@ -54,7 +30,7 @@ double StepValue(int64_t step)
 
 void BM_CMYKGrid_DragStep(benchmark::State& state)
 {
-    StartOnce();
+    StartQtBenchOnce();
     GQUICMYKColoredSliderGrid grid(nullptr);
     grid.SetValues(0.2, 0.4, 0.6, 0.1);
     const auto sliders = grid.findChildren<GQUICMYKColoredSlider*>();
@@ -80,7 +56,7 @@ QColor ScreenColour(double c, double m, double y, double k)
 
 void BM_QLinearGradient_FourTracks(benchmark::State& state)
 {
-    StartOnce();
+    StartQtBenchOnce();
     QImage canvas(cSliderWidth, cSliderHeight * 4, QImage::Format_ARGB32_Premultiplied);
     const double others[3] = {0.4, 0.6, 0.1};
     int64_t step = 0;

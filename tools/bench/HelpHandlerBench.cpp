@@ -11,39 +11,15 @@
 #include <QWidget>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
-#include "GBasicFrameworkCoreLayer.h"
 #include "GBasicSignals.h"
 #include "GEmptyMessage.h"
 #include "GQUIHelpHandlerListener.h"
 #include "GString.h"
+#include "QtBenchStart.h"
 
 namespace {
-
-void StartOnce()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    static char pattern[] = "/tmp/standin-bench-XXXXXX";
-    setenv("STANDIN_ROOT", mkdtemp(pattern), 1);
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(pattern, ignored);
-    });
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    GBasicFrameworkCoreLayer::Initialize();
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "FrameworkBench";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-}
 
 // A shown window of count labels in a grid, each with a help text, and the
 // pointer resting on the middle one.
@@ -72,7 +48,7 @@ public:
 
 private:
     // First: the application must exist before the window.
-    bool mStarted = (StartOnce(), true);
+    bool mStarted = (StartQtBenchOnce(), true);
     QWidget mWindow;
     GQUIHelpHandlerListener mListener;
 };

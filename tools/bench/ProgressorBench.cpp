@@ -10,43 +10,19 @@
 #include <QWidget>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
-#include "GBasicFrameworkCoreLayer.h"
 #include "GQUIProgressor.h"
 #include "GString.h"
+#include "QtBenchStart.h"
 
 namespace {
 
 constexpr int32_t cValues = 10000000;
 
-void StartOnce()
-{
-    static const bool started = [] {
-        static char pattern[] = "/tmp/standin-bench-XXXXXX";
-        setenv("STANDIN_ROOT", mkdtemp(pattern), 1);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(pattern, ignored);
-        });
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        GBasicFrameworkCoreLayer::Initialize();
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "FrameworkBench";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-        return true;
-    }();
-    (void)started;
-}
-
 void BM_Progressor_SetValue(benchmark::State& state)
 {
-    StartOnce();
+    StartQtBenchOnce();
     for (auto _ : state) {
         state.PauseTiming();
         auto window = std::make_unique<GQUIProgressor>(false, GString("Counting"));
@@ -65,7 +41,7 @@ BENCHMARK(BM_Progressor_SetValue)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_QProgressBar_SetValue(benchmark::State& state)
 {
-    StartOnce();
+    StartQtBenchOnce();
     for (auto _ : state) {
         state.PauseTiming();
         auto window = std::make_unique<QWidget>();

@@ -10,12 +10,10 @@
 #include <QDoubleValidator>
 
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
-#include "GBasicFrameworkCoreLayer.h"
 #include "GQUINumberRules.h"
 #include "GQUIUnitSpinBox.h"
+#include "QtBenchStart.h"
 
 namespace {
 
@@ -25,20 +23,7 @@ class Fields {
 public:
     Fields()
     {
-        static char pattern[] = "/tmp/standin-bench-XXXXXX";
-        setenv("STANDIN_ROOT", mkdtemp(pattern), 1);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(pattern, ignored);
-        });
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        GBasicFrameworkCoreLayer::Initialize();
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "FrameworkBench";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
+        StartQtBenchOnce();
         unit = new GQUIUnitSpinBox(nullptr);
         plain = new QDoubleSpinBox;
         plain->setLocale(QLocale::c());

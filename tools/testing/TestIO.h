@@ -15,4 +15,17 @@ void WriteWholeFile(const std::string& path, const std::string& bytes);
 // (-1 when it did not run or was killed) and its standard output.
 int RunProgram(const std::vector<std::string>& arguments, std::string* output = nullptr);
 
+struct CapturedRun {
+    int exitCode = -1;  // -1: not started or killed
+    std::string output;
+    std::string error;
+};
+
+// Runs a program (looked up on PATH) with an argument vector, its standard
+// input read from the file `input`, in `folder` (empty: this process's),
+// its standard output and error written to `stem`.out and `stem`.err and
+// read back. A program that cannot start is a test failure.
+CapturedRun RunCaptured(const std::vector<std::string>& arguments, const std::string& input,
+                        const std::string& folder, const std::string& stem);
+
 }  // namespace TestIO

@@ -73,33 +73,13 @@ inline RunResult RunProgram(const std::vector<std::string>& argv, const std::str
 {
     static int counter = 0;
     const std::string stem = TestSandboxRoot() + "/run-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-    RunResult result;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, (stem + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, (stem + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (!folder.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) {
-        ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(started);
-        return result;
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.output = ReadWholeFile(stem + ".out");
-    result.error = ReadWholeFile(stem + ".err");
+    const TestIO::CapturedRun run = TestIO::RunCaptured(argv, "/dev/null", folder, stem);
     std::filesystem::remove(stem + ".out");
     std::filesystem::remove(stem + ".err");
+    RunResult result;
+    result.exitCode = run.exitCode;
+    result.output = run.output;
+    result.error = run.error;
     return result;
 }
 

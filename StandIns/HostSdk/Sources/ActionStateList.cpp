@@ -3,6 +3,7 @@
 #include "CallText.h"
 #include "FailureSwitches.h"
 #include "Ledger.h"
+#include "LedgerCalls.h"
 
 using namespace HostSdk;
 
@@ -11,26 +12,12 @@ namespace {
 LedgerRecord ListRecord(const std::string& name, int op, const char* call,
                         const std::string& arguments)
 {
-    LedgerRecord record;
-    record.object = name;
-    record.interfaceID = ActionStateList::kDefaultIID;
-    record.op = op;
-    record.call = call;
-    record.arguments = arguments;
-    return record;
+    return CallRecord(name, ActionStateList::kDefaultIID, op, call, arguments);
 }
 
 bool Fails(int op)
 {
     return FailureSwitches::Get().OpFails(ActionStateList::kDefaultIID, op);
-}
-
-template <class Value>
-Value Finish(LedgerRecord& record, Value value, const std::string& text, bool switched = false)
-{
-    record.result = switched ? text + " (switched)" : text;
-    Ledger::Get().Record(record);
-    return value;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "IActionComponent.h"
 #include "IStartupShutdownService.h"
 #include "InterfaceFactory.h"
+#include "LedgerCalls.h"
 
 namespace HostSdk {
 
@@ -90,12 +91,7 @@ void Boss::Destroy()
 
 IPMUnknown* Boss::QueryInterface(PMIID interfaceID) const
 {
-    LedgerRecord record;
-    record.object = fName;
-    record.interfaceID = fInterfaceID;
-    record.op = 0;
-    record.call = "QueryInterface";
-    record.arguments = IdText(interfaceID);
+    LedgerRecord record = CallRecord(fName, fInterfaceID, 0, "QueryInterface", IdText(interfaceID));
     IPMUnknown* found = nullptr;
     bool switched = FailureSwitches::Get().OpFails(fInterfaceID, 0);
     if (!switched && interfaceID == fInterfaceID) {
@@ -118,11 +114,7 @@ uint32_t Boss::AddRef() const
 {
     fCounter->TakeReference();
     const uint32_t count = fCounter->GetReferenceCount();
-    LedgerRecord record;
-    record.object = fName;
-    record.interfaceID = fInterfaceID;
-    record.op = 1;
-    record.call = "AddRef";
+    LedgerRecord record = CallRecord(fName, fInterfaceID, 1, "AddRef", std::string());
     record.result = std::to_string(count);
     record.reference = 1;
     record.referenceKey = ReferenceKey(fInterfaceID);
@@ -134,11 +126,7 @@ uint32_t Boss::Release() const
 {
     bool over = false;
     const uint32_t count = fCounter->GiveReference(over);
-    LedgerRecord record;
-    record.object = fName;
-    record.interfaceID = fInterfaceID;
-    record.op = 2;
-    record.call = "Release";
+    LedgerRecord record = CallRecord(fName, fInterfaceID, 2, "Release", std::string());
     record.result = over ? "over-released" : std::to_string(count);
     record.reference = -1;
     record.referenceKey = ReferenceKey(fInterfaceID);

@@ -3,30 +3,9 @@
 #include "CmdUtils.h"
 #include "HostObjects.h"
 #include "IDataBase.h"
+#include "LedgerCalls.h"
 
 using namespace HostSdk;
-
-namespace {
-
-LedgerRecord FunctionRecord(const char* function, PMIID id, const std::string& arguments)
-{
-    LedgerRecord record;
-    record.object = function;
-    record.interfaceID = id;
-    record.call = function;
-    record.arguments = arguments;
-    return record;
-}
-
-template <class Value>
-Value Finish(LedgerRecord& record, Value value, const std::string& text)
-{
-    record.result = text;
-    Ledger::Get().Record(record);
-    return value;
-}
-
-}  // namespace
 
 ICommand* CmdUtils::CreateCommand(ClassID commandClass)
 {

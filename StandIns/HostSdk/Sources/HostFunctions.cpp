@@ -2,6 +2,7 @@
 // utilities and preferences by id, alerts and pointer streams.
 #include "CAlert.h"
 #include "HostObjects.h"
+#include "LedgerCalls.h"
 #include "PreferenceUtils.h"
 #include "StreamUtil.h"
 #include "UtilsBoss.h"
@@ -9,16 +10,6 @@
 using namespace HostSdk;
 
 namespace {
-
-LedgerRecord FunctionRecord(const char* function, PMIID id, const std::string& arguments)
-{
-    LedgerRecord record;
-    record.object = function;
-    record.interfaceID = id;
-    record.call = function;
-    record.arguments = arguments;
-    return record;
-}
 
 HostState::Data& Host()
 {

@@ -3,6 +3,7 @@
 #include "CallText.h"
 #include "FailureSwitches.h"
 #include "Ledger.h"
+#include "LedgerCalls.h"
 
 using namespace HostSdk;
 
@@ -11,13 +12,7 @@ namespace {
 LedgerRecord ListRecord(const std::string& name, int op, const char* call,
                         const std::string& arguments)
 {
-    LedgerRecord record;
-    record.object = name;
-    record.interfaceID = UIDList::kDefaultIID;
-    record.op = op;
-    record.call = call;
-    record.arguments = arguments;
-    return record;
+    return CallRecord(name, UIDList::kDefaultIID, op, call, arguments);
 }
 
 bool Fails(int op)
