@@ -20,7 +20,8 @@ struct Mode {
 
 bool ParseMode(const WCHAR* text, Mode& mode)
 {
-    if (!text)
+    // An empty mode has no letters after its first: stop before the scan.
+    if (!text || !*text)
         return false;
     bool update = false;
     const WCHAR kind = *text;
