@@ -25,26 +25,12 @@
 #include "TextString.h"
 #include "ViewButton.h"
 #include "ViewProgressBar.h"
+#include "QtBenchStart.h"
 
 namespace {
 
 constexpr int cCards = 2000;
 constexpr int cCardHeight = 90;
-
-void StartOnce()
-{
-    static const bool started = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "FrameworkBench";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-        return true;
-    }();
-    (void)started;
-}
 
 QString Title(int i)
 {
@@ -100,7 +86,7 @@ int WidthOf(int64_t iteration)
 
 void BM_Cards_PatternLayoutAndPaint(benchmark::State& state)
 {
-    StartOnce();
+    StartOffscreenApplicationOnce();
     QWidget host;
     std::vector<std::unique_ptr<BenchCard>> cards;
     for (int i = 0; i < cCards; ++i)
@@ -149,7 +135,7 @@ QWidget* CardWidget(int i)
 
 void BM_Widgets_LayoutAndRender(benchmark::State& state)
 {
-    StartOnce();
+    StartOffscreenApplicationOnce();
     QWidget container;
     auto* column = new QVBoxLayout(&container);
     column->setSpacing(0);

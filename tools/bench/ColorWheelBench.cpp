@@ -13,23 +13,9 @@
 
 #include "GQUIHSPane.h"
 #include "GScreenColor.h"
+#include "QtBenchStart.h"
 
 namespace {
-
-void StartOnce()
-{
-    static const bool started = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "FrameworkBench";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-        return true;
-    }();
-    (void)started;
-}
 
 double StepValue(int64_t step)
 {
@@ -38,7 +24,7 @@ double StepValue(int64_t step)
 
 void BM_HSPane_RebuildDisc(benchmark::State& state)
 {
-    StartOnce();
+    StartOffscreenApplicationOnce();
     GQUIHSPane disc(nullptr);
     disc.resize(100, 100);
     QImage canvas(100, 100, QImage::Format_ARGB32);
@@ -56,7 +42,7 @@ BENCHMARK(BM_HSPane_RebuildDisc);
 
 void BM_QColorFromHsvF_Disc(benchmark::State& state)
 {
-    StartOnce();
+    StartOffscreenApplicationOnce();
     QImage image(100, 100, QImage::Format_ARGB32);
     int64_t step = 0;
     for (auto _ : state) {

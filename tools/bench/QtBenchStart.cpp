@@ -8,6 +8,21 @@
 
 #include "GBasicFrameworkCoreLayer.h"
 
+void StartOffscreenApplicationOnce()
+{
+    static const bool started = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "FrameworkBench";
+            static char* argv[] = {name, nullptr};
+            new QApplication(argc, argv);
+        }
+        return true;
+    }();
+    (void)started;
+}
+
 void StartQtBenchOnce()
 {
     static const bool started = [] {
@@ -17,14 +32,8 @@ void StartQtBenchOnce()
             std::error_code ignored;
             std::filesystem::remove_all(pattern, ignored);
         });
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
         GBasicFrameworkCoreLayer::Initialize();
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "FrameworkBench";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
+        StartOffscreenApplicationOnce();
         return true;
     }();
     (void)started;
