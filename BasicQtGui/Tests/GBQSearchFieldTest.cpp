@@ -16,22 +16,9 @@
 #include "GBQSearchField.h"
 #include "GBQSearchFieldImp.h"
 #include "TestScreenshot.h"
+#include "WaitUntil.h"
 
 namespace {
-
-// Runs the event loop until the condition holds (a watchdog, not a speed
-// goal).
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 QStringList MenuTexts(const QMenu* menu)
 {
@@ -74,7 +61,7 @@ protected:
     {
         bool ran = false;
         QTimer::singleShot(0, [&] {
-            WaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 1000);
+            WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }, 1000);
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             ran = true;
             act(menu);
@@ -82,7 +69,7 @@ protected:
                 menu->close();
         });
         QTest::mouseClick(magnifier, Qt::LeftButton);
-        ASSERT_TRUE(WaitFor([&] { return ran; }));
+        ASSERT_TRUE(WaitUntil([&] { return ran; }));
     }
 
     GBQSearchField field{nullptr};

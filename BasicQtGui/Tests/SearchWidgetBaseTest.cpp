@@ -22,20 +22,12 @@
 #include "SearchWidgetBase.h"
 #include "SearchWidgetMenu.h"
 #include "TestScreenshot.h"
+#include "WaitUntil.h"
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 8000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
+// A watchdog, not a speed goal.
+const int cWatchdogMs = 8000;
 
 QStringList MenuTexts(const QMenu* menu)
 {
@@ -90,7 +82,7 @@ protected:
     {
         bool ran = false;
         QTimer::singleShot(0, [&] {
-            ASSERT_TRUE(WaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+            ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }, cWatchdogMs));
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             ran = true;
             act(menu);
@@ -98,7 +90,7 @@ protected:
                 menu->close();
         });
         QTest::mouseClick(button, Qt::LeftButton);
-        ASSERT_TRUE(WaitFor([&] { return ran; }));
+        ASSERT_TRUE(WaitUntil([&] { return ran; }, cWatchdogMs));
     }
 
     RecordingSearch box;
@@ -122,7 +114,7 @@ TEST_F(SearchBase, TypingSearchesOnceAndTheTextJoinsTheHistoryLater)
     EXPECT_EQ(searches.count(), 1);
     SaveScreenshot(&box, QStringLiteral("typed"));
 
-    ASSERT_TRUE(WaitFor([&] { return !box.changes.isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !box.changes.isEmpty(); }, cWatchdogMs));
     EXPECT_GE(sinceLastKey.elapsed(), 2300);  // coarse timers may fire 5 % early
     EXPECT_EQ(MenuTexts(box.menu()), (QStringList{"abc", "-", "Whole words"}));
     EXPECT_EQ(box.changes, QList<QStringList>{QStringList{"abc"}});
