@@ -1,22 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "JBIG2ArithCoder.h"
+#include "JBIG2StringInput.h"
 #include "JBIG2TestEncoder.h"
 
 namespace {
-
-// A byte source over a string.
-class StringInput : public JBIG2StreamInput {
-public:
-    explicit StringInput(std::string bytes) : mBytes(std::move(bytes)), mPos(0) {}
-    int ReadByte() override { return mPos < mBytes.size() ? uint8_t(mBytes[mPos++]) : -1; }
-    int GetPosition() override { return -1; }
-    void Restart() override { mPos = 0; }
-
-private:
-    std::string mBytes;
-    size_t mPos;
-};
 
 std::string Hex(const std::string& hex)
 {

@@ -14,22 +14,11 @@
 #include "JBIG2Limits.h"
 #include "JBIG2PatternDict.h"
 #include "JBIG2Stream.h"
+#include "JBIG2StringInput.h"
 
 using namespace JBIG2TestEncoder;
 
 namespace {
-
-class StringInput : public JBIG2StreamInput {
-public:
-    explicit StringInput(std::string bytes) : mBytes(std::move(bytes)), mPos(0) {}
-    int ReadByte() override { return mPos < mBytes.size() ? uint8_t(mBytes[mPos++]) : -1; }
-    int GetPosition() override { return -1; }
-    void Restart() override { mPos = 0; }
-
-private:
-    std::string mBytes;
-    size_t mPos;
-};
 
 // `count` patterns of w x h: pattern i has about i / (count - 1) of its
 // pixels black, in a scattered order, as halftone screens have.

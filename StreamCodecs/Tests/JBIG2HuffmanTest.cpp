@@ -9,23 +9,12 @@
 #include "JBIG2HuffTable.h"
 #include "JBIG2Limits.h"
 #include "JBIG2Stream.h"
+#include "JBIG2StringInput.h"
 #include "JBIG2TestEncoder.h"
 
 using namespace JBIG2TestEncoder;
 
 namespace {
-
-class StringInput : public JBIG2StreamInput {
-public:
-    explicit StringInput(std::string bytes) : mBytes(std::move(bytes)), mPos(0) {}
-    int ReadByte() override { return mPos < mBytes.size() ? uint8_t(mBytes[mPos++]) : -1; }
-    int GetPosition() override { return -1; }
-    void Restart() override { mPos = 0; }
-
-private:
-    std::string mBytes;
-    size_t mPos;
-};
 
 // Bits as '0'/'1' characters, packed most significant first, the last byte
 // padded with 0 bits.

@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "JBIG2StreamInput.h"
+
+// A byte source over a string, for feeding coded bytes to the decoders.
+class StringInput : public JBIG2StreamInput {
+public:
+    explicit StringInput(std::string bytes) : mBytes(std::move(bytes)), mPos(0) {}
+    int ReadByte() override { return mPos < mBytes.size() ? uint8_t(mBytes[mPos++]) : -1; }
+    int GetPosition() override { return -1; }
+    void Restart() override { mPos = 0; }
+
+private:
+    std::string mBytes;
+    size_t mPos;
+};
