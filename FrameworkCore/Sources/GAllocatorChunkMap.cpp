@@ -49,9 +49,6 @@ void GAllocatorChunkMap::Register(const void* area, unsigned cellSize)
     if (cellSize < 4 || cellSize > 128 || cellSize % 4 != 0)
         return;
     const uint32_t offset = uint32_t(reinterpret_cast<uintptr_t>(area) & (cAreaSize - 1));
-    // The page after holds the area's end: recorded only when both pages can be read.
-    if (!Entry(static_cast<const char*>(area) + cAreaSize, true))
-        return;
     if (std::atomic<uint32_t>* entry = Entry(area, true))
         entry->store(offset << 8 | cellSize, std::memory_order_release);
 }
