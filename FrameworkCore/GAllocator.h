@@ -68,7 +68,8 @@ protected:
 
     // The locked paths of the cells of up to 128 bytes.
     void* AllocCell(GAllocatorThreadCache* cache, unsigned cellSize);
-    void FreeCell(GAllocatorThreadCache* cache, void* p, unsigned cellSize);
+    // isCell: the chunk map's answer for p, as the caller found it.
+    void FreeCell(GAllocatorThreadCache* cache, void* p, unsigned cellSize, bool isCell);
     void TakeCache(GAllocatorThreadCache& cache);
     void CountFree(int32_t n);
 

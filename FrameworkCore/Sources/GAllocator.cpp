@@ -144,9 +144,10 @@ void GAllocator::Free(void* p, unsigned size)
     if (size <= cMaxPoolSize) {
         const unsigned cellSize = unsigned(GetIndex(size));
         GAllocatorThreadCache* cache = ThreadCache();
-        if (cache && GAllocatorChunkMap::IsCell(p, cellSize) && cache->Push(int32_t(cellSize / 4), p))
+        const bool isCell = cache && GAllocatorChunkMap::IsCell(p, cellSize);
+        if (isCell && cache->Push(int32_t(cellSize / 4), p))
             return;
-        FreeCell(cache, p, cellSize);
+        FreeCell(cache, p, cellSize, isCell);
         return;
     }
     GMutexLocker locker(mLock);
@@ -176,7 +177,7 @@ void* GAllocator::AllocCell(GAllocatorThreadCache* cache, unsigned cellSize)
     return pool.AllocBlock();  // the refill's chunk was taken by the new handler
 }
 
-void GAllocator::FreeCell(GAllocatorThreadCache* cache, void* p, unsigned cellSize)
+void GAllocator::FreeCell(GAllocatorThreadCache* cache, void* p, unsigned cellSize, bool isCell)
 {
     GMutexLocker locker(mLock);
     GFixedSizeAllocator& pool = *mPools[cellSize];
@@ -186,7 +187,7 @@ void GAllocator::FreeCell(GAllocatorThreadCache* cache, void* p, unsigned cellSi
             TakeCache(*cache);
         const int32_t sizeClass = int32_t(cellSize / 4);
         const int32_t pending = cache->TakePendingFrees();
-        if (GAllocatorChunkMap::IsCell(p, cellSize)) {
+        if (isCell) {
             if (cache->IsFull(sizeClass))
                 cache->DrainBatch(sizeClass, pool);
             kept = cache->Push(sizeClass, p);
