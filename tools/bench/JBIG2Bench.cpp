@@ -20,16 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "GBuffer.h"
-#include "GJBIG2Decode.h"
-#include "GMemoryInStream.h"
+#include "JBIG2BenchRuns.h"
 #include "JBIG2SymbolEncoder.h"
 #include "JBIG2TestEncoder.h"
-
-// Last: the header defines `inline` away for compilers it takes for old C
-// ones, which must reach no other header.
-#include <jbig2.h>
-#undef inline
 
 extern char** environ;
 
@@ -95,10 +88,7 @@ std::string Strip(const std::string& tiff)
     return tiff.substr(offset, count);
 }
 
-struct Stream {
-    std::string data;
-    size_t pageBytes = 0;
-};
+using Stream = JBIG2BenchStream;
 
 // Chart n (1 to 8) as a page stream, arithmetic or MMR.
 const Stream& ChartStream(int n, bool mmr)
@@ -209,70 +199,37 @@ const Stream& TextStream(int n, bool huffman)
     return s;
 }
 
-void Ours(benchmark::State& state, const Stream& s)
-{
-    const GBuffer data(reinterpret_cast<const unsigned char*>(s.data.data()), int32_t(s.data.size()));
-    GBuffer out;
-    for (auto _ : state) {
-        GMemoryInStream source(data);
-        GJBIG2Decode filter(source);
-        size_t n = 0;
-        int32_t got;
-        while ((got = filter.Read(out, 1 << 20)) > 0)
-            n += size_t(got);
-        if (n != s.pageBytes)
-            state.SkipWithError("wrong page size");
-        benchmark::DoNotOptimize(out.GetPtr());
-    }
-}
-
-void Peer(benchmark::State& state, const Stream& s)
-{
-    for (auto _ : state) {
-        Jbig2Ctx* ctx = jbig2_ctx_new(nullptr, JBIG2_OPTIONS_EMBEDDED, nullptr, nullptr, nullptr);
-        jbig2_data_in(ctx, reinterpret_cast<const unsigned char*>(s.data.data()), s.data.size());
-        jbig2_complete_page(ctx);
-        Jbig2Image* page = jbig2_page_out(ctx);
-        if (!page || size_t(page->height) * page->stride != s.pageBytes)
-            state.SkipWithError("jbig2dec gave no page of the size");
-        benchmark::DoNotOptimize(page ? page->data : nullptr);
-        if (page)
-            jbig2_release_page(ctx, page);
-        jbig2_ctx_free(ctx);
-    }
-}
-
 void BM_JBIG2Generic_Ours(benchmark::State& state)
 {
-    Ours(state, ChartStream(int(state.range(0)), false));
+    DecodeWithFilter(state, ChartStream(int(state.range(0)), false));
 }
 void BM_JBIG2Generic_Jbig2dec(benchmark::State& state)
 {
-    Peer(state, ChartStream(int(state.range(0)), false));
+    DecodeWithJbig2dec(state, ChartStream(int(state.range(0)), false));
 }
 void BM_JBIG2MMR_Ours(benchmark::State& state)
 {
-    Ours(state, ChartStream(int(state.range(0)), true));
+    DecodeWithFilter(state, ChartStream(int(state.range(0)), true));
 }
 void BM_JBIG2MMR_Jbig2dec(benchmark::State& state)
 {
-    Peer(state, ChartStream(int(state.range(0)), true));
+    DecodeWithJbig2dec(state, ChartStream(int(state.range(0)), true));
 }
 void BM_JBIG2Text_Ours(benchmark::State& state)
 {
-    Ours(state, TextStream(int(state.range(0)), false));
+    DecodeWithFilter(state, TextStream(int(state.range(0)), false));
 }
 void BM_JBIG2Text_Jbig2dec(benchmark::State& state)
 {
-    Peer(state, TextStream(int(state.range(0)), false));
+    DecodeWithJbig2dec(state, TextStream(int(state.range(0)), false));
 }
 void BM_JBIG2TextHuffman_Ours(benchmark::State& state)
 {
-    Ours(state, TextStream(int(state.range(0)), true));
+    DecodeWithFilter(state, TextStream(int(state.range(0)), true));
 }
 void BM_JBIG2TextHuffman_Jbig2dec(benchmark::State& state)
 {
-    Peer(state, TextStream(int(state.range(0)), true));
+    DecodeWithJbig2dec(state, TextStream(int(state.range(0)), true));
 }
 
 BENCHMARK(BM_JBIG2Generic_Ours)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);

@@ -10,15 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "GBuffer.h"
-#include "GJBIG2Decode.h"
-#include "GMemoryInStream.h"
+#include "JBIG2BenchRuns.h"
 #include "JBIG2HalftoneEncoder.h"
-
-// Last: the header defines `inline` away for compilers it takes for old C
-// ones, which must reach no other header.
-#include <jbig2.h>
-#undef inline
 
 namespace {
 
@@ -28,14 +21,9 @@ const int32_t cSide = 2048;
 const int32_t cCell = 8;
 const int cLevels = 16;
 
-struct HalftoneStream {
-    std::string data;
-    size_t pageBytes = 0;
-};
-
-const HalftoneStream& Stream()
+const JBIG2BenchStream& Stream()
 {
-    static HalftoneStream s;
+    static JBIG2BenchStream s;
     if (!s.data.empty())
         return s;
     // Bayer's 8 x 8 threshold matrix: pattern g blackens the cells below
@@ -74,37 +62,12 @@ const HalftoneStream& Stream()
 
 void BM_JBIG2Halftone_Ours(benchmark::State& state)
 {
-    const HalftoneStream& s = Stream();
-    const GBuffer data(reinterpret_cast<const unsigned char*>(s.data.data()), int32_t(s.data.size()));
-    GBuffer out;
-    for (auto _ : state) {
-        GMemoryInStream source(data);
-        GJBIG2Decode filter(source);
-        size_t n = 0;
-        int32_t got;
-        while ((got = filter.Read(out, 1 << 20)) > 0)
-            n += size_t(got);
-        if (n != s.pageBytes)
-            state.SkipWithError("wrong page size");
-        benchmark::DoNotOptimize(out.GetPtr());
-    }
+    DecodeWithFilter(state, Stream());
 }
 
 void BM_JBIG2Halftone_Jbig2dec(benchmark::State& state)
 {
-    const HalftoneStream& s = Stream();
-    for (auto _ : state) {
-        Jbig2Ctx* ctx = jbig2_ctx_new(nullptr, JBIG2_OPTIONS_EMBEDDED, nullptr, nullptr, nullptr);
-        jbig2_data_in(ctx, reinterpret_cast<const unsigned char*>(s.data.data()), s.data.size());
-        jbig2_complete_page(ctx);
-        Jbig2Image* page = jbig2_page_out(ctx);
-        if (!page || size_t(page->height) * page->stride != s.pageBytes)
-            state.SkipWithError("jbig2dec gave no page of the size");
-        benchmark::DoNotOptimize(page ? page->data : nullptr);
-        if (page)
-            jbig2_release_page(ctx, page);
-        jbig2_ctx_free(ctx);
-    }
+    DecodeWithJbig2dec(state, Stream());
 }
 
 BENCHMARK(BM_JBIG2Halftone_Ours)->Unit(benchmark::kMillisecond);
