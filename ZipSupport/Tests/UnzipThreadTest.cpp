@@ -33,8 +33,8 @@ public:
     using UnzipThread::UnzipThread;
     void WakeWithoutAnswer()
     {
-        QMutexLocker locker(&mAnswerMutex);
-        mAnswerCondition.wakeAll();
+        std::lock_guard<std::mutex> locker(mAnswerMutex);
+        mAnswerCondition.notify_all();
     }
 };
 
