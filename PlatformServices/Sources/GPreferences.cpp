@@ -9,10 +9,6 @@
 #include "GUnicodeEncoding.h"
 #include "GVariableSubstitution.h"
 
-GPreferences::ModuleTable GPreferences::sModules;
-GSharedObject<const GEncoding> GPreferences::sEncoding;
-GPreferences::SubstitutorTable GPreferences::sVariableSubstitutors;
-
 namespace {
 
 const GBuffer& SharingGroup()
