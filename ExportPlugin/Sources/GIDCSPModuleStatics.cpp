@@ -2,6 +2,11 @@
 // builds them in this order before the host's first call, unloading destroys
 // them in reverse; objects of one source file keep their order, so the ones
 // whose order matters are defined here. Where each object of the list lives:
+//  0. the module's end: here, built before every other object of the module
+//     (its priority puts it ahead of the link's order) and so destroyed
+//     after every other; it gives back what the framework keeps for the life
+//     of the process, the allocator last, since the module's end is that life's
+//     end for the framework linked into it
 //  1. the framework's objects: FrameworkCore/Sources/GFrameworkStatics.cpp
 //     lists them; they are valid before their place where it matters
 //  2. the preference keys and texts of the export workflow, the export
@@ -18,12 +23,18 @@
 #include "GIDCSPActionComponent.h"
 #include "GIDCSPPlugInIDs.h"
 #include "GIDCSPStartupShutdown.h"
+#include "GProcessLifetime.h"
 #include "IActionComponent.h"
 #include "IStartupShutdownService.h"
 #include "InterfaceFactory.h"
 #include "PlugIn.h"
 
 namespace {
+
+struct ModuleEnd {
+    ~ModuleEnd() { GProcessLifetime::ReleaseAll(); }
+};
+ModuleEnd sModuleEnd __attribute__((init_priority(101)));
 
 InterfaceFactory sActionComponentFactory(kGIDCSPActionComponentID, IActionComponent::kDefaultIID,
                                          &GIDCSPActionComponent::Create);

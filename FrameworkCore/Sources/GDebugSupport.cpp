@@ -11,6 +11,7 @@
 #include "GMutexBase.h"
 #include "GMutexLocker.h"
 #include "GPlatformEncoding.h"
+#include "GProcessLifetime.h"
 #include "GString.h"
 #include "PWin32MutexImp.h"
 
@@ -23,11 +24,12 @@ const size_t cModuleTextLength = 94;
 const size_t cSymbolTextLength = 126;
 const DWORD cMaxSymbolName = 1024;
 
-// The stack walker's lock; never destroyed, as a dump may be asked for while
-// statics go away.
+// The stack walker's lock; never destroyed by a program, as a dump may be
+// asked for while statics go away (an unloaded module gives it back after
+// them).
 GMutexBase<PWin32MutexImp>& WalkerLock()
 {
-    static GMutexBase<PWin32MutexImp>* lock = new GMutexBase<PWin32MutexImp>;
+    static GMutexBase<PWin32MutexImp>* const lock = GProcessLifetime::Keep(new GMutexBase<PWin32MutexImp>);
     return *lock;
 }
 

@@ -5,11 +5,13 @@
 #include "GDict.h"
 #include "GDictIterator.h"
 #include "GMutexLocker.h"
+#include "GProcessLifetime.h"
 #include "GTableIterator.h"
 
-// The process-wide state is made on first use and never destroyed: receivers
-// may go away during the process's exit, after any namespace-scope object.
-// Everything here is guarded by the registry lock.
+// The process-wide state is made on first use and never destroyed by a
+// program: receivers may go away during the process's exit, after any
+// namespace-scope object (an unloaded module gives it back after them, see
+// GProcessLifetime). Everything here is guarded by the registry lock.
 namespace {
 
 // sSignals: id to signal, owning the signals.
@@ -139,9 +141,32 @@ GSignalBase::~GSignalBase()
         Registry().Remove(mID);
 }
 
+namespace {
+
+// The end of an unloaded module: the signals still registered and the
+// messages still queued, then the tables and their lock.
+void ReleaseSignalState(void* lock)
+{
+    GSignalBase::Finalize();
+    delete &Registry();
+    delete &ConsolidatedSignals();
+    delete &LiveSignals();
+    delete &ActiveRuns();
+    delete static_cast<GMutexBase<PWin32MutexImp>*>(lock);
+}
+
+GMutexBase<PWin32MutexImp>* MakeStaticMutex()
+{
+    auto* mutex = new GMutexBase<PWin32MutexImp>;
+    GProcessLifetime::Add(mutex, &ReleaseSignalState);
+    return mutex;
+}
+
+}  // namespace
+
 GMutexBase<PWin32MutexImp>& GSignalBase::GetStaticMutex()
 {
-    static GMutexBase<PWin32MutexImp>* const mutex = new GMutexBase<PWin32MutexImp>;
+    static GMutexBase<PWin32MutexImp>* const mutex = MakeStaticMutex();
     return *mutex;
 }
 

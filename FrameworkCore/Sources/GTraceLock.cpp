@@ -1,6 +1,7 @@
 #include "GTraceLock.h"
 
 #include "GMutexBase.h"
+#include "GProcessLifetime.h"
 #include "GTrace.h"
 #include "PWin32MutexImp.h"
 
@@ -8,8 +9,9 @@ namespace {
 
 GMutexBase<PWin32MutexImp>& TraceMutex()
 {
-    // Never destroyed: tracing may go on while statics are torn down.
-    static GMutexBase<PWin32MutexImp>* mutex = new GMutexBase<PWin32MutexImp>;
+    // Never destroyed by a program: tracing may go on while statics are torn
+    // down (an unloaded module gives it back after them).
+    static GMutexBase<PWin32MutexImp>* const mutex = GProcessLifetime::Keep(new GMutexBase<PWin32MutexImp>);
     return *mutex;
 }
 

@@ -1,19 +1,36 @@
 // The module loaded and unloaded as the host does it: the resource tree lives
-// exactly while the module is loaded, and the module offers the host nothing
-// of its own but GetPlugIn.
+// exactly while the module is loaded, what the module takes from the heap and
+// the new handler it installs go with it, and the module offers the host
+// nothing of its own but GetPlugIn.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <malloc.h>
 
 #include <QFile>
 
+#include <new>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "Boss.h"
 #include "ExportPluginHost.h"
 #include "FactoryList.h"
+#include "IActionComponent.h"
+#include "InterfaceFactory.h"
 #include "PlugIn.h"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define MODULE_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define MODULE_TEST_SANITIZED 1
+#endif
+#endif
+#ifdef MODULE_TEST_SANITIZED
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace {
 
@@ -80,6 +97,57 @@ TEST(ModuleLoadTest, TheImagesAreThereExactlyWhileTheModuleIsLoaded)
         << "the module stayed loaded";
     for (const char* image : kImages)
         EXPECT_FALSE(QFile::exists(ResourcePath(image))) << image;
+}
+
+// Bytes of the heap in use: the sanitizer's count in its builds (it keeps
+// the heap itself), the C library's otherwise.
+long HeapInUse()
+{
+#ifdef MODULE_TEST_SANITIZED
+    return long(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return long(info.uordblks + info.hblkhd);
+#endif
+}
+
+// One load and unload of the module as the host does it: its factories
+// registered, its action component made (which starts the framework and the
+// plug-in's user-interface layer) and destroyed.
+void LoadStartAndUnload()
+{
+    void* module = dlopen(EXPORT_PLUGIN_MODULE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << dlerror();
+    HostSdk::FactoryList& factories = HostSdk::FactoryList::Get();
+    factories.RegisterListed();
+    ImplementationID component = 0;
+    for (const InterfaceFactory* factory : factories.GetRegistered())
+        if (factory->GetInterfaceID() == IActionComponent::kDefaultIID)
+            component = factory->GetImplementationID();
+    ASSERT_NE(component, 0u);
+    HostSdk::Boss* boss = HostSdk::Boss::Create(component);
+    ASSERT_NE(boss, nullptr);
+    boss->Destroy();
+    factories.UnregisterAll();
+    ASSERT_EQ(dlclose(module), 0);
+    ASSERT_EQ(dlopen(EXPORT_PLUGIN_MODULE, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the module stayed loaded";
+}
+
+// A host may load and unload a plug-in again and again: the module gives back
+// what it took (its allocator's reserve and pools among it), and the process's
+// new handler is again the one it replaced, not a function of unloaded code.
+TEST(ModuleLoadTest, EachUnloadGivesBackWhatTheLoadTookAndTheNewHandler)
+{
+    const std::new_handler before = std::get_new_handler();
+    // The first cycle also pays the loader's and Qt's one-time costs.
+    LoadStartAndUnload();
+    EXPECT_EQ(std::get_new_handler(), before);
+    const long start = HeapInUse();
+    LoadStartAndUnload();
+    LoadStartAndUnload();
+    EXPECT_EQ(std::get_new_handler(), before);
+    const long kept = HeapInUse() - start;
+    EXPECT_LT(kept, 256 * 1024) << kept << " bytes more in use after two more cycles";
 }
 
 // The class a typeinfo symbol ("_ZTI10IPMUnknown") names; empty for others.
