@@ -19,8 +19,6 @@ const QFile::Permissions kReadWrite = QFile::ReadUser | QFile::WriteUser;
 
 const int kRemoveAttempts = 20;
 const int kRemoveInterval = 500;
-const int kRenameAttempts = 20;
-const int kRenameInterval = 1000;
 
 const WCHAR* Wide(const QString& text)
 {
@@ -146,6 +144,10 @@ bool FileHandler::copyFile(const QString& source, const QString& destination, QS
     if (!UpdateFileDestination(name, target, folder, hint, context))
         return false;
     resultPath = folder.absoluteFilePath(name);
+    // The source itself is never removed as "the existing destination": a
+    // file already is its own copy, and its companion stays with it.
+    if (SameEntry(source, resultPath))
+        return true;
 
     const QString hiddenName = kHiddenPrefix + name;
     const QString hiddenPath = folder.absoluteFilePath(hiddenName);
@@ -164,6 +166,7 @@ bool FileHandler::copyFile(const QString& source, const QString& destination, QS
         LogAssert(QStringLiteral("Can't copy file, a file with the same name existed: ") +
                       resultPath,
                   Location("copyFile"));
+        remove(hiddenPath, true);
         return false;
     }
     const QString folderPath = folder.absolutePath();
@@ -173,6 +176,7 @@ bool FileHandler::copyFile(const QString& source, const QString& destination, QS
     if (!renamed) {
         LogAssert(QStringLiteral("Can't create destination file: ") + resultPath,
                   Location("copyFile"));
+        remove(hiddenPath, true);
         return false;
     }
     const QFileInfo companion = CompanionOf(source);
@@ -221,21 +225,22 @@ bool FileHandler::renameFile(const QString& source, const QString& destination,
     }
     resultPath = QFileInfo(targetPath).absoluteFilePath();
 
-    FileHandlerPrimitives& primitives = FileHandlerPrimitives::Current();
-    bool renamed = false;
-    for (int attempt = 0; attempt < kRenameAttempts; ++attempt) {
-        LockFolder(source);
-        renamed = renameFE(source, resultPath);
-        UnlockFolder(source);
-        if (renamed)
-            break;
-        LogAssert(QStringLiteral("Failed to rename file. Will try again after an interval. "
-                                 "( Attempt number %1) : ")
-                          .arg(attempt) +
-                      source + u'.',
-                  Location("renameFile"));
-        primitives.wait(kRenameInterval);
-    }
+    const bool renamed = RetryRename(
+        [&](uint32_t& error) {
+            LockFolder(source);
+            SetLastError(0);
+            const bool done = renameFE(source, resultPath);
+            error = GetLastError();
+            UnlockFolder(source);
+            return done;
+        },
+        [&](int attempt) {
+            LogAssert(QStringLiteral("Failed to rename file. Will try again after an interval. "
+                                     "( Attempt number %1) : ")
+                              .arg(attempt) +
+                          source + u'.',
+                      Location("renameFile"));
+        });
     if (!renamed) {
         LogAssert(QStringLiteral("Can't create destination file: ") + name, Location("renameFile"));
         return false;
@@ -250,8 +255,10 @@ bool FileHandler::renameFile(const QString& source, const QString& destination,
 // rename, which neither copies nor replaces.
 bool FileHandler::renameFE(const QString& source, const QString& destination)
 {
-    if (QFile::exists(destination))
+    if (QFile::exists(destination)) {
+        SetLastError(ERROR_ALREADY_EXISTS);
         return false;
+    }
     return FileHandlerPrimitives::Current().renameWin32(longFileName(source),
                                                         longFileName(destination));
 }

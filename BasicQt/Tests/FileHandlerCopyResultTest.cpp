@@ -127,8 +127,15 @@ protected:
         ASSERT_TRUE(QFile::setPermissions(Work("src/read-only.txt"), QFile::ReadOwner |
                                                                          QFile::ReadGroup |
                                                                          QFile::ReadOther));
-        WriteFile(Work("src/tool.sh"), "#!/bin/sh\n");
-        ASSERT_EQ(chmod(QFile::encodeName(Work("src/tool.sh")).constData(), 0750), 0);
+        // Modes where the owner's rights, the user's and the special bits differ.
+        for (const auto& file : {std::make_pair("tool.sh", 0750), std::make_pair("group-only", 070),
+                                 std::make_pair("no-rights", 0), std::make_pair("set-user", 04755),
+                                 std::make_pair("other-exec", 0601)}) {
+            WriteFile(Work("src/") + file.first, file.first);
+            ASSERT_EQ(chmod(QFile::encodeName(Work("src/") + file.first).constData(),
+                            mode_t(file.second)),
+                      0);
+        }
         WriteFile(Work("src/attribute-read-only.txt"), "read-only attribute");
         ASSERT_TRUE(SetFileAttributesW(
             Wide(GBQCNativePath::toWin32(Work("src/attribute-read-only.txt"))),
@@ -184,8 +191,9 @@ TEST_F(FileHandlerCopyResult, AFileCopyGivesWhatQtsFileCopyGives)
 {
     MakeSource();
     const qint64 start = QDateTime::currentMSecsSinceEpoch() - 1000;
-    for (const char* name : {"a.txt", "big.bin", "read-only.txt", "tool.sh", "empty.bin",
-                             "attribute-read-only.txt", "hidden.txt", "link-to-a"}) {
+    for (const char* name :
+         {"a.txt", "big.bin", "read-only.txt", "tool.sh", "group-only", "no-rights", "set-user",
+          "other-exec", "empty.bin", "attribute-read-only.txt", "hidden.txt", "link-to-a"}) {
         SCOPED_TRACE(name);
         WriteFile(Work("ours/") + name, "in the way");
         WriteFile(Work("qt/") + name, "in the way");

@@ -79,8 +79,9 @@ TEST_F(FolderOperations, AFailingFileKeepsTheOldFolderAndLeavesNoHiddenCopy)
     EXPECT_EQ(Tree(Work("src")), kSourceTree);
 }
 
-// A link to a folder is copied as a file, which fails: nothing of the copy
-// stays, whether a folder of that name was there before or not.
+// A link to a folder is listed with the folders and copied as a file, which
+// fails: nothing of the copy stays, whether a folder of that name was there
+// before or not.
 TEST_F(FolderOperations, ACopyFailingOnALinkToAFolderLeavesNothingOfItself)
 {
     MakeSource();
@@ -91,7 +92,7 @@ TEST_F(FolderOperations, ACopyFailingOnALinkToAFolderLeavesNothingOfItself)
     EXPECT_EQ(Tree(Work("dst")), QStringList({"copy/", "copy/old.txt=old"}));
     EXPECT_FALSE(handler.copy(Work("src"), Work("dst/new"), nullptr));
     EXPECT_EQ(Tree(Work("dst")), QStringList({"copy/", "copy/old.txt=old"}));
-    EXPECT_TRUE(journal.Has(kAssert, "Can't copy file: " + Work("src/sub/deeper/folder-link"),
+    EXPECT_TRUE(journal.Has(kAssert, "Can't copy dir: " + Work("src/sub/deeper/folder-link"),
                             kCopyFolder));
 }
 
