@@ -19,6 +19,8 @@ const QFile::Permissions kReadWrite = QFile::ReadUser | QFile::WriteUser;
 
 const int kRemoveAttempts = 20;
 const int kRemoveInterval = 500;
+const int kRenameAttempts = 20;
+const int kRenameInterval = 1000;
 
 const WCHAR* Wide(const QString& text)
 {
@@ -225,22 +227,8 @@ bool FileHandler::renameFile(const QString& source, const QString& destination,
     }
     resultPath = QFileInfo(targetPath).absoluteFilePath();
 
-    const bool renamed = RetryRename(
-        [&](uint32_t& error) {
-            LockFolder(source);
-            SetLastError(0);
-            const bool done = renameFE(source, resultPath);
-            error = GetLastError();
-            UnlockFolder(source);
-            return done;
-        },
-        [&](int attempt) {
-            LogAssert(QStringLiteral("Failed to rename file. Will try again after an interval. "
-                                     "( Attempt number %1) : ")
-                              .arg(attempt) +
-                          source + u'.',
-                      Location("renameFile"));
-        });
+    const bool renamed = renameWithRetries(source, "file", "renameFile",
+                                           [&] { return renameFE(source, resultPath); });
     if (!renamed) {
         LogAssert(QStringLiteral("Can't create destination file: ") + name, Location("renameFile"));
         return false;
@@ -249,6 +237,30 @@ bool FileHandler::renameFile(const QString& source, const QString& destination,
     if (!IsCompanionName(sourceInfo.fileName()) && companion.exists())
         rename(companion.absoluteFilePath(), CompanionPathFor(resultPath), true, context);
     return true;
+}
+
+bool FileHandler::renameWithRetries(const QString& source, const char* kind,
+                                    const char* operation, const std::function<bool()>& move)
+{
+    for (int attempt = 0; attempt < kRenameAttempts; ++attempt) {
+        LockFolder(source);
+        SetLastError(0);
+        const bool moved = move();
+        // Taken before the hook, which may make calls of its own.
+        const DWORD error = GetLastError();
+        UnlockFolder(source);
+        if (moved)
+            return true;
+        if (!RenameMayPass(error))
+            return false;
+        LogAssert(QStringLiteral("Failed to rename %1. Will try again after an interval. "
+                                 "( Attempt number %2) : ")
+                          .arg(QLatin1String(kind), QString::number(attempt)) +
+                      source + u'.',
+                  Location(operation));
+        FileHandlerPrimitives::Current().wait(kRenameInterval);
+    }
+    return false;
 }
 
 // Qt 5's file engine is private: MoveFileExW without flags is the same single

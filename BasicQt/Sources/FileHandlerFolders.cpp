@@ -196,22 +196,9 @@ bool FileHandler::renameFolder(const QString& source, const QString& destination
     FileHandlerPrimitives& primitives = FileHandlerPrimitives::Current();
     const QString existing = longFileName(source);
     const QString replacement = GBQCNativePath::toWin32(resultPath);
-    const bool moved = RetryRename(
-        [&](uint32_t& error) {
-            LockFolder(source);
-            SetLastError(0);
-            const bool done = primitives.moveFileW(existing, replacement);
-            error = GetLastError();
-            UnlockFolder(source);
-            return done;
-        },
-        [&](int attempt) {
-            LogAssert(QStringLiteral("Failed to rename folder. Will try again after an "
-                                     "interval. ( Attempt number %1) : ")
-                              .arg(attempt) +
-                          source + u'.',
-                      Location("renameFolder"));
-        });
+    const bool moved = renameWithRetries(source, "folder", "renameFolder", [&] {
+        return primitives.moveFileW(existing, replacement);
+    });
     if (!moved) {
         LogAssert(QStringLiteral("Can't create destination folder: ") + name,
                   Location("renameFolder"));

@@ -107,21 +107,6 @@ bool RenameMayPass(uint32_t error)
            error == ERROR_ACCESS_DENIED;
 }
 
-bool RetryRename(const std::function<bool(uint32_t& error)>& attempt,
-                 const std::function<void(int attempt)>& retrying)
-{
-    for (int n = 0; n < kRenameAttempts; ++n) {
-        uint32_t error = 0;
-        if (attempt(error))
-            return true;
-        if (!RenameMayPass(error))
-            return false;
-        retrying(n);
-        FileHandlerPrimitives::Current().wait(kRenameInterval);
-    }
-    return false;
-}
-
 // Only the wanted rights are asked first: each is an access check of its own.
 bool AddPermissions(const QString& path, QFile::Permissions wanted, QString& error)
 {

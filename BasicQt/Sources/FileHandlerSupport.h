@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 
 namespace Quorvel {
 namespace FileHandlerSupport {
@@ -40,23 +39,11 @@ bool SameEntry(const QString& first, const QString& second);
 // (the nearest existing folder of `inner` stands for a path not made yet).
 bool IsSameOrBelow(const QString& inner, const QString& outer);
 
-// Renames on one volume: up to twenty attempts a second apart.
-constexpr int kRenameAttempts = 20;
-constexpr int kRenameInterval = 1000;
-
 // Whether a failed rename may succeed later: another program holds or locks
 // the entry (sharing and lock violations) or refuses access for a while. A
 // failure that gives no reason (0) counts as one that may pass. A missing
 // folder, an invalid name or an existing destination stay as they are.
 bool RenameMayPass(uint32_t error);
-
-// Makes up to kRenameAttempts calls of `attempt`, which returns whether it
-// succeeded and sets `error` to the reason it failed. After each failure that
-// may pass, `retrying` is told the attempt's number (from 0) and the calling
-// thread waits kRenameInterval ms through the installed primitives; a failure
-// that cannot pass ends the attempts at once. True when an attempt succeeded.
-bool RetryRename(const std::function<bool(uint32_t& error)>& attempt,
-                 const std::function<void(int attempt)>& retrying);
 
 // Adds `wanted` (the user's read and write rights) to the path's permissions
 // when some of them are missing, through the installed primitives; false with
