@@ -158,6 +158,21 @@ TEST_F(Retries, RetriesStopAtAFailureThatCannotPass)
     EXPECT_EQ(Tree(Work()), QStringList({"a.txt=alpha"}));
 }
 
+// A companion in the way that cannot be removed stays in the way: the rename
+// onto it is refused at once instead of twenty times.
+TEST_F(Retries, AnExistingDestinationIsNotRetried)
+{
+    WriteFile(Work("a.txt"), "alpha");
+    WriteFile(Work("._b"), "held");
+    faulty.Fail("removeFile", -1, "._b");
+    EXPECT_FALSE(handler.rename(Work("a.txt"), Work("._b"), true, nullptr));
+    EXPECT_EQ(faulty.waits, std::vector<int>(20, 500));
+    EXPECT_EQ(journal.lines.back(), (LogLine{kAssert, "Can't create destination file: " +
+                                                          Work("._b"),
+                                             "FileHandler::renameFile"}));
+    EXPECT_EQ(Tree(Work()), QStringList({"._b=held", "a.txt=alpha"}));
+}
+
 // A folder moved into itself never waits, whatever error the system gives
 // for it.
 TEST_F(Retries, AFolderIntoItselfIsNeverRetried)
