@@ -34,6 +34,13 @@ def check(condition, message):
         raise Failure(message)
 
 
+def check_no_qt_warnings(program, output):
+    """Qt's complaints about calls made without an application object."""
+    for line in output.splitlines():
+        check("Please instantiate" not in line and "removeTranslator" not in line and
+              "installTranslator" not in line, "%s printed a Qt warning: %s" % (program, line))
+
+
 def tool(name):
     path = shutil.which(name)
     check(path is not None, "the oracle tool %s is missing" % name)
@@ -73,6 +80,7 @@ class Sandbox:
         code, out, err = self.run("install", list(extra) + [
             name, os.path.join(self.data, JOB_OPTIONS), os.path.join(self.data, "Project.prefs")])
         check(code == 0, "ostrane-install failed (%d): %s%s" % (code, out, err))
+        check_no_qt_warnings("ostrane-install", out + err)
 
     def start_printer_processor(self, *modes):
         """Starts the stand-in printer processor; returns once it said it is ready."""
@@ -189,6 +197,7 @@ def case_remove(box):
     package = posix_of(box.root, list(registry(box.root).values())[0]["ContextFilePath"])
     code, out, err = box.run("install", ["--remove", OSTRANE])
     check(code == 0, "remove failed: %s%s" % (out, err))
+    check_no_qt_warnings("ostrane-install --remove", out + err)
     check(registry(box.root) == {}, "the entry stayed")
     check(not os.path.exists(package), "the package stayed")
     code, _, err = box.run("install", ["--remove", OSTRANE])
