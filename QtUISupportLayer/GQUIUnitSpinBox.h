@@ -18,6 +18,9 @@
 //
 // No buttons, so no stepping, unless the caller gives it buttons. Numbers
 // convert in the C locale. User-interface thread only.
+//
+// A typed length is held rounded to the field's decimals of a point, as the
+// base holds a set one.
 class GQUIUnitSpinBox : public QDoubleSpinBox, public GReceiver<GEmptyMessage> {
     Q_OBJECT
 
@@ -55,6 +58,8 @@ private:
     // 4 decimals of a point for points, millimetres and inches, 3 for picas
     // and centimetres: the default unit's factor decides.
     static int DecimalsForFactor(double factor);
+    // The points to the field's decimals.
+    double Rounded(double points) const;
     void ShowForcedText(const QString& text);
 
     QRegExpValidator mValidator;

@@ -53,7 +53,16 @@ double GQUIUnitSpinBox::valueFromText(const QString& text) const
         return 0;
     const double points = GQUIUnitExpression::Evaluate(text, GUnitSupport::GetDefaultUnitCode());
     // NaN would reach the base as its maximum.
-    return std::isnan(points) ? value() : points;
+    if (std::isnan(points))
+        return value();
+    return std::isinf(points) ? points : Rounded(points);
+}
+
+double GQUIUnitSpinBox::Rounded(double points) const
+{
+    // The base rounds a set value by its decimal text; a typed one is held
+    // the same way.
+    return QString::number(points, 'f', decimals()).toDouble();
 }
 
 QString GQUIUnitSpinBox::textFromValue(double value) const

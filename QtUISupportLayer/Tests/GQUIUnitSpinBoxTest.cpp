@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractEventDispatcher>
+#include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegExpValidator>
@@ -72,9 +73,19 @@ protected:
 };
 
 // Lengths worked out by hand (1 mm is 72/25.4 pt, so 8 mm is 22.6772 pt);
-// shown with 4 digits in millimetres and points, 5 in inches. A typed
-// length is held as worked out; the base rounds what is set.
+// shown with 4 digits in millimetres and points, 5 in inches. A length is
+// held to the field's decimals of a point, typed or set.
 const double cMM = 72 / 25.4;
+
+// The points as Qt's own double spin box holds them with these decimals.
+double HeldByQt(double points, int decimals)
+{
+    QDoubleSpinBox box;
+    box.setRange(-999999999999.0, 999999999999.0);
+    box.setDecimals(decimals);
+    box.setValue(points);
+    return box.value();
+}
 
 TEST_F(UnitSpinBoxTest, ExpressionsGiveTheirLengthsInPoints)
 {
@@ -116,7 +127,33 @@ TEST_F(UnitSpinBoxTest, ExpressionsGiveTheirLengthsInPoints)
         GUnitSupport::SetDefaultUnitCode(c.unit);
         mBox->setValue(1);  // so that every case changes the value
         Enter(QString::fromLatin1(c.text));
-        EXPECT_NEAR(mBox->value(), c.points, 1e-12);
+        EXPECT_EQ(mBox->value(), HeldByQt(c.points, mBox->decimals()));
+        EXPECT_NEAR(mBox->value(), c.points, 0.00005);
+        EXPECT_EQ(Shown(), c.shown);
+    }
+}
+
+TEST_F(UnitSpinBoxTest, ATypedLengthIsHeldRoundedToTheFieldsDecimals)
+{
+    const struct {
+        const char* text;
+        GUnitSupport::Unit unit;
+        double held;
+        const char* shown;
+    } cases[] = {
+        {"12 mm + 3 pt", GUnitSupport::cMillimeters, 37.0157, "13.0583 mm"},  // 37.015748...
+        {"1,5cm", GUnitSupport::cCentimeters, 42.52, "1.5 cm"},               // 42.519685...
+        {"1 in + 1 mm", GUnitSupport::cCentimeters, 74.835, "2.64 cm"},       // 74.834645...
+        {"-1 mm", GUnitSupport::cPoints, -2.8346, "-2.8346 pt"},              // -2.834645...
+        {"2in/3", GUnitSupport::cPoints, 48, "48 pt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        GUnitSupport::SetDefaultUnitCode(c.unit);
+        mBox->setValue(1);
+        Enter(QString::fromLatin1(c.text));
+        EXPECT_EQ(mBox->value(), c.held);
+        EXPECT_EQ(mBox->value(), HeldByQt(mBox->value(), mBox->decimals())) << "Qt would hold no other value";
         EXPECT_EQ(Shown(), c.shown);
     }
 }
@@ -194,7 +231,7 @@ TEST_F(UnitSpinBoxTest, ForcedTextsStayUntilTheUserOrTheValueMovesOn)
 
     mBox->forceText(QStringLiteral("varies"));
     Enter(QStringLiteral("4"));  // typing ends it
-    EXPECT_DOUBLE_EQ(mBox->value(), 4 * cMM);
+    EXPECT_DOUBLE_EQ(mBox->value(), HeldByQt(4 * cMM, 4));
     EXPECT_EQ(Shown(), "4 mm");
     mBox->forceText(QStringLiteral("varies"));
     mBox->setValue(0);  // so does a change of value
@@ -250,7 +287,7 @@ TEST_F(UnitSpinBoxTest, EveryChangeIsToldOnce)
     mBox->setValue(2);
     Enter(QStringLiteral("1 pt"));
     ASSERT_EQ(told.size(), 3u);
-    EXPECT_DOUBLE_EQ(told[0], 5 * cMM);
+    EXPECT_DOUBLE_EQ(told[0], HeldByQt(5 * cMM, 4));
     EXPECT_EQ(told[1], 2);
     EXPECT_EQ(told[2], 1);
 }
@@ -278,10 +315,10 @@ TEST_F(UnitSpinBoxTest, AThrowingHandlerLeavesTheFieldWorking)
     });
     Enter(QStringLiteral("2"));
     EXPECT_EQ(reports, 1);
-    EXPECT_DOUBLE_EQ(mBox->value(), 2 * cMM);
+    EXPECT_DOUBLE_EQ(mBox->value(), HeldByQt(2 * cMM, 4));
     fail = false;
     Enter(QStringLiteral("3"));
-    EXPECT_DOUBLE_EQ(mBox->value(), 3 * cMM);
+    EXPECT_DOUBLE_EQ(mBox->value(), HeldByQt(3 * cMM, 4));
     EXPECT_EQ(told.size(), 2u);
     EXPECT_EQ(reports, 1);
     GErrorReporter::SetInstance(nullptr);
