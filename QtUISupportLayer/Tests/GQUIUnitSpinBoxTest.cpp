@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include "GUnitSupport.h"
 #include "KitCoreTest.h"
 #include "TestScreenshot.h"
+#include "TextFit.h"
 
 namespace {
 
@@ -269,6 +271,39 @@ TEST_F(UnitSpinBoxTest, TheFieldFollowsTheDefaultUnit)
     GUnitSupport::SetDefaultUnitCode(GUnitSupport::cPoints);
     EXPECT_EQ(mBox->decimals(), 4);
     EXPECT_EQ(Shown(), "1.235 pt");
+}
+
+// The widest lengths worked out by hand from the range of 999999999999
+// points either way: 12 whole digits in points and millimetres, 11 in the
+// other units; 4 fraction digits, 5 in inches.
+TEST_F(UnitSpinBoxTest, AFieldGivenALeastWidthShowsTheWidestLengthOfItsRangeWhole)
+{
+    const struct {
+        GUnitSupport::Unit unit;
+        int wholeDigits;
+        const char* widest;
+    } cases[] = {
+        {GUnitSupport::cMillimeters, 0, "-888888888888.8888 mm"},
+        {GUnitSupport::cPoints, 0, "-888888888888.8888 pt"},
+        {GUnitSupport::cInches, 0, "-88888888888.88888 in"},
+        {GUnitSupport::cCentimeters, 0, "-88888888888.8888 cm"},
+        {GUnitSupport::cPicas, 0, "-88888888888.8888 p"},
+        {GUnitSupport::cInches, 3, "-888.88888 in"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.widest);
+        mBox->SetLeastWidth(80, c.wholeDigits);
+        GUnitSupport::SetDefaultUnitCode(c.unit);
+        QApplication::processEvents();
+        mWindow.layout()->activate();
+        EXPECT_GE(mBox->width(), 80);
+        EXPECT_TRUE(ShowsWhole(mBox, WithWidestDigitsOf(QString::fromLatin1(c.widest), mBox->font())))
+            << mBox->width() << " pixels";
+    }
+    mBox->SetLeastWidth(300, 3);
+    QApplication::processEvents();
+    mWindow.layout()->activate();
+    EXPECT_EQ(mBox->width(), 300) << "the least width when the text needs less";
 }
 
 TEST_F(UnitSpinBoxTest, EveryChangeIsToldOnce)
