@@ -24,28 +24,56 @@ std::string QueuedRecords(const MappedBlock& queue)
     return queue.Bytes(8, queue.Word(4) - 8);
 }
 
+// A printer processor started with the options, its queue held by the test
+// with the old record in it.
+class FullQueueTarget {
+public:
+    FullQueueTarget(const std::string& jobs, const std::vector<std::string>& options)
+        : program(jobs, options), held(program.ID(), program.SessionRegistrationID())
+    {
+        if (held.block.IsOpen())
+            PutRecords(held.block, cOldRecord);
+    }
+    bool Ready() { return program.ID() > 0 && held.block.IsOpen(); }
+    int32_t Busy() { return BusyWord(cSessionTable, program.ID(), program.SessionRegistrationID()); }
+
+    PrinterProcessor program;
+    HeldQueue held;
+};
+
+// The sender program's run with the job in a file: its output and exit code.
+struct SenderRun {
+    std::string file;
+    std::string output;
+    int exitCode = -1;
+};
+
+SenderRun SendJobFile(int32_t target, const std::string& folder)
+{
+    SenderRun run;
+    run.file = folder + "/job";
+    WriteWholeFile(run.file, cJob);
+    Sender sender(target, {run.file});
+    if (sender.Started() && sender.WaitForEnd()) {
+        run.output = sender.Output();
+        run.exitCode = sender.ExitCode();
+    }
+    return run;
+}
+
 }  // namespace
 
 TEST_F(PrinterProcessorTest, ASenderThatFindsTheQueueFullFailsAfterTheWaitAndLeavesTheQueueAsItWas)
 {
     const std::string jobs = NewFolder("jobs");
-    PrinterProcessor program(jobs, {"--no-read"});
-    ASSERT_GT(program.ID(), 0);
-    HeldQueue held(program.ID(), program.SessionRegistrationID());
-    ASSERT_TRUE(held.block.IsOpen());
-    PutRecords(held.block, cOldRecord);
-    const std::string file = NewFolder("payloads") + "/job";
-    WriteWholeFile(file, cJob);
-
-    Sender sender(program.ID(), {file});
-    ASSERT_TRUE(sender.Started());
-    ASSERT_TRUE(sender.WaitForEnd());
-    const std::string output = sender.Output();
-    EXPECT_EQ(sender.ExitCode(), 1) << output;
-    EXPECT_EQ(output, "failed " + file + " 40152\n");
-    EXPECT_EQ(QueuedRecords(held.block), cOldRecord);
-    EXPECT_EQ(BusyWord(cSessionTable, program.ID(), program.SessionRegistrationID()), 0);
-    EXPECT_EQ(program.Terminate(), 0);
+    FullQueueTarget target(jobs, {"--no-read"});
+    ASSERT_TRUE(target.Ready());
+    const SenderRun run = SendJobFile(target.program.ID(), NewFolder("payloads"));
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_EQ(run.output, "failed " + run.file + " 40152\n");
+    EXPECT_EQ(QueuedRecords(target.held.block), cOldRecord);
+    EXPECT_EQ(target.Busy(), 0);
+    EXPECT_EQ(target.program.Terminate(), 0);
     EXPECT_TRUE(JobFiles(jobs).empty());
 }
 
@@ -53,25 +81,17 @@ TEST_F(PrinterProcessorTest, ASenderThatFindsTheQueueFullPlacesTheJobOnceTheRead
 {
     const std::string jobs = NewFolder("jobs");
     // Reads only after the sender has met the full queue.
-    PrinterProcessor program(jobs, {"--pump-delay-ms", "1200"});
-    ASSERT_GT(program.ID(), 0);
-    HeldQueue held(program.ID(), program.SessionRegistrationID());
-    ASSERT_TRUE(held.block.IsOpen());
-    PutRecords(held.block, cOldRecord);
-    const std::string file = NewFolder("payloads") + "/job";
-    WriteWholeFile(file, cJob);
-
-    Sender sender(program.ID(), {file});
-    ASSERT_TRUE(sender.Started());
-    ASSERT_TRUE(sender.WaitForEnd());
-    EXPECT_EQ(sender.ExitCode(), 0) << sender.Output();
-    EXPECT_EQ(sender.Output(), "sent " + file + "\n");
-    ASSERT_NE(program.WaitFor("job "), "");
+    FullQueueTarget target(jobs, {"--pump-delay-ms", "1200"});
+    ASSERT_TRUE(target.Ready());
+    const SenderRun run = SendJobFile(target.program.ID(), NewFolder("payloads"));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output, "sent " + run.file + "\n");
+    ASSERT_NE(target.program.WaitFor("job "), "");
     const std::vector<std::string> stored = JobFiles(jobs);
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(ReadWholeFile(jobs + "/" + stored[0]), cJob);
-    EXPECT_EQ(held.block.Word(4), 8);
-    EXPECT_EQ(BusyWord(cSessionTable, program.ID(), program.SessionRegistrationID()), 0);
+    EXPECT_EQ(target.held.block.Word(4), 8);
+    EXPECT_EQ(target.Busy(), 0);
 }
 
 // The queue as the sender's pauses find it: still full, emptied and filled
@@ -92,24 +112,21 @@ TEST_F(PrinterProcessorTest, AQueueWithoutRoomForTheWholeWaitFailsTheSendWithNot
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        PrinterProcessor program(NewFolder(std::string("jobs-") + test.name), {"--no-read"});
-        ASSERT_GT(program.ID(), 0);
-        HeldQueue held(program.ID(), program.SessionRegistrationID());
-        ASSERT_TRUE(held.block.IsOpen());
-        PutRecords(held.block, cOldRecord);
+        FullQueueTarget target(NewFolder(std::string("jobs-") + test.name), {"--no-read"});
+        ASSERT_TRUE(target.Ready());
         hook = WatchingHook();
         hook.onSleep = [&](int pause) {
             if (pause == test.changeAtPause)
-                PutRecords(held.block, test.refill ? *test.refill : std::string());
+                PutRecords(target.held.block, test.refill ? *test.refill : std::string());
         };
-        EXPECT_EQ(SendRaisedID(program.ID(), cJob), GPPIPCManager::cNotTaken);
+        EXPECT_EQ(SendRaisedID(target.program.ID(), cJob), GPPIPCManager::cNotTaken);
         EXPECT_EQ(hook.sleeps, 11);
         EXPECT_EQ(hook.busyRaised, 1);
-        EXPECT_EQ(QueuedRecords(held.block), test.left ? *test.left : std::string());
-        EXPECT_EQ(BusyWord(cSessionTable, program.ID(), program.SessionRegistrationID()), 0);
+        EXPECT_EQ(QueuedRecords(target.held.block), test.left ? *test.left : std::string());
+        EXPECT_EQ(target.Busy(), 0);
         // Nothing was kept for a later pass.
         Manager().ForceProcessPendingMessages();
         EXPECT_EQ(hook.busyRaised, 1);
-        EXPECT_EQ(program.Terminate(), 0);
+        EXPECT_EQ(target.program.Terminate(), 0);
     }
 }
