@@ -31,6 +31,15 @@
 
 namespace {
 
+// A text typed in a field of the unit, the length in points it stands for
+// (or is held as) and the text shown afterwards.
+struct TypedLength {
+    const char* text;
+    GUnitSupport::Unit unit;
+    double points;
+    const char* shown;
+};
+
 // The field in a shown window, with the default unit set first.
 class UnitSpinBoxTest : public KitTest::CoreTest {
 protected:
@@ -58,6 +67,14 @@ protected:
         QTest::keyClick(mBox, Qt::Key_Delete);
         QTest::keyClicks(mBox, keys);
         QTest::keyClick(mBox, Qt::Key_Return);
+    }
+
+    // Types the case's text in a field of its unit that held another value.
+    void EnterIn(const TypedLength& c)
+    {
+        GUnitSupport::SetDefaultUnitCode(c.unit);
+        mBox->setValue(1);  // so that every case changes the value
+        Enter(QString::fromLatin1(c.text));
     }
 
     // Pastes a text whole (no keystroke checks) and ends the edit.
@@ -91,12 +108,7 @@ double HeldByQt(double points, int decimals)
 
 TEST_F(UnitSpinBoxTest, ExpressionsGiveTheirLengthsInPoints)
 {
-    const struct {
-        const char* text;
-        GUnitSupport::Unit unit;
-        double points;
-        const char* shown;
-    } cases[] = {
+    const TypedLength cases[] = {
         {"", GUnitSupport::cMillimeters, 0, "0 mm"},
         {"10 - 2", GUnitSupport::cMillimeters, 8 * cMM, "8 mm"},
         {"10 -2", GUnitSupport::cMillimeters, 8 * cMM, "8 mm"},
@@ -123,12 +135,10 @@ TEST_F(UnitSpinBoxTest, ExpressionsGiveTheirLengthsInPoints)
         {"6 / 4 / 2 * 3", GUnitSupport::cPoints, 2.25, "2.25 pt"},    // left to right
         {"1 + 2 * 3", GUnitSupport::cPoints, 9, "9 pt"},              // no precedence
     };
-    for (const auto& c : cases) {
+    for (const TypedLength& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " in " +
                      static_cast<const char*>(GUnitSupport::GetSymbolForUnitCode(c.unit).GetEncodedBuffer()));
-        GUnitSupport::SetDefaultUnitCode(c.unit);
-        mBox->setValue(1);  // so that every case changes the value
-        Enter(QString::fromLatin1(c.text));
+        EnterIn(c);
         EXPECT_EQ(mBox->value(), HeldByQt(c.points, mBox->decimals()));
         EXPECT_NEAR(mBox->value(), c.points, 0.00005);
         EXPECT_EQ(Shown(), c.shown);
@@ -137,24 +147,17 @@ TEST_F(UnitSpinBoxTest, ExpressionsGiveTheirLengthsInPoints)
 
 TEST_F(UnitSpinBoxTest, ATypedLengthIsHeldRoundedToTheFieldsDecimals)
 {
-    const struct {
-        const char* text;
-        GUnitSupport::Unit unit;
-        double held;
-        const char* shown;
-    } cases[] = {
+    const TypedLength cases[] = {
         {"12 mm + 3 pt", GUnitSupport::cMillimeters, 37.0157, "13.0583 mm"},  // 37.015748...
         {"1,5cm", GUnitSupport::cCentimeters, 42.52, "1.5 cm"},               // 42.519685...
         {"1 in + 1 mm", GUnitSupport::cCentimeters, 74.835, "2.64 cm"},       // 74.834645...
         {"-1 mm", GUnitSupport::cPoints, -2.8346, "-2.8346 pt"},              // -2.834645...
         {"2in/3", GUnitSupport::cPoints, 48, "48 pt"},
     };
-    for (const auto& c : cases) {
+    for (const TypedLength& c : cases) {
         SCOPED_TRACE(c.text);
-        GUnitSupport::SetDefaultUnitCode(c.unit);
-        mBox->setValue(1);
-        Enter(QString::fromLatin1(c.text));
-        EXPECT_EQ(mBox->value(), c.held);
+        EnterIn(c);
+        EXPECT_EQ(mBox->value(), c.points);
         EXPECT_EQ(mBox->value(), HeldByQt(mBox->value(), mBox->decimals())) << "Qt would hold no other value";
         EXPECT_EQ(Shown(), c.shown);
     }
