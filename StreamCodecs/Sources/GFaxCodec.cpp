@@ -496,6 +496,16 @@ GFaxCodec::Expansion GFaxCodec::Expand2D(bool groupFour)
         }
         mA0 = std::max(a0, 0);
     }
+    if (last < a0) {
+        // A pass took a0 to the end of the row: the run it passed over is
+        // still open, and only a V0 at the end closes it.
+        change(mColumns);
+        if (!Need(1))
+            return ePremature;
+        if (Peek(1) != 1)
+            BadCode();
+        Drop(1);
+    }
     return eComplete;
 }
 
