@@ -143,6 +143,9 @@ private:
     // An end-of-line code met in the run tables: true to go on with the
     // run, false when the row stops (the reason in `stop`).
     bool EndOfLineInRun(Expansion& stop, bool twoDimensionalStream, bool rowBegun);
+    // An end-of-line code counted where the row goes on: false (with eMark)
+    // when it is the mark-th in a row.
+    bool CountEndOfLine(int32_t mark, Expansion& stop);
     // The reference line's changing elements into mChanges, then the width
     // three times.
     void ReferenceChanges();

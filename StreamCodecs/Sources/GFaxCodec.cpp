@@ -361,10 +361,15 @@ bool GFaxCodec::EndOfLineInRun(Expansion& stop, bool twoDimensionalStream, bool 
         stop = EndOfLineIn2DStream(rowBegun);
         return false;
     }
-    // One-dimensional: the code's last bit goes, whatever it is.
+    return CountEndOfLine(6, stop);
+}
+
+bool GFaxCodec::CountEndOfLine(int32_t mark, Expansion& stop)
+{
+    // The code's last bit goes, whatever it is.
     if (Need(1))
         Drop(1);
-    if (++mEolCount == 6) {
+    if (++mEolCount == mark) {
         stop = eMark;
         return false;
     }
@@ -554,15 +559,8 @@ bool GFaxCodec::EndOfLineInModes(bool groupFour, int32_t a0, int32_t& last, Expa
         stop = eEndedByEOL;
         return false;
     }
-    if (groupFour) {
-        if (Need(1))
-            Drop(1);
-        if (++mEolCount == 2) {
-            stop = eMark;
-            return false;
-        }
-        return true;
-    }
+    if (groupFour)
+        return CountEndOfLine(2, stop);
     stop = EndOfLineIn2DStream(a0 > 0 || mRunCount > 0);
     return false;
 }
