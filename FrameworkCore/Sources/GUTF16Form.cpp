@@ -65,7 +65,6 @@ int32_t ItselfStart(const unsigned char* bytes, int32_t count)
     return i;
 }
 
-
 // The order of the UTF-16 forms of two different units: their bytes in
 // machine order.
 inline int UnitOrder(char16_t a, char16_t b)
@@ -211,16 +210,17 @@ __attribute__((noinline)) void HashTail(const GString& text, int32_t at, GByteHa
     const unsigned char* bytes = text.GetEncodedBuffer().GetRawData();
     int32_t from = 0;
     if (at > 0) {
-        // The character before: one byte, or a UTF-8 sequence of two or three.
+        // The character before: one ASCII byte, or a whole UTF-8 sequence of
+        // one to three bytes.
         from = at - 1;
-        if (text.GetEncoding()->GetByteForm() == GEncoding::ByteForm::cUTF8)
+        char16_t last = 0;
+        if (text.GetEncoding()->GetByteForm() == GEncoding::ByteForm::cUTF8) {
             while (from > 0 && at - from < 3 && (bytes[from] & 0xC0) == 0x80)
                 --from;
-        char16_t last = 0;
-        if (text.GetEncoding()->GetByteForm() == GEncoding::ByteForm::cUTF8)
             GUTF8Encoding::DecodeUnit(bytes, at, from, last);
-        else
+        } else {
             last = GUTF16Reader::UnitOfASCII(bytes[from]);
+        }
         folder.RemoveLast(last);
     }
     GBuffer tail;

@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "GASCIIEncoding.h"
 #include "GBuffer.h"
 #include "GByteHash.h"
 #include "GEncodingTables.h"
@@ -20,7 +19,7 @@
 // - ASCII text: one unit per byte, the byte itself or the default character;
 // - text of another encoding that maps printable ASCII to itself
 //   (IsASCIICompatible): its bytes, while they are 0x20 to 0x7E.
-// (GEncoding::GetByteForm tells which.)
+// GEncoding::GetByteForm tells which way an encoding's text reads.
 // Converted text is composed, and composition leaves a unit below U+0300
 // alone and never joins it to the unit before (no such character combines).
 // So a converted unit at or above U+0300, or a byte of another encoding
@@ -64,8 +63,6 @@ public:
 
     // Whether the text can be read here at all.
     bool CanRead() const { return mKind != cNone; }
-    // Whether there is no text (no encoding, or no bytes).
-    bool IsEmpty() const { return mKind == cEmpty; }
     // After cEnd: whether the text was read to its last byte, rather than
     // ended by a UTF-8 sequence that the conversion fails on.
     bool ReadWhole() const { return !mFault; }
@@ -74,8 +71,6 @@ public:
     bool IsExact() const { return mExact; }
     // Whether the text is read from bytes, one byte or more per unit.
     bool ReadsBytes() const { return mKind == cUTF8 || mKind == cASCII || mKind == cPlain; }
-    bool IsUTF8() const { return mKind == cUTF8; }
-    bool IsASCII() const { return mKind == cASCII; }
     // Whether GetTail can make the form from a character on.
     bool HasTails() const { return mKind != cPlain && mKind != cNone; }
     const unsigned char* GetBytes() const { return mBytes; }
@@ -208,7 +203,6 @@ public:
     }
 
 private:
-
     static Kind KindOf(const GEncoding* encoding, int32_t count)
     {
         if (!encoding || count == 0)

@@ -275,6 +275,9 @@ std::vector<std::string> Endings()
         Bytes("ab\xC3"), Bytes("ab\xC3("), Bytes("ab\xE2\x82x"), Bytes("ab\xE2\x82\xAC"), Bytes("ab\x80"),
         Bytes("ab\xF0\x9F\x98\x80"), Bytes("\xC1\x81"), Bytes("A"), Bytes("x\xC5\x81"), Bytes("xA"),
         Bytes("xB"), Bytes("\x7F"), Bytes("\x07\x1F"), Bytes("\x80\x81"), Bytes("@@"),
+        // A combining mark after a character of two or three bytes.
+        Bytes("\xC3\xA9\xCC\x81"), Bytes("\xC1\x81\xCC\x81"), Bytes("\xE0\x81\x81\xCC\x81"),
+        Bytes("\xE2\x82\xAC\xCC\x81"),
     };
 }
 
