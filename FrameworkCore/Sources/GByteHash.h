@@ -42,15 +42,6 @@ inline uint64_t LoadWord(const unsigned char* at)
     return word;
 }
 
-// Four bytes as four 16-bit units, byte 0 lowest: what text of bytes that
-// read as themselves is as UTF-16 in machine order.
-inline uint64_t WidenFour(uint32_t bytes)
-{
-    uint64_t word = bytes;
-    word = (word | (word << 16)) & 0x0000FFFF0000FFFFull;
-    return (word | (word << 8)) & 0x00FF00FF00FF00FFull;
-}
-
 // Continues h over count bytes.
 inline uint32_t Continue(uint32_t h, const unsigned char* bytes, int32_t count)
 {
@@ -85,11 +76,11 @@ public:
     // `count` bytes that stand for the units of their values, from the next
     // unit on: whole words of them XORed together (eight units apart, they
     // share lanes), then the bytes of a last word, the bytes after them zero.
+    // Such units have no high bytes, so only the even lanes take them: their
+    // low bytes are kept as four bytes, a lane each, rotated by their place.
     void AddWidened(uint64_t bytes, uint32_t count)
     {
-        const uint64_t units = WidenFour(uint32_t(bytes) ^ uint32_t(bytes >> 32));
-        const unsigned shift = 16 * (mUnits & 3);
-        mFolded ^= shift == 0 ? units : (units << shift) | (units >> (64 - shift));
+        mLowBytes ^= RotateLeft(uint32_t(bytes) ^ uint32_t(bytes >> 32), 8 * (mUnits & 3));
         mUnits += count;
     }
     // Takes back the last unit added.
@@ -101,12 +92,17 @@ public:
     uint32_t GetCount() const { return mUnits; }
     uint32_t Finish() const
     {
+        // FoldWord of the even lanes alone.
+        uint32_t folded = RotateLeft(__builtin_bswap32(mLowBytes), 4);
+        if (mFolded != 0)
+            folded ^= FoldWord(mFolded);
         const uint32_t length = 2 * mUnits;
-        return RotateLeft(length ^ FoldWord(mFolded), 4 * (length & 7));
+        return RotateLeft(length ^ folded, 4 * (length & 7));
     }
 
 private:
     uint64_t mFolded = 0;
+    uint32_t mLowBytes = 0;
     uint32_t mUnits = 0;
 };
 

@@ -245,16 +245,18 @@ bool HashFromBytes(const GString& text, GByteHash::UnitFolder& folder)
     uint64_t run = 0;
     int32_t runFrom = 0;
     for (;;) {
-        const int32_t n = count - i < 8 ? count - i : 8;
-        const uint64_t word = LoadUpToEight(bytes, count, i, n);
-        const uint64_t other = LowBytes(GUTF16Reader::NotItself<K>(word), n);
-        if (!other) {
+        for (; count - i >= 8; i += 8) {
+            const uint64_t word = GByteHash::LoadWord(bytes + i);
+            if (GUTF16Reader::NotItself<K>(word) != 0)
+                break;
             run ^= word;
-            i += n;
-            if (n == 8 && i < count)
-                continue;
-        } else {
-            const int32_t itself = GUTF16Form::FirstFlagged(other);
+        }
+        if (i < count) {
+            // The bytes of the next (or last) word that read as themselves.
+            const int32_t n = count - i < 8 ? count - i : 8;
+            const uint64_t word = LoadUpToEight(bytes, count, i, n);
+            const uint64_t other = LowBytes(GUTF16Reader::NotItself<K>(word), n);
+            const int32_t itself = other ? GUTF16Form::FirstFlagged(other) : n;
             run ^= LowBytes(word, itself);
             i += itself;
         }

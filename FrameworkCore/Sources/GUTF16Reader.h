@@ -125,8 +125,8 @@ public:
         const uint64_t word = GByteHash::LoadWord(mBytes + mAt);
         if (NotItself(word) != 0)
             return false;
-        block.low = GByteHash::WidenFour(uint32_t(word));
-        block.high = GByteHash::WidenFour(uint32_t(word >> 32));
+        block.low = WidenFour(uint32_t(word));
+        block.high = WidenFour(uint32_t(word >> 32));
         return true;
     }
     void SkipBlock() { mAt += mKind == cUnits ? 16 : 8; }
@@ -235,6 +235,14 @@ private:
         if (other.mKind == cUnits && (mCount & 1) != 0)
             return cNone;
         return other.mKind;
+    }
+
+    // Four bytes as four 16-bit units, byte 0 lowest.
+    static uint64_t WidenFour(uint32_t bytes)
+    {
+        uint64_t word = bytes;
+        word = (word | (word << 16)) & 0x0000FFFF0000FFFFull;
+        return (word | (word << 8)) & 0x00FF00FF00FF00FFull;
     }
 
     static bool IsSevenBit(char c) { return static_cast<unsigned char>(c) < 0x80; }
