@@ -2,7 +2,11 @@
 # One GoogleTest executable per library folder, built from <dir>/*.cpp, each
 # test discovered as its own ctest entry so every test runs in a fresh process
 # with a fresh sandbox.
+# Nothing is made where GoogleTest is missing (FRAMEWORK_WITH_TESTS off).
 function(framework_add_tests name)
+  if(NOT FRAMEWORK_WITH_TESTS)
+    return()
+  endif()
   cmake_parse_arguments(T "" "FOLDER;LABEL" "LIBS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${T_FOLDER}/*.cpp)
   if(NOT _sources)
