@@ -18,3 +18,20 @@ function(framework_add_tests name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${T_LABEL} TIMEOUT 300)
 endfunction()
+
+# framework_add_test_program(<name> SOURCES <files...> LABEL <label> TIMEOUT <seconds>
+#                            LIBS <libs...>)
+# A GoogleTest program of its own beside the folder's tests: one that replaces
+# the global operator new and delete, or one that runs long. Nothing is made
+# where GoogleTest is missing.
+function(framework_add_test_program name)
+  if(NOT FRAMEWORK_WITH_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} FrameworkTestMain GTest::gtest)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT})
+endfunction()
