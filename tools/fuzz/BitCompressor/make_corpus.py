@@ -5,16 +5,15 @@ steering bytes (four request sizes, where to reset, where to clone; two bytes
 each, big-endian), then the sample bytes."""
 import os
 import random
-import struct
+import sys
 
 here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "PNGOptiDecode"))
+from make_corpus import steer  # noqa: E402
+
 corpus = os.path.join(here, "corpus")
 os.makedirs(corpus, exist_ok=True)
 rnd = random.Random(89)
-
-
-def steer(sizes, reset_at, clone_at):
-    return struct.pack(">6H", *[s - 1 for s in sizes], reset_at, clone_at)
 
 
 cases = {

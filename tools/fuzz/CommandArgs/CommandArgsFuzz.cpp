@@ -1,6 +1,6 @@
 // Command lines from arbitrary UTF-16 text: the system's split gives at least
-// the program, and the arguments quoted again by the Windows rules split back
-// to themselves. The argument table then drops only empty arguments, strips
+// the program, and the arguments quoted again as the process starter quotes
+// them split back to themselves. The argument table then drops only empty arguments, strips
 // the enclosing quotes of longer ones, and with escapes on reads an argument
 // escaped by the framework's own writer back to itself.
 #include <windows.h>
@@ -12,9 +12,10 @@
 
 #include "FuzzFramework.h"
 #include "FuzzSupport.h"
+#include "FuzzText.h"
 #include "GBufferSupport.h"
 #include "GCommandArgs.h"
-#include "GUnicodeEncoding.h"
+#include "PWinExternalProcessImp.h"
 
 namespace {
 
@@ -33,39 +34,13 @@ std::vector<Units> Split(const Units& line)
     return args;
 }
 
-// One argument as a Windows program reads it back: quoted, with the
-// backslashes before a quote (and before the closing quote) doubled.
-Units Quoted(const Units& arg)
-{
-    Units out = u"\"";
-    size_t backslashes = 0;
-    for (char16_t unit : arg) {
-        if (unit == u'\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(unit == u'"' ? 2 * backslashes + 1 : backslashes, u'\\');
-        backslashes = 0;
-        out += unit;
-    }
-    out.append(2 * backslashes, u'\\');
-    return out + u"\"";
-}
-
 void CheckRequoting(const std::vector<Units>& args)
 {
     Units line = u"\"" + args[0] + u"\"";
     for (size_t i = 1; i < args.size(); ++i)
-        line += u" " + Quoted(args[i]);
+        line += u" " + PWinExternalProcessImp::QuoteArgument(args[i]);
     if (Split(line) != args)
         std::abort();
-}
-
-Units UnitsOf(const GString& text)
-{
-    GBuffer units;
-    text.GetBuffer(units, GUnicodeEncoding::GetInstance());
-    return Units(reinterpret_cast<const char16_t*>(units.GetPtr()), size_t(units.GetLength() / 2));
 }
 
 std::vector<Units> Table(const std::vector<Units>& args, bool escapes)
@@ -76,7 +51,7 @@ std::vector<Units> Table(const std::vector<Units>& args, bool escapes)
     const GCommandArgs table(int(argv.size()), argv.data(), escapes);
     std::vector<Units> out;
     for (int32_t i = 0; i < table.Get().GetCount(); ++i)
-        out.push_back(UnitsOf(table.Get()[i]));
+        out.push_back(FuzzUnits(table.Get()[i]));
     return out;
 }
 

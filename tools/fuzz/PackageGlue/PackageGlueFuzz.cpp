@@ -10,7 +10,6 @@
 // the preferences that the memory module reads from the text.
 #include <QByteArray>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegExp>
@@ -21,6 +20,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "FuzzFolders.h"
 #include "FuzzSupport.h"
 #include "FuzzText.h"
 #include "GException.h"
@@ -39,46 +39,10 @@
 
 namespace {
 
-using Contents = std::map<std::string, std::map<std::string, std::u16string>>;
 
 QString Password()
 {
     return GQStringSupport::ToQString(GStringSupport::DeScramble(GVPTSaveAsSupport::GetPackageKeySetting()));
-}
-
-Contents ContentsOf(const GPrefModule& module)
-{
-    Contents all;
-    GTable<GBuffer> names;
-    module.GetGroupNames(names);
-    for (int32_t i = 0; i < names.GetCount(); ++i) {
-        GPrefModule::Group entries;
-        module.GetGroupPreferences(names[i], entries);
-        auto& group = all[std::string(reinterpret_cast<const char*>(names[i].GetPtr()), size_t(names[i].GetLength()))];
-        for (const auto& entry : FuzzEntries(entries))
-            group[entry.first] = entry.second;
-    }
-    return all;
-}
-
-// Every file and folder below a folder, links not followed: path -> size
-// (-1 for a folder, -2 for a link). The stand-in's store of what Windows
-// keeps about files (one "<device>-<inode>" entry per file) is the system's.
-std::map<QString, qint64> Listing(const QString& folder)
-{
-    std::map<QString, qint64> all;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        const QString path = info.filePath();
-        static const QRegExp store(QStringLiteral("[0-9a-f]+-[0-9a-f]+"));
-        if (path == folder + "/attributes" ||
-            (info.path() == folder + "/attributes" && store.exactMatch(info.fileName()) && info.isFile()))
-            continue;
-        all[path] = info.isSymLink() ? -2 : info.isDir() ? -1 : info.size();
-    }
-    return all;
 }
 
 QSet<QByteArray> EntryData(const QString& package)
@@ -194,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     }
     const GPathName packagePath = GQStringSupport::ToGPathName(package, true);
-    const std::map<QString, qint64> before = Listing(sandbox);
+    const std::map<QString, qint64> before = FuzzListing(sandbox);
     const QSet<QByteArray> entryData = EntryData(package);
 
     try {
@@ -210,12 +174,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                pieces.jobName != "." && pieces.jobName != "..";
         if ((steer & 1) && plainName && !pieces.prefsBytes.isEmpty() && !both)
             std::abort();
-        if ((steer & 1) && !pieces.prefsText.IsEmpty() && ContentsOf(settings) != ContentsOf(GPrefMemoryModule(pieces.prefsText)))
+        if ((steer & 1) && !pieces.prefsText.IsEmpty() && FuzzContentsOf(settings) != FuzzContentsOf(GPrefMemoryModule(pieces.prefsText)))
             std::abort();
     } catch (const GException&) {
         std::abort();
     }
-    for (const auto& entry : Listing(sandbox))
+    for (const auto& entry : FuzzListing(sandbox))
         if (!entry.first.startsWith(temporary + "/") && (before.count(entry.first) == 0 || before.at(entry.first) != entry.second))
             std::abort();
     return 0;

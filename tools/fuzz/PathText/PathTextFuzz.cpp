@@ -10,7 +10,6 @@
 #include "FuzzText.h"
 #include "GException.h"
 #include "GPathName.h"
-#include "GUnicodeEncoding.h"
 #include "../../testing/PathRootReading.h"
 
 namespace {
@@ -51,13 +50,6 @@ void AskEveryForm(const GPathName& path)
     }
 }
 
-// The text's units as the path reads them: whole UTF-16 units, uncomposed.
-std::u16string Units(const GString& text)
-{
-    const GBuffer units = text.GetBuffer(GUnicodeEncoding::GetInstance());
-    return std::u16string(reinterpret_cast<const char16_t*>(units.GetPtr()), size_t(units.GetLength() / 2));
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -82,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         GString read = text;
         if (form > 0)
             path.ConvertNativeToPortable(text, read);
-        if (PathRootReading::Of(Units(read)) != PathRootReading::Of(Units(portable)))
+        if (PathRootReading::Of(FuzzUnits(read)) != PathRootReading::Of(FuzzUnits(portable)))
             std::abort();
     }
     AskEveryForm(path);

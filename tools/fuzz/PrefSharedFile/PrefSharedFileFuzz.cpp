@@ -18,35 +18,14 @@
 
 namespace {
 
-using Contents = std::map<std::string, std::map<std::string, std::u16string>>;
-
-std::string Name(const GBuffer& bytes)
-{
-    return std::string(reinterpret_cast<const char*>(bytes.GetPtr()), size_t(bytes.GetLength()));
-}
 
 GBuffer Bytes(const std::string& name)
 {
     return GBuffer(reinterpret_cast<const uint8_t*>(name.data()), int32_t(name.size()));
 }
 
-Contents ContentsOf(const GPrefModule& module)
-{
-    Contents all;
-    GTable<GBuffer> names;
-    module.GetGroupNames(names);
-    for (int32_t i = 0; i < names.GetCount(); ++i) {
-        GPrefModule::Group entries;
-        module.GetGroupPreferences(names[i], entries);
-        auto& group = all[Name(names[i])];
-        for (const auto& entry : FuzzEntries(entries))
-            group[entry.first] = entry.second;
-    }
-    return all;
-}
-
 // The n-th group of the contents (modulo their count), or a new name.
-std::string PickGroup(const Contents& contents, uint8_t n)
+std::string PickGroup(const FuzzPrefContents& contents, uint8_t n)
 {
     if (contents.empty() || n >= 200)
         return "new group " + std::to_string(n % 3);
@@ -56,7 +35,7 @@ std::string PickGroup(const Contents& contents, uint8_t n)
 }
 
 // The n-th key of the group, or a new one when the group has none.
-std::string PickKey(const Contents& contents, const std::string& group, uint8_t n)
+std::string PickKey(const FuzzPrefContents& contents, const std::string& group, uint8_t n)
 {
     const auto found = contents.find(group);
     if (found == contents.end() || found->second.empty() || n >= 200)
@@ -75,7 +54,7 @@ GString Value(const std::u16string& units)
 // Changes of one module, applied to it and to the model: a new value for a
 // key (the old one with a mark added, so that it is a change), the removal
 // of a key that was there, and (first module only) the removal of a group.
-void Change(GPrefModule& module, Contents& model, const Contents& base, FuzzInput& input, const char16_t* mark,
+void Change(GPrefModule& module, FuzzPrefContents& model, const FuzzPrefContents& base, FuzzInput& input, const char16_t* mark,
             bool removeGroup)
 {
     const std::string removed = removeGroup && !base.empty() ? PickGroup(base, input.TakeByte() % 200) : "";
@@ -111,10 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         GPrefSharedFileModule first(file, GUnicodeEncoding::GetInstance());
         GPrefSharedFileModule second(file, GUnicodeEncoding::GetInstance());
-        const Contents base = ContentsOf(first);
-        if (ContentsOf(GPrefFileModule(file, nullptr)) != base || ContentsOf(second) != base)
+        const FuzzPrefContents base = FuzzContentsOf(first);
+        if (FuzzContentsOf(GPrefFileModule(file, nullptr)) != base || FuzzContentsOf(second) != base)
             std::abort();
-        Contents model = base;
+        FuzzPrefContents model = base;
         FuzzInput changes(steering, sizeof steering);
         Change(first, model, base, changes, u"+1", true);
         first.FlushPrefs();
@@ -124,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (auto it = model.begin(); it != model.end();)
             it = it->second.empty() ? model.erase(it) : std::next(it);
         GPrefSharedFileModule last(file, GUnicodeEncoding::GetInstance());
-        if (ContentsOf(last) != model || ContentsOf(second) != model)
+        if (FuzzContentsOf(last) != model || FuzzContentsOf(second) != model)
             std::abort();
     } catch (const GException&) {
         std::abort();  // the sandbox's files can always be written and read

@@ -10,7 +10,6 @@
 // empty; and the first match is the first matching entry's data.
 #include <QByteArray>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegExp>
@@ -22,6 +21,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "FuzzFolders.h"
 #include "FuzzSupport.h"
 #include "UnzipThread.h"
 #include "ZipArchive.h"
@@ -33,26 +33,6 @@ namespace {
 const QString cPassword = QStringLiteral("Pa55-word");
 
 enum Mode { cWithFolders, cFlattened, cNamed, cThread, cFirstMatch, cModes };
-
-// Every file and folder below a folder, links not followed: path -> size
-// (-1 for a folder, -2 for a link). The stand-in's store of what Windows
-// keeps about files (one "<device>-<inode>" entry per file) is the system's.
-std::map<QString, qint64> Listing(const QString& folder)
-{
-    std::map<QString, qint64> all;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        const QString path = info.filePath();
-        static const QRegExp store(QStringLiteral("[0-9a-f]+-[0-9a-f]+"));
-        if (path == folder + "/attributes" ||
-            (info.path() == folder + "/attributes" && store.exactMatch(info.fileName()) && info.isFile()))
-            continue;
-        all[path] = info.isSymLink() ? -2 : info.isDir() ? -1 : info.size();
-    }
-    return all;
-}
 
 // The data of every entry that reads, with and without the password.
 QSet<QByteArray> EntryData(const QString& path, QStringList& names)
@@ -155,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             file.write(reinterpret_cast<const char*>(input.Rest()), qint64(input.RestSize())) != qint64(input.RestSize()))
             std::abort();
     }
-    const std::map<QString, qint64> before = Listing(sandbox);
+    const std::map<QString, qint64> before = FuzzListing(sandbox);
     QStringList names;
     const QSet<QByteArray> entryData = EntryData(path, names);
 
@@ -188,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Outside the destination nothing changed; inside it no link was made and
     // every file holds an entry's data.
-    std::map<QString, qint64> after = Listing(sandbox), made;
+    std::map<QString, qint64> after = FuzzListing(sandbox), made;
     for (auto it = after.begin(); it != after.end();) {
         if (it->first.startsWith(destination + "/")) {
             made.insert(*it);
