@@ -9,12 +9,26 @@
 // reads bytes of 0xFF, which the marker rule turns into 1 bits, so a short
 // input still decodes to something whole. Also the integer procedures built
 // on it (IAx and IAID of T.88 Annex A).
+//
+// The 1 bits it feeds in front of a marker or past the end carry no
+// information: once it has fed more than a few bytes of them, what it decodes
+// is made up, for as long as the caller goes on asking. RanOut tells the
+// caller to stop there, as other decoders stop at the end of their input.
 class JBIG2ArithCoder {
 public:
     JBIG2ArithCoder();
 
+    // Bytes of 1 bits a code may still leave to be fed past its end: the
+    // decoder reads ahead of the last decision, and an encoder's flush may
+    // leave its last bytes of 1 bits out.
+    static const int cMaxFill = 64;
+
     // INITDEC: starts decoding at the reader's next byte.
     void Start(JBIG2SegmentReader* reader);
+
+    // Whether the decoder has fed more than cMaxFill bytes of 1 bits since
+    // Start: it has gone well past the end of its code.
+    bool RanOut() const { return mFill > cMaxFill; }
 
     int DecodeBit(uint32_t context, JBIG2ContextStats& stats)
     {
@@ -89,4 +103,5 @@ private:
     uint32_t mByte;      // the current input byte B
     uint32_t mNextByte;  // B1, read ahead
     uint32_t mPrev;
+    int mFill;  // bytes of 1 bits fed since Start, counted to cMaxFill + 1
 };

@@ -103,6 +103,8 @@ void JBIG2Stream::ReadGenericRegion(const SegmentHeader& header, JBIG2SegmentLis
     const int64_t mmrLength = header.length == cUnknownLength ? -1 : std::max<int64_t>(int64_t(header.length) - 18, 0);
     auto bitmap = DecodeGenericBitmap(mmr, int32_t(info.width), int32_t(info.height), templ, tpgdon, nullptr, at,
                                       mmrLength);
+    if (!bitmap)
+        return;
     bitmap->SetNumber(header.number);
     PutRegion(std::move(bitmap), info, header.type != 36, list);
 }
@@ -159,6 +161,8 @@ std::unique_ptr<JBIG2Bitmap> JBIG2Stream::DecodeArithBitmap(int32_t width, int32
         // this byte and the next, whose pixels past the width are 0 (the pad
         // bits of a decoded row are never set).
         for (int32_t b = 0; b < bytesPerRow; ++b) {
+            if (mArith.RanOut())
+                return nullptr;
             const bool last = b + 1 >= bytesPerRow;
             const uint32_t line1 = uint32_t(row1[b]) << 8 | (last ? 0u : row1[b + 1]);
             const uint32_t line2 = uint32_t(row2[b]) << 8 | (last ? 0u : row2[b + 1]);
@@ -188,7 +192,7 @@ std::unique_ptr<JBIG2Bitmap> JBIG2Stream::DecodeArithBitmap(int32_t width, int32
             row[b] = out;
         }
     }
-    return bitmap;
+    return mArith.RanOut() ? nullptr : std::move(bitmap);
 }
 
 namespace {
@@ -336,11 +340,15 @@ std::unique_ptr<JBIG2Bitmap> JBIG2Stream::DecodeRefinementBitmap(int32_t width, 
     const uint32_t sltpContext = templ ? cRefinementSLTP1 : cRefinementSLTP0;
     bool ltp = false;
     for (int32_t y = 0; y < height; ++y) {
+        if (mArith.RanOut())
+            return nullptr;
         if (tpgron && mArith.DecodeBit(sltpContext, mRefinementStats))
             ltp = !ltp;
         uint8_t* row = bitmap->Row(y);
         const int64_t ry = int64_t(y) - dy;
         for (int32_t x = 0; x < width; ++x) {
+            if ((x & 7) == 0 && mArith.RanOut())
+                return nullptr;
             const int64_t rx = int64_t(x) - dx;
             int bit = -1;
             if (ltp)
@@ -352,7 +360,7 @@ std::unique_ptr<JBIG2Bitmap> JBIG2Stream::DecodeRefinementBitmap(int32_t width, 
                 row[x >> 3] |= uint8_t(0x80 >> (x & 7));
         }
     }
-    return bitmap;
+    return mArith.RanOut() ? nullptr : std::move(bitmap);
 }
 
 void JBIG2Stream::ReadRefinementRegion(const SegmentHeader& header, JBIG2SegmentList& list)
@@ -395,6 +403,8 @@ void JBIG2Stream::ReadRefinementRegion(const SegmentHeader& header, JBIG2Segment
     ResetRefinementStats(templ, nullptr);
     mArith.Start(&mReader);
     auto bitmap = DecodeRefinementBitmap(int32_t(info.width), int32_t(info.height), templ, tpgron, *reference, 0, 0, at);
+    if (!bitmap)
+        return;
     bitmap->SetNumber(header.number);
     PutRegion(std::move(bitmap), info, immediate, list);
     if (referred)

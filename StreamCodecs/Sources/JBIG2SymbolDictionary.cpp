@@ -117,8 +117,10 @@ void JBIG2Stream::ReadSymbolDict(const SegmentHeader& header, JBIG2SegmentList& 
     int32_t dh = 0, dw = 0, count = 0, rdx = 0, rdy = 0, size = 0;
     uint32_t id = 0;
     std::vector<int32_t> classWidths;
+    // Arithmetic-coded data that has run out makes up symbols from nothing.
+    auto ranOut = [&] { return !huffman && mArith.RanOut(); };
     for (uint32_t classes = 0; newSymbols.size() < newCount; ++classes) {
-        if (classes >= newCount)
+        if (classes >= newCount || ranOut())
             return;
         decode(dhTable, mIADH, dh);
         height += dh;
@@ -127,7 +129,7 @@ void JBIG2Stream::ReadSymbolDict(const SegmentHeader& header, JBIG2SegmentList& 
         int64_t width = 0;
         classWidths.clear();
         while (decode(dwTable, mIADW, dw)) {
-            if (newSymbols.size() + classWidths.size() >= newCount)
+            if (newSymbols.size() + classWidths.size() >= newCount || ranOut())
                 return;
             width += dw;
             if (width < 0 || !JBIG2Limits::BitmapFits(width, height))
@@ -174,10 +176,10 @@ void JBIG2Stream::ReadSymbolDict(const SegmentHeader& header, JBIG2SegmentList& 
                 } else {
                     symbol = DecodeAggregate(int32_t(width), int32_t(height), uint32_t(count), symbols, codeLength,
                                              huffman, refinementTemplate, refinementAt);
-                    if (!symbol)
-                        return;
                 }
             }
+            if (!symbol)
+                return;
             symbols.push_back(symbol.get());
             newSymbols.push_back(std::move(symbol));
         }
@@ -210,7 +212,7 @@ void JBIG2Stream::ReadSymbolDict(const SegmentHeader& header, JBIG2SegmentList& 
     int64_t runs = 0;
     const JBIG2HuffTable* runTable = huffman ? &JBIG2HuffTable::GetStandard(1) : nullptr;
     for (size_t index = 0; index < symbols.size(); exporting = !exporting) {
-        if (!decode(runTable, mIAEX, run) || run < 0 || size_t(run) > symbols.size() - index ||
+        if (!decode(runTable, mIAEX, run) || ranOut() || run < 0 || size_t(run) > symbols.size() - index ||
             ++runs > MaxExportRuns(symbols.size()))
             return;
         if (exporting) {

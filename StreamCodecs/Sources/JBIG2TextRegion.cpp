@@ -291,6 +291,8 @@ std::unique_ptr<JBIG2Bitmap> JBIG2Stream::DecodeTextRegion(const TextRegionParam
                 else
                     refined = DecodeRefinementBitmap(int32_t(w), int32_t(h), p.refinementTemplate, false, *symbol,
                                                      int32_t(dx), int32_t(dy), p.refinementAt);
+                if (!refined)
+                    return nullptr;
                 symbol = refined.get();
             }
             const int64_t w = symbol->GetWidth();
@@ -313,6 +315,8 @@ std::unique_ptr<JBIG2Bitmap> JBIG2Stream::DecodeTextRegion(const TextRegionParam
                 return nullptr;
             region->Combine(*symbol, x, y, p.op);
             ++placed;
+            if (!p.huffman && mArith.RanOut())
+                return nullptr;
         }
     }
     return region;

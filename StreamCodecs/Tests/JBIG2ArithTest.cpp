@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "JBIG2ArithCoder.h"
 #include "JBIG2StringInput.h"
 #include "JBIG2TestEncoder.h"
@@ -99,6 +101,90 @@ TEST(JBIG2Arith, ShortInputReadsAsMarker)
         };
         EXPECT_EQ(decode(code.substr(0, cut)), decode(code.substr(0, cut) + "\xFF\xAC")) << cut;
         EXPECT_EQ(decode(code.substr(0, cut)), decode(code.substr(0, cut) + std::string(10, '\xFF'))) << cut;
+    }
+}
+
+// Decodes `decisions` bits from the code, in the contexts given (over and
+// over); `ranOut` tells whether the decoder ran out by the end.
+std::string DecodeBits(const std::string& code, size_t decisions, const std::vector<uint32_t>& contexts,
+                            bool& ranOut)
+{
+    StringInput input(code);
+    JBIG2SegmentReader reader;
+    reader.Start(&input, JBIG2SegmentReader::cUnbounded);
+    JBIG2ArithCoder coder;
+    JBIG2ContextStats stats(2);
+    coder.Start(&reader);
+    std::string bits;
+    for (size_t i = 0; i < decisions; ++i)
+        bits += char('0' + coder.DecodeBit(contexts[i % contexts.size()], stats));
+    ranOut = coder.RanOut();
+    return bits;
+}
+
+// Valid codes decode whole without running out: as the encoder ends them,
+// without their closing marker, and without the flush's last bytes of 1 bits
+// as well. Bits of every skew, long and short, over four contexts.
+TEST(JBIG2Arith, ValidCodesNeverRunOut)
+{
+    std::mt19937 gen(2088);
+    for (double p : {0.5, 0.2, 0.03, 0.001, 0.0}) {
+        for (size_t n : {size_t(0), size_t(1), size_t(9), size_t(300), size_t(20000), size_t(300000)}) {
+            std::string bits;
+            std::vector<uint32_t> contexts;
+            JBIG2TestEncoder::MQEncoder enc;
+            std::vector<uint8_t> stats(4, 0);
+            for (size_t i = 0; i < n; ++i) {
+                contexts.push_back(gen() % 4);
+                const int bit = std::uniform_real_distribution<double>(0, 1)(gen) < p ? 1 : 0;
+                bits += char('0' + bit);
+                enc.Encode(stats, contexts.back(), bit);
+            }
+            const std::string code = enc.Finish();
+            std::string bare = code.substr(0, code.size() - 2);
+            while (!bare.empty() && uint8_t(bare.back()) == 0xFF)
+                bare.pop_back();
+            for (const std::string& c : {code, code.substr(0, code.size() - 1), bare}) {
+                bool ranOut = true;
+                EXPECT_EQ(DecodeBits(c, n, contexts, ranOut), bits) << p << " " << n << " " << c.size();
+                EXPECT_FALSE(ranOut) << p << " " << n << " " << c.size();
+            }
+        }
+    }
+}
+
+// A code cut short runs out once the decoder has fed more than a bounded fill
+// of 1 bits, having decoded what the code padded with 0xFF gives until then.
+// With no code at all every context climbs to its smallest Qe, where the
+// fill lasts longest.
+TEST(JBIG2Arith, CutCodesRunOutAfterABoundedFill)
+{
+    std::mt19937 gen(2089);
+    std::vector<uint32_t> contexts;
+    JBIG2TestEncoder::MQEncoder enc;
+    std::vector<uint8_t> encStats(4, 0);
+    for (int i = 0; i < 40000; ++i) {
+        contexts.push_back(gen() % 4);
+        enc.Encode(encStats, contexts.back(), int(gen() % 2));
+    }
+    const std::string code = enc.Finish();
+    for (size_t cut : {size_t(0), size_t(1), size_t(100), size_t(1000)}) {
+        StringInput input(code.substr(0, cut));
+        JBIG2SegmentReader reader;
+        reader.Start(&input, JBIG2SegmentReader::cUnbounded);
+        JBIG2ArithCoder coder;
+        JBIG2ContextStats stats(2);
+        coder.Start(&reader);
+        std::string bits;
+        while (!coder.RanOut() && bits.size() < (size_t(1) << 26))
+            bits += char('0' + coder.DecodeBit(contexts[bits.size() % contexts.size()], stats));
+        ASSERT_TRUE(coder.RanOut()) << cut;
+        // Each bit the decoder takes in serves at most 2^15 decisions (A
+        // falls by at least 1 per decision, scaled, between two shifts).
+        EXPECT_LE(bits.size(), (cut + JBIG2ArithCoder::cMaxFill + 4) * 8 * 0x8000) << cut;
+        bool ranOut = false;
+        const std::string padded = code.substr(0, cut) + std::string(JBIG2ArithCoder::cMaxFill + 8, '\xFF');
+        EXPECT_EQ(DecodeBits(padded, bits.size(), contexts, ranOut), bits) << cut;
     }
 }
 
