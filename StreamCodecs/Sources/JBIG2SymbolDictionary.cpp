@@ -35,18 +35,12 @@ bool JBIG2Stream::ReadCollectiveBitmap(int64_t size, int32_t width, int32_t heig
     const int32_t bytesPerRow = collective->GetBytesPerRow();
     if (bytesPerRow == 0)
         return true;
+    const size_t bytes = size_t(bytesPerRow) * size_t(height);
+    if (mReader.ReadBytes(collective->GetData(), bytes) < bytes)
+        return false;
     const uint8_t pad = width % 8 ? uint8_t(0xFF << (8 - width % 8)) : 0xFF;
-    for (int32_t y = 0; y < height; ++y) {
-        uint8_t* row = collective->Row(y);
-        for (int32_t b = 0; b < bytesPerRow; ++b) {
-            uint32_t byte;
-            if (!mReader.ReadU8(byte))
-                return false;
-            row[b] = uint8_t(byte);
-        }
-        if (bytesPerRow)
-            row[bytesPerRow - 1] &= pad;
-    }
+    for (int32_t y = 0; y < height; ++y)
+        collective->Row(y)[bytesPerRow - 1] &= pad;
     return true;
 }
 
