@@ -30,19 +30,43 @@ public:
     // Start: it has gone well past the end of its code.
     bool RanOut() const { return mFill > cMaxFill; }
 
+    // The registers a decoding loop may keep in locals while it runs: the
+    // state bytes it writes could alias the coder's members, which would
+    // then be reloaded at every step. Taken out and put back around the loop.
+    struct Registers {
+        uint32_t a;
+        uint32_t c;
+        int ct;
+    };
+    Registers TakeRegisters() const { return {mA, mC, mCT}; }
+    void PutRegisters(const Registers& r)
+    {
+        mA = r.a;
+        mC = r.c;
+        mCT = r.ct;
+    }
+
     int DecodeBit(uint32_t context, JBIG2ContextStats& stats)
     {
-        uint8_t& cx = stats.GetData()[context];
+        Registers r = TakeRegisters();
+        const int bit = DecodeBit(r, context, stats.GetData());
+        PutRegisters(r);
+        return bit;
+    }
+    // DECODE on taken registers, over the table's bytes.
+    int DecodeBit(Registers& r, uint32_t context, uint8_t* stats)
+    {
+        uint8_t& cx = stats[context];
         const int index = cx >> 1;
         int mps = cx & 1;
         const uint32_t qe = cQe[index];
-        mA -= qe;
+        r.a -= qe;
         int bit;
-        if (mC < mA) {
-            if (mA & 0x80000000u)
+        if (r.c < r.a) {
+            if (r.a & 0x80000000u)
                 return mps;
             // MPS exchange
-            if (mA < qe) {
+            if (r.a < qe) {
                 bit = 1 - mps;
                 if (cSwitch[index])
                     mps = 1 - mps;
@@ -52,9 +76,9 @@ public:
                 cx = uint8_t((cNMPS[index] << 1) | mps);
             }
         } else {
-            mC -= mA;
+            r.c -= r.a;
             // LPS exchange
-            if (mA < qe) {
+            if (r.a < qe) {
                 bit = mps;
                 cx = uint8_t((cNMPS[index] << 1) | mps);
             } else {
@@ -63,9 +87,9 @@ public:
                     mps = 1 - mps;
                 cx = uint8_t((cNLPS[index] << 1) | mps);
             }
-            mA = qe;
+            r.a = qe;
         }
-        Renormalize();
+        Renormalize(r);
         return bit;
     }
 
@@ -80,15 +104,20 @@ private:
     static const uint8_t cNLPS[47];
     static const uint8_t cSwitch[47];
 
-    void Renormalize()
+    // RENORMD on taken registers; BYTEIN works on the members.
+    void Renormalize(Registers& r)
     {
         do {
-            if (mCT == 0)
+            if (r.ct == 0) {
+                mC = r.c;
                 ByteIn();
-            mA <<= 1;
-            mC <<= 1;
-            --mCT;
-        } while ((mA & 0x80000000u) == 0);
+                r.c = mC;
+                r.ct = mCT;
+            }
+            r.a <<= 1;
+            r.c <<= 1;
+            --r.ct;
+        } while ((r.a & 0x80000000u) == 0);
     }
     void ByteIn();
     int NextInput() const;
