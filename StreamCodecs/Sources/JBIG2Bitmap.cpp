@@ -39,24 +39,20 @@ inline uint8_t Fetch8(const uint8_t* row, int32_t bytesPerRow, int64_t bit)
     return uint8_t(((hi << 8 | lo) << shift) >> 8);
 }
 
-// The same for 56 pixels, in a word's highest 56 bits (the low byte 0).
+// 56 pixels of a row from pixel `bit` on, in a word's highest 56 bits (the
+// low byte 0). Pixels left of the row read 0; those past its last byte are
+// what follows it in the bitmap (the next row or the tail), for the caller
+// to mask.
 inline uint64_t Fetch56(const uint8_t* row, int32_t bytesPerRow, int64_t bit)
 {
-    const int64_t byte = bit >> 3;
     uint64_t w = 0;
-    if (byte >= 0 && byte + 8 <= bytesPerRow) {
-        w = LoadWord(row + byte);
-    } else {
-        for (int64_t b = byte; b < byte + 8; ++b)
-            w = (w << 8) | ((b >= 0 && b < bytesPerRow) ? row[b] : 0u);
+    if (bit >= 0) {
+        if ((bit >> 3) < bytesPerRow)
+            w = LoadWord(row + (bit >> 3)) << (bit & 7);
+    } else if (bit > -64) {
+        w = LoadWord(row) >> -bit;
     }
-    return (w << (bit & 7)) & ~uint64_t(0xFF);
-}
-
-// Writes the bits of `value` under `mask` into the word at p.
-inline void StoreMasked(uint8_t* p, uint64_t value, uint64_t mask)
-{
-    StoreWord(p, (LoadWord(p) & ~mask) | (value & mask));
+    return w & ~uint64_t(0xFF);
 }
 
 template <int Op, class T>
@@ -183,16 +179,20 @@ std::unique_ptr<JBIG2Bitmap> JBIG2Bitmap::Extract(int64_t x, int64_t y, int32_t 
     const int64_t firstRow = std::max<int64_t>(0, -y);
     const int64_t endRow = std::min<int64_t>(height, int64_t(mHeight) - y);
     const int32_t partBytes = part->mBytesPerRow;
+    // Pixels from `visible` on read 0: past this bitmap's right edge (its pad
+    // bits would show there) and the part's own pad bits.
     const int64_t visible = std::min<int64_t>(std::max<int64_t>(int64_t(mWidth) - x, 0), width);
     for (int64_t j = firstRow; j < endRow; ++j) {
         const uint8_t* src = Row(int32_t(y + j));
         uint8_t* dst = part->Row(int32_t(j));
-        // Seven bytes at a time; the eighth is written back as it was.
+        // Seven bytes at a time and an eighth of 0, which lands on the next
+        // chunk, a later row (still 0, or written after this one) or the
+        // tail.
         for (int32_t k = 0; k < partBytes; k += 7) {
-            const int n = std::min(7, partBytes - k);
-            StoreMasked(dst + k, Fetch56(src, mBytesPerRow, x + int64_t(k) * 8), ~uint64_t(0) << (64 - 8 * n));
+            const int64_t shown = std::min<int64_t>(visible - int64_t(k) * 8, 56);
+            const uint64_t mask = shown <= 0 ? 0 : ~uint64_t(0) << (64 - shown);
+            StoreWord(dst + k, Fetch56(src, mBytesPerRow, x + int64_t(k) * 8) & mask);
         }
-        ClearPastEdge(dst, partBytes, visible, width);
     }
     return part;
 }
@@ -220,19 +220,51 @@ namespace {
 // shifted to it and writes back the bits it covers. Source bits outside the
 // source's pixels (pad bits, the next row's, the tail) fall outside the
 // covered columns.
+// A covered span of at most 56 pixels from the byte holding x0, as glyphs
+// mostly are: one chunk per row, its shift and mask the same for all rows.
+template <int Op>
+void CombineChunk(const JBIG2Bitmap& source, JBIG2Bitmap& dest, int64_t x, int64_t y, const Covered& c)
+{
+    const int64_t chunk = c.x0 & ~int64_t(7);
+    const int64_t q = chunk - x;
+    const int64_t offset = q >= 0 ? q >> 3 : 0;
+    const int left = q >= 0 ? int(q & 7) : 0;
+    const int right = q >= 0 ? 0 : int(-q);
+    const uint64_t mask = (~uint64_t(0) >> (c.x0 - chunk)) & ~(~uint64_t(0) >> (c.x1 - chunk));
+    for (int64_t dy = c.y0; dy < c.y1; ++dy) {
+        const uint64_t s = (LoadWord(source.Row(int32_t(dy - y)) + offset) << left) >> right;
+        uint8_t* p = dest.Row(int32_t(dy)) + (chunk >> 3);
+        const uint64_t d = LoadWord(p);
+        StoreWord(p, (d & ~mask) | (Apply<Op>(d, s) & mask));
+    }
+}
+
 template <int Op>
 void CombineWords(const JBIG2Bitmap& source, JBIG2Bitmap& dest, int64_t x, int64_t y, const Covered& c)
 {
-    const int64_t first = c.x0 & ~int64_t(7);
+    if (c.x1 - (c.x0 & ~int64_t(7)) <= 56)
+        return CombineChunk<Op>(source, dest, x, y, c);
+    // A source on a byte boundary goes over eight whole bytes at a time as
+    // they are (the operators work bit by bit, in any byte order), up to the
+    // last whole byte it covers; the chunks do the rest.
+    const int64_t aligned = (x & 7) == 0 ? c.x0 + ((c.x1 - c.x0) & ~int64_t(63)) : c.x0;
+    const int64_t first = aligned & ~int64_t(7);
     for (int64_t dy = c.y0; dy < c.y1; ++dy) {
         const uint8_t* src = source.Row(int32_t(dy - y));
         uint8_t* dst = dest.Row(int32_t(dy));
+        for (int64_t b = c.x0 >> 3; b < aligned >> 3; b += 8) {
+            uint64_t d, s;
+            std::memcpy(&d, dst + b, sizeof d);
+            std::memcpy(&s, src + (b - (x >> 3)), sizeof s);
+            d = Apply<Op>(d, s);
+            std::memcpy(dst + b, &d, sizeof d);
+        }
         for (int64_t chunk = first; chunk < c.x1; chunk += 56) {
             // The source pixel under the chunk's first pixel: left of the
             // source only in the first chunk, by less than a byte.
             const int64_t q = chunk - x;
             const uint64_t s = q >= 0 ? LoadWord(src + (q >> 3)) << (q & 7) : LoadWord(src) >> -q;
-            const int64_t lo = std::max(c.x0, chunk) - chunk;
+            const int64_t lo = std::max(aligned, chunk) - chunk;
             const int64_t hi = std::min(c.x1, chunk + 56) - chunk;
             const uint64_t mask = (~uint64_t(0) >> lo) & ~(~uint64_t(0) >> hi);
             uint8_t* p = dst + (chunk >> 3);
