@@ -31,6 +31,12 @@ public:
                                                const JBIG2Bitmap* skip, const int32_t at[8]);
 
 private:
+    // The bitmap to decode into, the context table sized for the template.
+    std::unique_ptr<JBIG2Bitmap> Begin(int32_t width, int32_t height, int templ);
+    // With TPGDON: decodes whether row y differs from the last one's state
+    // (`repeating` carries it from row to row) and, while rows repeat,
+    // copies the row above; true when it did.
+    bool RepeatRow(int templ, bool tpgdon, bool& repeating, JBIG2Bitmap& bitmap, int32_t y);
     template <int Templ>
     std::unique_ptr<JBIG2Bitmap> DecodeNominal(int32_t width, int32_t height, bool tpgdon);
     // False when the coder runs out.

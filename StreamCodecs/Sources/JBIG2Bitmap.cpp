@@ -73,27 +73,14 @@ inline T Apply(T d, T s)
 }
 
 // Calls f with the operator as a constant, 0 to 4; 5 to 7 change nothing.
-template <class F>
+template <int Op = 0, class F>
 void ForOperator(int op, F f)
 {
-    switch (op) {
-    case 0:
-        f(std::integral_constant<int, 0>());
-        break;
-    case 1:
-        f(std::integral_constant<int, 1>());
-        break;
-    case 2:
-        f(std::integral_constant<int, 2>());
-        break;
-    case 3:
-        f(std::integral_constant<int, 3>());
-        break;
-    case 4:
-        f(std::integral_constant<int, 4>());
-        break;
-    default:
-        break;
+    if constexpr (Op <= 4) {
+        if (op == Op)
+            f(std::integral_constant<int, Op>());
+        else
+            ForOperator<Op + 1>(op, f);
     }
 }
 

@@ -118,24 +118,35 @@ std::unique_ptr<JBIG2Bitmap> JBIG2GenericDecoder::Decode(int32_t width, int32_t 
     }
 }
 
+std::unique_ptr<JBIG2Bitmap> JBIG2GenericDecoder::Begin(int32_t width, int32_t height, int templ)
+{
+    const int bits = ContextBits(templ);
+    if (mStats.GetBits() != bits)
+        mStats.Reset(bits);
+    return std::make_unique<JBIG2Bitmap>(0, width, height);
+}
+
+bool JBIG2GenericDecoder::RepeatRow(int templ, bool tpgdon, bool& repeating, JBIG2Bitmap& bitmap, int32_t y)
+{
+    if (!tpgdon)
+        return false;
+    if (mCoder.DecodeBit(cTemplates[templ & 3].tpgdonContext, mStats))
+        repeating = !repeating;
+    if (repeating)
+        bitmap.DuplicateRow(y);
+    return repeating;
+}
+
 template <int Templ>
 std::unique_ptr<JBIG2Bitmap> JBIG2GenericDecoder::DecodeNominal(int32_t width, int32_t height, bool tpgdon)
 {
     constexpr GenericTemplate t = cTemplates[Templ];
-    auto bitmap = std::make_unique<JBIG2Bitmap>(0, width, height);
-    if (mStats.GetBits() != t.bits)
-        mStats.Reset(t.bits);
+    auto bitmap = Begin(width, height, Templ);
     const int32_t bytesPerRow = bitmap->GetBytesPerRow();
-    bool ltp = false;
+    bool repeating = false;
     for (int32_t y = 0; y < height; ++y) {
-        if (tpgdon) {
-            if (mCoder.DecodeBit(t.tpgdonContext, mStats))
-                ltp = !ltp;
-            if (ltp) {
-                bitmap->DuplicateRow(y);
-                continue;
-            }
-        }
+        if (RepeatRow(Templ, tpgdon, repeating, *bitmap, y))
+            continue;
         const uint8_t* row1 = y >= 1 ? bitmap->Row(y - 1) : nullptr;
         const uint8_t* row2 = y >= 2 && t.hi2 >= t.lo2 ? bitmap->Row(y - 2) : nullptr;
         if (!DecodeNominalRow<Templ>(bitmap->Row(y), row1, row2, width, bytesPerRow))
@@ -173,9 +184,7 @@ std::unique_ptr<JBIG2Bitmap> JBIG2GenericDecoder::DecodeGeneral(int32_t width, i
                                                                 const JBIG2Bitmap* skip, const int32_t at[8])
 {
     const GenericTemplate& t = cTemplates[templ & 3];
-    auto bitmap = std::make_unique<JBIG2Bitmap>(0, width, height);
-    if (mStats.GetBits() != t.bits)
-        mStats.Reset(t.bits);
+    auto bitmap = Begin(width, height, templ);
     const std::vector<uint8_t> blank(size_t(bitmap->GetBytesPerRow()) + 1, 0);
     bool nominal = true;
     uint32_t atMask = 0;
@@ -187,16 +196,10 @@ std::unique_ptr<JBIG2Bitmap> JBIG2GenericDecoder::DecodeGeneral(int32_t width, i
     const uint32_t mask1 = (uint32_t(1) << (t.hi1 - t.lo1 + 1)) - 1;
     const uint32_t mask0 = (uint32_t(1) << t.width0) - 1;
     const bool useSkip = skip && skip->GetWidth() == width && skip->GetHeight() == height;
-    bool ltp = false;
+    bool repeating = false;
     for (int32_t y = 0; y < height; ++y) {
-        if (tpgdon) {
-            if (mCoder.DecodeBit(t.tpgdonContext, mStats))
-                ltp = !ltp;
-            if (ltp) {
-                bitmap->DuplicateRow(y);
-                continue;
-            }
-        }
+        if (RepeatRow(templ, tpgdon, repeating, *bitmap, y))
+            continue;
         uint8_t* row = bitmap->Row(y);
         const uint8_t* row1 = y >= 1 ? bitmap->Row(y - 1) : blank.data();
         const uint8_t* row2 = y >= 2 ? bitmap->Row(y - 2) : blank.data();

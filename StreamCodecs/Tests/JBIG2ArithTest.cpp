@@ -16,6 +16,9 @@ std::string Hex(const std::string& hex)
     return out;
 }
 
+// A coder started on the bytes.
+using StartedCoder = StartedOn<JBIG2ArithCoder>;
+
 // T.88 Annex H.2: the coder's test sequence.
 const char* const cAnnexHCode =
     "84 C7 3B FC E1 A1 43 04 02 20 00 00 41 0D BB 86 F4 31 7F FF 88 FF 37 47 1A DB 6A DF FF AC ";
@@ -24,12 +27,9 @@ const char* const cAnnexHData =
 
 TEST(JBIG2Arith, AnnexHSequenceDecodesInOneContext)
 {
-    StringInput input(Hex(cAnnexHCode));
-    JBIG2SegmentReader reader;
-    reader.Start(&input, JBIG2SegmentReader::cUnbounded);
-    JBIG2ArithCoder coder;
+    StartedCoder started(Hex(cAnnexHCode));
+    JBIG2ArithCoder& coder = started.decoder;
     JBIG2ContextStats stats(1);
-    coder.Start(&reader);
     std::string decoded;
     for (int i = 0; i < 32; ++i) {
         int byte = 0;
@@ -62,12 +62,9 @@ TEST(JBIG2Arith, IntegersRoundTripAndOOBFails)
         enc.EncodeInteger(encStats, v);
     enc.EncodeInteger(encStats, 0, true);
     enc.EncodeInteger(encStats, 7);
-    StringInput input(enc.Finish());
-    JBIG2SegmentReader reader;
-    reader.Start(&input, JBIG2SegmentReader::cUnbounded);
-    JBIG2ArithCoder coder;
+    StartedCoder started(enc.Finish());
+    JBIG2ArithCoder& coder = started.decoder;
     JBIG2ContextStats stats(9);
-    coder.Start(&reader);
     for (int32_t v : values) {
         int32_t got = -12345;
         ASSERT_TRUE(coder.DecodeInt(got, stats)) << v;
@@ -88,15 +85,11 @@ TEST(JBIG2Arith, ShortInputReadsAsMarker)
     const std::string code = Hex(cAnnexHCode);
     for (size_t cut : {size_t(0), size_t(5), size_t(28)}) {
         auto decode = [](const std::string& bytes) {
-            StringInput input(bytes);
-            JBIG2SegmentReader reader;
-            reader.Start(&input, JBIG2SegmentReader::cUnbounded);
-            JBIG2ArithCoder coder;
+            StartedCoder started(bytes);
             JBIG2ContextStats stats(1);
-            coder.Start(&reader);
             std::string bits;
             for (int i = 0; i < 400; ++i)
-                bits += char('0' + coder.DecodeBit(0, stats));
+                bits += char('0' + started.decoder.DecodeBit(0, stats));
             return bits;
         };
         EXPECT_EQ(decode(code.substr(0, cut)), decode(code.substr(0, cut) + "\xFF\xAC")) << cut;
@@ -109,16 +102,12 @@ TEST(JBIG2Arith, ShortInputReadsAsMarker)
 std::string DecodeBits(const std::string& code, size_t decisions, const std::vector<uint32_t>& contexts,
                             bool& ranOut)
 {
-    StringInput input(code);
-    JBIG2SegmentReader reader;
-    reader.Start(&input, JBIG2SegmentReader::cUnbounded);
-    JBIG2ArithCoder coder;
+    StartedCoder started(code);
     JBIG2ContextStats stats(2);
-    coder.Start(&reader);
     std::string bits;
     for (size_t i = 0; i < decisions; ++i)
-        bits += char('0' + coder.DecodeBit(contexts[i % contexts.size()], stats));
-    ranOut = coder.RanOut();
+        bits += char('0' + started.decoder.DecodeBit(contexts[i % contexts.size()], stats));
+    ranOut = started.decoder.RanOut();
     return bits;
 }
 
@@ -169,12 +158,9 @@ TEST(JBIG2Arith, CutCodesRunOutAfterABoundedFill)
     }
     const std::string code = enc.Finish();
     for (size_t cut : {size_t(0), size_t(1), size_t(100), size_t(1000)}) {
-        StringInput input(code.substr(0, cut));
-        JBIG2SegmentReader reader;
-        reader.Start(&input, JBIG2SegmentReader::cUnbounded);
-        JBIG2ArithCoder coder;
+        StartedCoder started(code.substr(0, cut));
+        JBIG2ArithCoder& coder = started.decoder;
         JBIG2ContextStats stats(2);
-        coder.Start(&reader);
         std::string bits;
         while (!coder.RanOut() && bits.size() < (size_t(1) << 26))
             bits += char('0' + coder.DecodeBit(contexts[bits.size() % contexts.size()], stats));

@@ -63,6 +63,16 @@ std::string RandomBytes(size_t n, std::mt19937& gen)
     return s;
 }
 
+// Up to n bytes from a source of single bytes (-1 at its end).
+template <class Next>
+size_t OneByOne(Next next, uint8_t* out, size_t n)
+{
+    size_t done = 0;
+    for (int c; done < n && (c = next()) >= 0; ++done)
+        out[done] = uint8_t(c);
+    return done;
+}
+
 // Requests of 0 to `largest` bytes until both forms have given nothing three
 // times running; each request gives the same bytes and count both ways.
 template <class Bulk, class OneByOne>
@@ -112,12 +122,7 @@ TEST(JBIG2BulkRead, SegmentReadersAndPartsGiveWhatReadByteGives)
         bulk.Start(&a, length);
         single.Start(&b, length);
         CompareRequests([&](uint8_t* out, size_t n) { return bulk.ReadBytes(out, n); },
-                        [&](uint8_t* out, size_t n) {
-                            size_t done = 0;
-                            for (int c; done < n && (c = single.ReadByte()) >= 0; ++done)
-                                out[done] = uint8_t(c);
-                            return done;
-                        },
+                        [&](uint8_t* out, size_t n) { return OneByOne([&] { return single.ReadByte(); }, out, n); },
                         300, gen, "length " + std::to_string(length));
         EXPECT_EQ(bulk.GetRemaining(), single.GetRemaining());
     }
@@ -130,10 +135,7 @@ TEST(JBIG2BulkRead, SegmentReadersAndPartsGiveWhatReadByteGives)
             JBIG2SegmentPart bulk(segmentA, size), single(segmentB, size);
             CompareRequests([&](uint8_t* out, size_t n) { return bulk.GetReader().ReadBytes(out, n); },
                             [&](uint8_t* out, size_t n) {
-                                size_t done = 0;
-                                for (int c; done < n && (c = single.GetReader().ReadByte()) >= 0; ++done)
-                                    out[done] = uint8_t(c);
-                                return done;
+                                return OneByOne([&] { return single.GetReader().ReadByte(); }, out, n);
                             },
                             200, gen, "part " + std::to_string(size));
         }
@@ -161,10 +163,7 @@ TEST(JBIG2BulkRead, PageBytesGiveWhatNextPageByteGives)
             ASSERT_EQ(bulk.GetRemainingPageBytes(), size_t(31) * ((width + 7) / 8));
             CompareRequests([&](uint8_t* out, size_t n) { return bulk.NextPageBytes(out, n); },
                             [&](uint8_t* out, size_t n) {
-                                size_t done = 0;
-                                for (int c; done < n && (c = single.NextPageByte()) >= 0; ++done)
-                                    out[done] = uint8_t(c);
-                                return done;
+                                return OneByOne([&] { return single.NextPageByte(); }, out, n);
                             },
                             70, gen, "width " + std::to_string(width));
         }
