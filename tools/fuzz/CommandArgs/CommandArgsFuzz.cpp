@@ -2,7 +2,8 @@
 // the program, and the arguments quoted again as the process starter quotes
 // them split back to themselves. The argument table then drops only empty arguments, strips
 // the enclosing quotes of longer ones, and with escapes on reads an argument
-// escaped by the framework's own writer back to itself.
+// escaped by the framework's own writer back to itself (but for line ends and
+// the units that read as a backslash).
 #include <windows.h>
 #include <shellapi.h>
 
@@ -34,9 +35,13 @@ std::vector<Units> Split(const Units& line)
     return args;
 }
 
+// The program is read without escapes, up to the closing quote or, when it
+// does not start with one, up to the first blank: one holding a double quote
+// was read unquoted, holds no blank and is written back as it stands.
 void CheckRequoting(const std::vector<Units>& args)
 {
-    Units line = u"\"" + args[0] + u"\"";
+    const Units& program = args[0];
+    Units line = program.find(u'"') == Units::npos ? u"\"" + program + u"\"" : program;
     for (size_t i = 1; i < args.size(); ++i)
         line += u" " + PWinExternalProcessImp::QuoteArgument(args[i]);
     if (Split(line) != args)
@@ -74,10 +79,11 @@ void CheckTable(const std::vector<Units>& args)
     if (escapedRead.size() != expected.size())
         std::abort();
     // The framework's writer's escapes read back; line ends excepted, which
-    // come back as the platform's.
+    // come back as the platform's, and the two other units the reader takes
+    // for a backslash (U+0080 and U+00A5), which the writer leaves as they are.
     std::vector<Units> escaped, plain;
     for (const Units& arg : expected)
-        if (arg.find_first_of(u"\r\n") == Units::npos) {
+        if (arg.find_first_of(u"\r\n\u0080\u00A5") == Units::npos) {
             escaped.push_back(Escaped(arg));
             plain.push_back(arg);
         }

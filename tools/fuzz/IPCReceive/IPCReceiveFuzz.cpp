@@ -2,8 +2,9 @@
 // process filled with arbitrary bytes (the first byte picks the plain or the
 // printer processor's manager and whether the version word is kept). A pass
 // hands out exactly the records a walk of the documented layout finds (whole
-// records between offset 8 and the end offset, kind 1, size agreeing with the
-// data length), each to the receivers of its id in the order they
+// records between offset 8 and the end offset, other kinds skipped by their
+// length, kind 1 with its size agreeing with the data length), each to the
+// receivers of its id in the order they
 // registered; a job record's text reads as a job; and the queue is empty
 // afterwards. The printer processor's manager reads its queue only while the
 // entry's busy word is raised, and only a queue of version 1.
@@ -93,14 +94,18 @@ Log Expected(const std::vector<uint8_t>& area, bool printerProcessor)
     // checks the version; the plain one holds its queue open.
     if ((printerProcessor && Word(area.data(), 0) != 1) || end < 8 || end > GIPCMessageQueue::cQueueSize)
         return log;
-    for (int64_t at = 8; at + 20 <= end;) {
+    // Records of other kinds are skipped by their length (at least the 12
+    // bytes every record has); only a message's data length must agree.
+    for (int64_t at = 8; at + 8 <= end;) {
         const int32_t kind = Word(area.data(), at), size = Word(area.data(), at + 4);
+        if (size < 12 || at + 8 + size > end)
+            break;
         const int32_t sender = Word(area.data(), at + 8), id = Word(area.data(), at + 12);
         const int64_t n = Word(area.data(), at + 16);
-        if (n < 0 || int64_t(size) != n + 12 || at + 20 + n > end)
-            break;
         const uint8_t* data = area.data() + at + 20;
         if (kind == 1) {
+            if (int64_t(size) != n + 12)
+                break;
             if (printerProcessor && (id == 145 || id == 7))
                 log.push_back(Entry("job", id, sender, data, size_t(n)));
             if (!printerProcessor && id == 7) {
@@ -110,7 +115,7 @@ Log Expected(const std::vector<uint8_t>& area, bool printerProcessor)
             if (!printerProcessor && id == 8)
                 log.push_back(Entry("b", id, sender, data, size_t(n)));
         }
-        at += 20 + n;
+        at += 8 + int64_t(size);
     }
     return log;
 }

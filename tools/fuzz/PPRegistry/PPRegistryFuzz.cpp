@@ -2,7 +2,8 @@
 // fails; every name the registry lists is found; two readings of the same
 // bytes agree; an entry added under a new name is found with exactly the
 // fields it was given, listed once, changed by an update and gone after its
-// removal, while the names that were there stay listed.
+// removal, while the names that were there stay listed (an unparsed entry
+// under a key equal to the name is removed first).
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -75,6 +76,11 @@ void CheckAddUpdateRemove(uint8_t steer, const Names& before)
     GPPRegistryEntry found;
     if (Count(before, units) > 0 || GPPRegistry().FindEntry(name, found))
         return;  // the file has one of that name already
+    // Removal takes a key equal to the name before parsing its value: an
+    // entry under that key whose value does not parse, neither listed nor
+    // found, goes first, and the listing stays as it was.
+    if (GPPRegistry().RemoveEntry(name) && (Listed() != before || GPPRegistry().RemoveEntry(name)))
+        std::abort();
     const GPPRegistryEntry added = MakeEntry(steer, "Added");
     GPPRegistry().AddEntry(name, added);
     if (!GPPRegistry().FindEntry(name, found) || !SameEntry(found, added))
