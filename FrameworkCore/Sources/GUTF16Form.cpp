@@ -230,15 +230,53 @@ __attribute__((noinline)) void HashTail(const GString& text, int32_t at, GByteHa
         folder.Add(char16_t(tail.GetWordAt(k)));
 }
 
-// Hashes the units of text of kind K read from bytes as they are read. Bytes
-// that read as themselves go eight at a time into a run, whose words fold
-// together (eight units apart, they share lanes) until another character
-// ends it; that character goes alone. A unit that may combine with the one
-// before takes that one back out, and the conversion tells the rest from
-// there. False when only the conversion of the whole text can tell.
-template <Kind K>
-bool HashFromBytes(const GString& text, GByteHash::UnitFolder& folder)
+// Up to eight bytes of UTF-8 text (zero above them) whose characters above
+// 0x7F are all of two bytes, with units below U+0300, that lie wholly in them:
+// the low and the high bytes of their units, a byte each, and the number of
+// units. False for any other bytes. Each lead byte gives its unit's bytes,
+// and its follower is taken out, which moves the bytes above one place down.
+inline bool TwoByteUnits(uint64_t word, int32_t n, uint64_t& low, uint64_t& high, uint32_t& units)
 {
+    const uint64_t lead = word & (word << 1) & cHighBits;
+    const uint64_t follower = word & ~(word << 1) & cHighBits;
+    // A follower without a lead just before it, a lead without one just
+    // after it (the last byte's too), a lead of three bytes or more (bit 5)
+    // or of a unit from U+0300 on (five low bits from 0x0C on).
+    const uint64_t odd = ((lead << 8) ^ follower) | (lead & (uint64_t(0x80) << 56)) |
+                         (lead & ((word << 2) | ((word & 0x1F1F1F1F1F1F1F1Full) + 0x7474747474747474ull)));
+    if (odd != 0)
+        return false;
+    const uint64_t leadBytes = (lead >> 7) * 0xFF;
+    const uint64_t followerBytes = (follower >> 7) * 0xFF;
+    low = (word & ~(leadBytes | followerBytes)) |
+          ((((word & 0x0303030303030303ull) << 6) | ((word >> 8) & 0x3F3F3F3F3F3F3F3Full)) & leadBytes);
+    high = (word >> 2) & 0x0707070707070707ull & leadBytes;
+    // The followers out, the highest first so that the places below stay.
+    for (uint64_t left = follower; left != 0;) {
+        const int bit = 63 - __builtin_clzll(left);
+        const uint64_t below = (uint64_t(1) << (bit - 7)) - 1;
+        low = (low & below) | ((low >> 8) & ~below);
+        high = (high & below) | ((high >> 8) & ~below);
+        left ^= uint64_t(1) << bit;
+    }
+    // One for each follower, summed in the top byte.
+    units = uint32_t(n) - uint32_t(((follower >> 7) * 0x0101010101010101ull) >> 56);
+    return true;
+}
+
+// Hashes the units of text of kind K read from bytes as they are read, up
+// to eight bytes at a time. Bytes that read as themselves go into a run,
+// whose words fold together (eight units apart, they share lanes) until
+// another character ends it. UTF-8 bytes whose other characters are all of
+// two bytes below U+0300 fold as their units; any other character goes
+// alone. A unit that may combine with the one before takes that one back
+// out, and the conversion tells the rest from there. False when only the
+// conversion of the whole text can tell.
+template <Kind K>
+bool HashFromBytes(const GString& text, GByteHash::UnitFolder& out)
+{
+    // Folded here, where nothing else sees it, it stays in registers.
+    GByteHash::UnitFolder folder;
     const unsigned char* bytes = text.GetEncodedBuffer().GetRawData();
     const int32_t count = text.GetEncodedBuffer().GetLength();
     int32_t i = 0;
@@ -251,43 +289,73 @@ bool HashFromBytes(const GString& text, GByteHash::UnitFolder& folder)
                 break;
             run ^= word;
         }
-        if (i < count) {
-            // The bytes of the next (or last) word that read as themselves.
-            const int32_t n = count - i < 8 ? count - i : 8;
-            const uint64_t word = LoadUpToEight(bytes, count, i, n);
-            const uint64_t other = LowBytes(GUTF16Reader::NotItself<K>(word), n);
-            const int32_t itself = other ? GUTF16Form::FirstFlagged(other) : n;
-            run ^= LowBytes(word, itself);
-            i += itself;
-        }
-        if (i > runFrom)
-            folder.AddWidened(run, uint32_t(i - runFrom));
         if (i == count)
-            return true;
-        // A character that does not read as itself.
+            break;
+        // The next word, or the last bytes (zero above them).
+        const int32_t n = count - i < 8 ? count - i : 8;
+        const uint64_t word = LoadUpToEight(bytes, count, i, n);
+        const uint64_t other = LowBytes(GUTF16Reader::NotItself<K>(word), n);
+        if (other == 0) {
+            run ^= word;
+            i += n;
+            break;
+        }
+        uint64_t low;
+        uint64_t high;
+        uint32_t units;
+        if (K == GUTF16Reader::cUTF8 && TwoByteUnits(word, n, low, high, units)) {
+            folder.AddWidened(run, uint32_t(i - runFrom));
+            folder.AddWidened(low, high, units);
+            i += n;
+            run = 0;
+            runFrom = i;
+            continue;
+        }
+        // The bytes before the first that does not read as itself, then that
+        // character alone.
+        const int32_t itself = GUTF16Form::FirstFlagged(other);
+        run ^= LowBytes(word, itself);
+        i += itself;
+        folder.AddWidened(run, uint32_t(i - runFrom));
+        run = 0;
         char16_t unit;
         int32_t used = 1;
         if (K == GUTF16Reader::cUTF8) {
             used = GUTF8Encoding::DecodeUnit(bytes, count, i, unit);
             // The conversion ends at a sequence it fails on.
-            if (used == 0)
-                return true;
+            if (used == 0) {
+                runFrom = i;
+                break;
+            }
         } else if (K == GUTF16Reader::cASCII) {
             unit = GUTF16Reader::UnitOfASCII(bytes[i]);
         } else {
             return false;
         }
         if (unit >= GUTF16Reader::cFirstComposing) {
-            HashTail(text, i, folder);
+            out = folder;
+            HashTail(text, i, out);
             return true;
         }
         folder.Add(unit);
         i += used;
-        run = 0;
         runFrom = i;
-        if (i == count)
-            return true;
     }
+    folder.AddWidened(run, uint32_t(i - runFrom));
+    out = folder;
+    return true;
+}
+
+// The hash of text of kind K, or false. Each kind a function of its own, the
+// way to it a jump.
+template <Kind K>
+__attribute__((noinline)) bool HashOf(const GString& text, uint32_t& hash)
+{
+    GByteHash::UnitFolder folder;
+    if (!HashFromBytes<K>(text, folder))
+        return false;
+    hash = folder.Finish();
+    return true;
 }
 
 }  // namespace
@@ -295,28 +363,20 @@ bool HashFromBytes(const GString& text, GByteHash::UnitFolder& folder)
 bool GUTF16Form::Hash(const GString& text, uint32_t& hash)
 {
     const GEncoding* encoding = text.GetEncoding().Get();
-    GByteHash::UnitFolder folder;
-    if (encoding && !text.IsEmpty()) {
-        bool known;
-        switch (encoding->GetByteForm()) {
-        case GEncoding::ByteForm::cUTF8:
-            known = HashFromBytes<GUTF16Reader::cUTF8>(text, folder);
-            break;
-        case GEncoding::ByteForm::cASCII:
-            known = HashFromBytes<GUTF16Reader::cASCII>(text, folder);
-            break;
-        case GEncoding::ByteForm::cPrintableASCII:
-            known = HashFromBytes<GUTF16Reader::cPlain>(text, folder);
-            break;
-        default:
-            known = false;
-            break;
-        }
-        if (!known)
-            return false;
+    if (!encoding || text.IsEmpty()) {
+        hash = GByteHash::UnitFolder().Finish();
+        return true;
     }
-    hash = folder.Finish();
-    return true;
+    switch (encoding->GetByteForm()) {
+    case GEncoding::ByteForm::cUTF8:
+        return HashOf<GUTF16Reader::cUTF8>(text, hash);
+    case GEncoding::ByteForm::cASCII:
+        return HashOf<GUTF16Reader::cASCII>(text, hash);
+    case GEncoding::ByteForm::cPrintableASCII:
+        return HashOf<GUTF16Reader::cPlain>(text, hash);
+    default:
+        return false;
+    }
 }
 
 bool GUTF16Form::Widen(const GString& text, GBuffer& out, int32_t& result)
