@@ -83,12 +83,13 @@ public:
         mLowBytes ^= RotateLeft(uint32_t(bytes) ^ uint32_t(bytes >> 32), 8 * (mUnits & 3));
         mUnits += count;
     }
-    // The same for up to eight units given by their low and high bytes.
-    void AddWidened(uint64_t lowBytes, uint64_t highBytes, uint32_t count)
+    // `count` units from the next on, their low and high bytes already
+    // folded into lanes, unit k of them in lane k mod 4.
+    void AddFolded(uint32_t lowBytes, uint32_t highBytes, uint32_t count)
     {
         const unsigned lane = 8 * (mUnits & 3);
-        mLowBytes ^= RotateLeft(uint32_t(lowBytes) ^ uint32_t(lowBytes >> 32), lane);
-        mHighBytes ^= RotateLeft(uint32_t(highBytes) ^ uint32_t(highBytes >> 32), lane);
+        mLowBytes ^= RotateLeft(lowBytes, lane);
+        mHighBytes ^= RotateLeft(highBytes, lane);
         mUnits += count;
     }
     // Takes back the last unit added.

@@ -230,37 +230,57 @@ __attribute__((noinline)) void HashTail(const GString& text, int32_t at, GByteHa
         folder.Add(char16_t(tail.GetWordAt(k)));
 }
 
+// Bytes that stand for units, folded into four lanes, a byte each: byte j
+// of the word goes to lane j mod 4.
+inline uint32_t FoldLanes(uint64_t bytes)
+{
+    return uint32_t(bytes) ^ uint32_t(bytes >> 32);
+}
+
+// The bytes whose high bits are the flags, all ones, the others zero.
+inline uint64_t ByteMasks(uint64_t flags)
+{
+    return (flags << 1) - (flags >> 7);
+}
+
 // Up to eight bytes of UTF-8 text (zero above them) whose characters above
 // 0x7F are all of two bytes, with units below U+0300, that lie wholly in them:
-// the low and the high bytes of their units, a byte each, and the number of
-// units. False for any other bytes. Each lead byte gives its unit's bytes,
-// and its follower is taken out, which moves the bytes above one place down.
-inline bool TwoByteUnits(uint64_t word, int32_t n, uint64_t& low, uint64_t& high, uint32_t& units)
+// the low and the high bytes of their units folded into lanes as by
+// FoldLanes, each in the lane of its unit's place, and the number of units.
+// False for any other bytes. Each lead byte stands for its unit's bytes, and
+// its follower for nothing; a byte after s followers is unit j - s, so it
+// goes s lanes down.
+inline bool FoldTwoByteUnits(uint64_t word, int32_t n, uint32_t& low, uint32_t& high, uint32_t& units)
 {
+    const uint64_t ones = 0x0101010101010101ull;
     const uint64_t lead = word & (word << 1) & cHighBits;
     const uint64_t follower = word & ~(word << 1) & cHighBits;
     // A follower without a lead just before it, a lead without one just
     // after it (the last byte's too), a lead of three bytes or more (bit 5)
     // or of a unit from U+0300 on (five low bits from 0x0C on).
     const uint64_t odd = ((lead << 8) ^ follower) | (lead & (uint64_t(0x80) << 56)) |
-                         (lead & ((word << 2) | ((word & 0x1F1F1F1F1F1F1F1Full) + 0x7474747474747474ull)));
+                         (lead & ((word << 2) | ((word & (0x1F * ones)) + 0x74 * ones)));
     if (odd != 0)
         return false;
-    const uint64_t leadBytes = (lead >> 7) * 0xFF;
-    const uint64_t followerBytes = (follower >> 7) * 0xFF;
-    low = (word & ~(leadBytes | followerBytes)) |
-          ((((word & 0x0303030303030303ull) << 6) | ((word >> 8) & 0x3F3F3F3F3F3F3F3Full)) & leadBytes);
-    high = (word >> 2) & 0x0707070707070707ull & leadBytes;
-    // The followers out, the highest first so that the places below stay.
-    for (uint64_t left = follower; left != 0;) {
-        const int bit = 63 - __builtin_clzll(left);
-        const uint64_t below = (uint64_t(1) << (bit - 7)) - 1;
-        low = (low & below) | ((low >> 8) & ~below);
-        high = (high & below) | ((high >> 8) & ~below);
-        left ^= uint64_t(1) << bit;
-    }
-    // One for each follower, summed in the top byte.
-    units = uint32_t(n) - uint32_t(((follower >> 7) * 0x0101010101010101ull) >> 56);
+    const uint64_t leadBytes = ByteMasks(lead);
+    const uint64_t followerBytes = ByteMasks(follower);
+    const uint64_t lowBytes = (word & ~(leadBytes | followerBytes)) |
+                              ((((word & (0x03 * ones)) << 6) | ((word >> 8) & (0x3F * ones))) & leadBytes);
+    // The followers at or before each byte, counted in the byte.
+    const uint64_t before = (follower >> 7) * ones;
+    const uint64_t one = ByteMasks((before << 7) & cHighBits);
+    const uint64_t two = ByteMasks((before << 6) & cHighBits);
+    low = FoldLanes(lowBytes & ~one & ~two) ^ GByteHash::RotateLeft(FoldLanes(lowBytes & one & ~two), 24) ^
+          GByteHash::RotateLeft(FoldLanes(lowBytes & ~one & two), 16) ^
+          GByteHash::RotateLeft(FoldLanes(lowBytes & one & two), 8);
+    // Units from U+0100 on: leads from 0xC4 on.
+    const uint64_t highBytes = (word >> 2) & (0x07 * ones) & leadBytes;
+    high = 0;
+    if (highBytes != 0)
+        high = FoldLanes(highBytes & ~one & ~two) ^ GByteHash::RotateLeft(FoldLanes(highBytes & one & ~two), 24) ^
+               GByteHash::RotateLeft(FoldLanes(highBytes & ~one & two), 16) ^
+               GByteHash::RotateLeft(FoldLanes(highBytes & one & two), 8);
+    units = uint32_t(n) - uint32_t(before >> 56);
     return true;
 }
 
@@ -271,16 +291,16 @@ inline bool TwoByteUnits(uint64_t word, int32_t n, uint64_t& low, uint64_t& high
 // two bytes below U+0300 fold as their units; any other character goes
 // alone. A unit that may combine with the one before takes that one back
 // out, and the conversion tells the rest from there. False when only the
-// conversion of the whole text can tell.
+// conversion of the whole text can tell. Here from byte `from` on, the bytes
+// before it reading as themselves and folded into `run`.
 template <Kind K>
-bool HashFromBytes(const GString& text, GByteHash::UnitFolder& out)
+__attribute__((noinline)) bool HashFrom(const GString& text, int32_t from, uint64_t run, uint32_t& hash)
 {
     // Folded here, where nothing else sees it, it stays in registers.
     GByteHash::UnitFolder folder;
     const unsigned char* bytes = text.GetEncodedBuffer().GetRawData();
     const int32_t count = text.GetEncodedBuffer().GetLength();
-    int32_t i = 0;
-    uint64_t run = 0;
+    int32_t i = from;
     int32_t runFrom = 0;
     for (;;) {
         for (; count - i >= 8; i += 8) {
@@ -300,12 +320,12 @@ bool HashFromBytes(const GString& text, GByteHash::UnitFolder& out)
             i += n;
             break;
         }
-        uint64_t low;
-        uint64_t high;
+        uint32_t low;
+        uint32_t high;
         uint32_t units;
-        if (K == GUTF16Reader::cUTF8 && TwoByteUnits(word, n, low, high, units)) {
+        if (K == GUTF16Reader::cUTF8 && FoldTwoByteUnits(word, n, low, high, units)) {
             folder.AddWidened(run, uint32_t(i - runFrom));
-            folder.AddWidened(low, high, units);
+            folder.AddFolded(low, high, units);
             i += n;
             run = 0;
             runFrom = i;
@@ -333,8 +353,9 @@ bool HashFromBytes(const GString& text, GByteHash::UnitFolder& out)
             return false;
         }
         if (unit >= GUTF16Reader::cFirstComposing) {
-            out = folder;
-            HashTail(text, i, out);
+            GByteHash::UnitFolder tail = folder;
+            HashTail(text, i, tail);
+            hash = tail.Finish();
             return true;
         }
         folder.Add(unit);
@@ -342,18 +363,35 @@ bool HashFromBytes(const GString& text, GByteHash::UnitFolder& out)
         runFrom = i;
     }
     folder.AddWidened(run, uint32_t(i - runFrom));
-    out = folder;
+    hash = folder.Finish();
     return true;
 }
 
 // The hash of text of kind K, or false. Each kind a function of its own, the
-// way to it a jump.
+// way to it a jump. Most text reads as itself throughout: its words fold
+// together here, in a leaf free of what other characters need.
 template <Kind K>
 __attribute__((noinline)) bool HashOf(const GString& text, uint32_t& hash)
 {
+    const unsigned char* bytes = text.GetEncodedBuffer().GetRawData();
+    const int32_t count = text.GetEncodedBuffer().GetLength();
+    int32_t i = 0;
+    uint64_t run = 0;
+    for (; count - i >= 8; i += 8) {
+        const uint64_t word = GByteHash::LoadWord(bytes + i);
+        if (GUTF16Reader::NotItself<K>(word) != 0)
+            return HashFrom<K>(text, i, run, hash);
+        run ^= word;
+    }
+    if (i < count) {
+        const int32_t n = count - i;
+        const uint64_t word = LoadUpToEight(bytes, count, i, n);
+        if (LowBytes(GUTF16Reader::NotItself<K>(word), n) != 0)
+            return HashFrom<K>(text, i, run, hash);
+        run ^= word;
+    }
     GByteHash::UnitFolder folder;
-    if (!HashFromBytes<K>(text, folder))
-        return false;
+    folder.AddWidened(run, uint32_t(count));
     hash = folder.Finish();
     return true;
 }
