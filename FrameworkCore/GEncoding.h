@@ -86,7 +86,7 @@ public:
 
     // The character written for one that the target cannot represent. Only
     // 7-bit values are supported: it is written as one byte or one unit.
-    static char GetDefaultCharacter();
+    static char GetDefaultCharacter() { return sDefaultCharacter; }
     static void SetDefaultCharacter(char c);
 
 protected:

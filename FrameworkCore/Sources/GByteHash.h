@@ -83,6 +83,15 @@ public:
         mLowBytes ^= RotateLeft(uint32_t(bytes) ^ uint32_t(bytes >> 32), 8 * (mUnits & 3));
         mUnits += count;
     }
+    // `count` units from the next on, their low and high bytes already
+    // folded into lanes, unit k of them in lane k mod 4.
+    void AddFolded(uint32_t lowBytes, uint32_t highBytes, uint32_t count)
+    {
+        const unsigned lane = 8 * (mUnits & 3);
+        mLowBytes ^= RotateLeft(lowBytes, lane);
+        mHighBytes ^= RotateLeft(highBytes, lane);
+        mUnits += count;
+    }
     // Takes back the last unit added.
     void RemoveLast(char16_t unit)
     {
@@ -92,8 +101,8 @@ public:
     uint32_t GetCount() const { return mUnits; }
     uint32_t Finish() const
     {
-        // FoldWord of the even lanes alone.
-        uint32_t folded = RotateLeft(__builtin_bswap32(mLowBytes), 4);
+        // FoldWord of the even lanes and of the odd lanes alone.
+        uint32_t folded = RotateLeft(__builtin_bswap32(mLowBytes), 4) ^ __builtin_bswap32(mHighBytes);
         if (mFolded != 0)
             folded ^= FoldWord(mFolded);
         const uint32_t length = 2 * mUnits;
@@ -103,6 +112,7 @@ public:
 private:
     uint64_t mFolded = 0;
     uint32_t mLowBytes = 0;
+    uint32_t mHighBytes = 0;
     uint32_t mUnits = 0;
 };
 

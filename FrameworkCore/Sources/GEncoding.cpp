@@ -10,8 +10,6 @@
 
 char GEncoding::sDefaultCharacter = '@';
 
-char GEncoding::GetDefaultCharacter() { return sDefaultCharacter; }
-
 void GEncoding::SetDefaultCharacter(char c) { sDefaultCharacter = c; }
 
 template <class Target>

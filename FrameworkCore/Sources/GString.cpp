@@ -245,10 +245,18 @@ int CompareBytes(const GBuffer& a, const GBuffer& b)
     return a > b ? 1 : 0;
 }
 
-// The order of the converted UTF-16 forms. Out of line, so that the
-// shortcuts in front of it stay small.
-__attribute__((noinline)) int CompareConverted(const GString& a, const GString& b, const GEncoding* unicode)
+// The order of every pair that the bytes of one ASCII or UTF-8 encoding do
+// not tell. Out of line, so that the shortcut in front of it stays small.
+__attribute__((noinline)) int CompareOtherwise(const GString& a, const GString& b)
 {
+    const GEncoding* unicode = GUnicodeEncoding::GetInstance();
+    if (unicode) {
+        if (a.GetEncoding().Get() == unicode && b.GetEncoding().Get() == unicode)
+            return CompareBytes(a.GetEncodedBuffer(), b.GetEncodedBuffer());
+        const int order = GUTF16Form::Compare(a, b);
+        if (order != GUTF16Form::cUnknown)
+            return order;
+    }
     GBuffer first;
     GBuffer second;
     a.GetBuffer(first, unicode);
@@ -256,29 +264,33 @@ __attribute__((noinline)) int CompareConverted(const GString& a, const GString& 
     return CompareBytes(first, second);
 }
 
+__attribute__((noinline)) bool IsLessOtherwise(const GString& a, const GString& b)
+{
+    return CompareOtherwise(a, b) < 0;
+}
+
+// The order by the bytes of one ASCII or UTF-8 encoding, or cUnknown.
+__attribute__((always_inline)) inline int QuickOrder(const GString& a, const GString& b)
+{
+    // Without the Unicode encoding no text has a UTF-16 form to order by.
+    return GUnicodeEncoding::GetInstance() ? GUTF16Form::OrderInOneEncoding(a, b) : GUTF16Form::cUnknown;
+}
+
 // Orders by the UTF-16 bytes in machine order, as GBuffer orders bytes. In
-// line in each operator: the quick ways stay free of calls.
+// line in each operator: the quick way makes no call.
 __attribute__((always_inline)) inline int Compare(const GString& a, const GString& b)
 {
-    const GEncoding* unicode = GUnicodeEncoding::GetInstance();
-    if (unicode) {
-        int order;
-        if (GUTF16Form::OrderInOneEncoding(a, b, order))
-            return order;
-        if (a.GetEncoding().Get() == unicode && b.GetEncoding().Get() == unicode)
-            return CompareBytes(a.GetEncodedBuffer(), b.GetEncodedBuffer());
-        order = GUTF16Form::Compare(a, b);
-        if (order != GUTF16Form::cUnknown)
-            return order;
-    }
-    return CompareConverted(a, b, unicode);
+    const int order = QuickOrder(a, b);
+    return order != GUTF16Form::cUnknown ? order : CompareOtherwise(a, b);
 }
 
 }  // namespace
 
 bool operator<(const GString& a, const GString& b)
 {
-    return Compare(a, b) < 0;
+    // The other way is a call in tail position.
+    const int order = QuickOrder(a, b);
+    return order != GUTF16Form::cUnknown ? order < 0 : IsLessOtherwise(a, b);
 }
 
 bool operator>(const GString& a, const GString& b)

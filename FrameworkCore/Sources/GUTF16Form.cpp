@@ -230,19 +230,77 @@ __attribute__((noinline)) void HashTail(const GString& text, int32_t at, GByteHa
         folder.Add(char16_t(tail.GetWordAt(k)));
 }
 
-// Hashes the units of text of kind K read from bytes as they are read. Bytes
-// that read as themselves go eight at a time into a run, whose words fold
-// together (eight units apart, they share lanes) until another character
-// ends it; that character goes alone. A unit that may combine with the one
-// before takes that one back out, and the conversion tells the rest from
-// there. False when only the conversion of the whole text can tell.
-template <Kind K>
-bool HashFromBytes(const GString& text, GByteHash::UnitFolder& folder)
+// Bytes that stand for units, folded into four lanes, a byte each: byte j
+// of the word goes to lane j mod 4.
+inline uint32_t FoldLanes(uint64_t bytes)
 {
+    return uint32_t(bytes) ^ uint32_t(bytes >> 32);
+}
+
+// The bytes whose high bits are the flags, all ones, the others zero.
+inline uint64_t ByteMasks(uint64_t flags)
+{
+    return (flags << 1) - (flags >> 7);
+}
+
+// Up to eight bytes of UTF-8 text (zero above them) whose characters above
+// 0x7F are all of two bytes, with units below U+0300, that lie wholly in them:
+// the low and the high bytes of their units folded into lanes as by
+// FoldLanes, each in the lane of its unit's place, and the number of units.
+// False for any other bytes. Each lead byte stands for its unit's bytes, and
+// its follower for nothing; a byte after s followers is unit j - s, so it
+// goes s lanes down.
+inline bool FoldTwoByteUnits(uint64_t word, int32_t n, uint32_t& low, uint32_t& high, uint32_t& units)
+{
+    const uint64_t ones = 0x0101010101010101ull;
+    const uint64_t lead = word & (word << 1) & cHighBits;
+    const uint64_t follower = word & ~(word << 1) & cHighBits;
+    // A follower without a lead just before it, a lead without one just
+    // after it (the last byte's too), a lead of three bytes or more (bit 5)
+    // or of a unit from U+0300 on (five low bits from 0x0C on).
+    const uint64_t odd = ((lead << 8) ^ follower) | (lead & (uint64_t(0x80) << 56)) |
+                         (lead & ((word << 2) | ((word & (0x1F * ones)) + 0x74 * ones)));
+    if (odd != 0)
+        return false;
+    const uint64_t leadBytes = ByteMasks(lead);
+    const uint64_t followerBytes = ByteMasks(follower);
+    const uint64_t lowBytes = (word & ~(leadBytes | followerBytes)) |
+                              ((((word & (0x03 * ones)) << 6) | ((word >> 8) & (0x3F * ones))) & leadBytes);
+    // The followers at or before each byte, counted in the byte.
+    const uint64_t before = (follower >> 7) * ones;
+    const uint64_t one = ByteMasks((before << 7) & cHighBits);
+    const uint64_t two = ByteMasks((before << 6) & cHighBits);
+    low = FoldLanes(lowBytes & ~one & ~two) ^ GByteHash::RotateLeft(FoldLanes(lowBytes & one & ~two), 24) ^
+          GByteHash::RotateLeft(FoldLanes(lowBytes & ~one & two), 16) ^
+          GByteHash::RotateLeft(FoldLanes(lowBytes & one & two), 8);
+    // Units from U+0100 on: leads from 0xC4 on.
+    const uint64_t highBytes = (word >> 2) & (0x07 * ones) & leadBytes;
+    high = 0;
+    if (highBytes != 0)
+        high = FoldLanes(highBytes & ~one & ~two) ^ GByteHash::RotateLeft(FoldLanes(highBytes & one & ~two), 24) ^
+               GByteHash::RotateLeft(FoldLanes(highBytes & ~one & two), 16) ^
+               GByteHash::RotateLeft(FoldLanes(highBytes & one & two), 8);
+    units = uint32_t(n) - uint32_t(before >> 56);
+    return true;
+}
+
+// Hashes the units of text of kind K read from bytes as they are read, up
+// to eight bytes at a time. Bytes that read as themselves go into a run,
+// whose words fold together (eight units apart, they share lanes) until
+// another character ends it. UTF-8 bytes whose other characters are all of
+// two bytes below U+0300 fold as their units; any other character goes
+// alone. A unit that may combine with the one before takes that one back
+// out, and the conversion tells the rest from there. False when only the
+// conversion of the whole text can tell. Here from byte `from` on, the bytes
+// before it reading as themselves and folded into `run`.
+template <Kind K>
+__attribute__((noinline)) bool HashFrom(const GString& text, int32_t from, uint64_t run, uint32_t& hash)
+{
+    // Folded here, where nothing else sees it, it stays in registers.
+    GByteHash::UnitFolder folder;
     const unsigned char* bytes = text.GetEncodedBuffer().GetRawData();
     const int32_t count = text.GetEncodedBuffer().GetLength();
-    int32_t i = 0;
-    uint64_t run = 0;
+    int32_t i = from;
     int32_t runFrom = 0;
     for (;;) {
         for (; count - i >= 8; i += 8) {
@@ -251,43 +309,91 @@ bool HashFromBytes(const GString& text, GByteHash::UnitFolder& folder)
                 break;
             run ^= word;
         }
-        if (i < count) {
-            // The bytes of the next (or last) word that read as themselves.
-            const int32_t n = count - i < 8 ? count - i : 8;
-            const uint64_t word = LoadUpToEight(bytes, count, i, n);
-            const uint64_t other = LowBytes(GUTF16Reader::NotItself<K>(word), n);
-            const int32_t itself = other ? GUTF16Form::FirstFlagged(other) : n;
-            run ^= LowBytes(word, itself);
-            i += itself;
-        }
-        if (i > runFrom)
-            folder.AddWidened(run, uint32_t(i - runFrom));
         if (i == count)
-            return true;
-        // A character that does not read as itself.
+            break;
+        // The next word, or the last bytes (zero above them).
+        const int32_t n = count - i < 8 ? count - i : 8;
+        const uint64_t word = LoadUpToEight(bytes, count, i, n);
+        const uint64_t other = LowBytes(GUTF16Reader::NotItself<K>(word), n);
+        if (other == 0) {
+            run ^= word;
+            i += n;
+            break;
+        }
+        uint32_t low;
+        uint32_t high;
+        uint32_t units;
+        if (K == GUTF16Reader::cUTF8 && FoldTwoByteUnits(word, n, low, high, units)) {
+            folder.AddWidened(run, uint32_t(i - runFrom));
+            folder.AddFolded(low, high, units);
+            i += n;
+            run = 0;
+            runFrom = i;
+            continue;
+        }
+        // The bytes before the first that does not read as itself, then that
+        // character alone.
+        const int32_t itself = GUTF16Form::FirstFlagged(other);
+        run ^= LowBytes(word, itself);
+        i += itself;
+        folder.AddWidened(run, uint32_t(i - runFrom));
+        run = 0;
         char16_t unit;
         int32_t used = 1;
         if (K == GUTF16Reader::cUTF8) {
             used = GUTF8Encoding::DecodeUnit(bytes, count, i, unit);
             // The conversion ends at a sequence it fails on.
-            if (used == 0)
-                return true;
+            if (used == 0) {
+                runFrom = i;
+                break;
+            }
         } else if (K == GUTF16Reader::cASCII) {
             unit = GUTF16Reader::UnitOfASCII(bytes[i]);
         } else {
             return false;
         }
         if (unit >= GUTF16Reader::cFirstComposing) {
-            HashTail(text, i, folder);
+            GByteHash::UnitFolder tail = folder;
+            HashTail(text, i, tail);
+            hash = tail.Finish();
             return true;
         }
         folder.Add(unit);
         i += used;
-        run = 0;
         runFrom = i;
-        if (i == count)
-            return true;
     }
+    folder.AddWidened(run, uint32_t(i - runFrom));
+    hash = folder.Finish();
+    return true;
+}
+
+// The hash of text of kind K, or false. Each kind a function of its own, the
+// way to it a jump. Most text reads as itself throughout: its words fold
+// together here, in a leaf free of what other characters need.
+template <Kind K>
+__attribute__((noinline)) bool HashOf(const GString& text, uint32_t& hash)
+{
+    const unsigned char* bytes = text.GetEncodedBuffer().GetRawData();
+    const int32_t count = text.GetEncodedBuffer().GetLength();
+    int32_t i = 0;
+    uint64_t run = 0;
+    for (; count - i >= 8; i += 8) {
+        const uint64_t word = GByteHash::LoadWord(bytes + i);
+        if (GUTF16Reader::NotItself<K>(word) != 0)
+            return HashFrom<K>(text, i, run, hash);
+        run ^= word;
+    }
+    if (i < count) {
+        const int32_t n = count - i;
+        const uint64_t word = LoadUpToEight(bytes, count, i, n);
+        if (LowBytes(GUTF16Reader::NotItself<K>(word), n) != 0)
+            return HashFrom<K>(text, i, run, hash);
+        run ^= word;
+    }
+    GByteHash::UnitFolder folder;
+    folder.AddWidened(run, uint32_t(count));
+    hash = folder.Finish();
+    return true;
 }
 
 }  // namespace
@@ -295,28 +401,20 @@ bool HashFromBytes(const GString& text, GByteHash::UnitFolder& folder)
 bool GUTF16Form::Hash(const GString& text, uint32_t& hash)
 {
     const GEncoding* encoding = text.GetEncoding().Get();
-    GByteHash::UnitFolder folder;
-    if (encoding && !text.IsEmpty()) {
-        bool known;
-        switch (encoding->GetByteForm()) {
-        case GEncoding::ByteForm::cUTF8:
-            known = HashFromBytes<GUTF16Reader::cUTF8>(text, folder);
-            break;
-        case GEncoding::ByteForm::cASCII:
-            known = HashFromBytes<GUTF16Reader::cASCII>(text, folder);
-            break;
-        case GEncoding::ByteForm::cPrintableASCII:
-            known = HashFromBytes<GUTF16Reader::cPlain>(text, folder);
-            break;
-        default:
-            known = false;
-            break;
-        }
-        if (!known)
-            return false;
+    if (!encoding || text.IsEmpty()) {
+        hash = GByteHash::UnitFolder().Finish();
+        return true;
     }
-    hash = folder.Finish();
-    return true;
+    switch (encoding->GetByteForm()) {
+    case GEncoding::ByteForm::cUTF8:
+        return HashOf<GUTF16Reader::cUTF8>(text, hash);
+    case GEncoding::ByteForm::cASCII:
+        return HashOf<GUTF16Reader::cASCII>(text, hash);
+    case GEncoding::ByteForm::cPrintableASCII:
+        return HashOf<GUTF16Reader::cPlain>(text, hash);
+    default:
+        return false;
+    }
 }
 
 bool GUTF16Form::Widen(const GString& text, GBuffer& out, int32_t& result)

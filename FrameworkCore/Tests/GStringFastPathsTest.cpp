@@ -331,6 +331,84 @@ TEST_F(GStringFastPathsTest, RandomTextsWithSharedStartsAgreeWithTheConvertedFor
     }
 }
 
+// Bytes as hexadecimal pairs, for messages.
+std::string Hex(const std::string& bytes)
+{
+    static const char cDigits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (const char byte : bytes) {
+        hex += cDigits[static_cast<unsigned char>(byte) >> 4];
+        hex += cDigits[static_cast<unsigned char>(byte) & 15];
+        hex += ' ';
+    }
+    return hex;
+}
+
+// Characters of two bytes on every side of the eight-byte words the hash
+// reads: below U+0080 (overlong), below U+0100, with a high byte, the last
+// below U+0300 and the first combining one, the last of two bytes; beside
+// them what ends the words' shortcut: three bytes, a stray follower, a cut
+// sequence, a zero.
+TEST_F(GStringFastPathsTest, TwoByteCharactersAtEveryPlaceOfAWordHashAsConverted)
+{
+    const std::vector<std::string> characters = {
+        "\xC3\xA9", "\xC3\x9F", "\xC2\x80", "\xC0\x80", "\xC1\xBF", "\xC4\x80", "\xC5\xBF", "\xCB\xBF",
+        "\xCC\x80", "\xCC\x81", "\xDF\xBF", "\xD0\x9F", "\xE2\x82\xAC", "\x80", std::string(1, '\0'),
+    };
+    const std::vector<std::string> after = {"", "x", "\xC3\xB6", "\xCC\x88", "\xC3", "defghijk", "\xC4\x81yz"};
+    for (int lead = 0; lead < 17; ++lead)
+        for (const std::string& character : characters)
+            for (const std::string& next : after) {
+                const std::string text = std::string("abcdefghijklmnopq").substr(0, size_t(lead)) + character + next;
+                for (const GEncoding* encoding : {static_cast<const GEncoding*>(GUTF8Encoding::GetInstance()),
+                                                  static_cast<const GEncoding*>(GASCIIEncoding::GetInstance())})
+                    ExpectFormAndHashAsConverted(EncodedString(text, encoding),
+                                                 std::to_string(lead) + " letters, then " + Hex(character) +
+                                                     ", then " + Hex(next));
+            }
+    // Random runs of such characters, mostly of two bytes.
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const int pieces = int(random() % 24);
+        for (int k = 0; k < pieces; ++k) {
+            const unsigned pick = random() % 8;
+            if (pick < 3)
+                text += char('a' + random() % 26);
+            else if (pick < 7)
+                text += char(0xC0 + random() % 12) + std::string(1, char(0x80 + random() % 64));
+            else
+                text += characters[random() % characters.size()];
+        }
+        ExpectFormAndHashAsConverted(EncodedString(text, GUTF8Encoding::GetInstance()), "random " + Hex(text));
+    }
+}
+
+// Texts that differ at every place of every length up to seventy bytes, or
+// end there, ordered as their converted forms: the blocks the common start is
+// found by, and the bytes on either side of the difference.
+TEST_F(GStringFastPathsTest, TextsThatDifferAtEveryPlaceOrderAsConverted)
+{
+    const std::string base = "Preferences/General/Measurement unit 12345/Preferences/General/Measur";
+    for (size_t length = 0; length <= base.size(); ++length) {
+        const std::string text = base.substr(0, length);
+        for (const GEncoding* encoding : {static_cast<const GEncoding*>(GUTF8Encoding::GetInstance()),
+                                          static_cast<const GEncoding*>(GASCIIEncoding::GetInstance())}) {
+            const GString original = EncodedString(text, encoding);
+            for (size_t at = 0; at <= length; ++at) {
+                const std::string what = std::to_string(length) + " bytes, changed at " + std::to_string(at);
+                for (const std::string& by : {std::string("!"), std::string("~"), std::string("\xC3\xA9"),
+                                              std::string("\xCC\x81"), std::string("\x01"), std::string("")}) {
+                    std::string changed = text.substr(0, at) + by;
+                    if (at < length && !by.empty())
+                        changed += text.substr(at + 1);
+                    ExpectSameAsConverted(original, EncodedString(changed, encoding), what + " to " + Hex(by));
+                }
+            }
+        }
+    }
+}
+
 // Puts the default character back when a test ends.
 class DefaultCharacterKept {
 public:
@@ -354,7 +432,8 @@ TEST_F(GStringFastPathsTest, ASCIITextReadsTheDefaultCharacterInForce)
         std::vector<std::string> names;
         for (const std::string& text : {std::string("ab\x80"), std::string("ab\x00" "c", 4), std::string("ab#"),
                                         std::string("ab@"), std::string("ab\x01"), std::string("ab\xC3\xA9"),
-                                        std::string("ab"), std::string("abcdefg\xFF" "abcdefgh")})
+                                        std::string("ab"), std::string("abcdefg\xFF" "abcdefgh"),
+                                        std::string("abc\x80"), std::string("abd\x80"), std::string("abc\xCC\x81")})
             AddInEveryForm(text, strings, names);
         ExpectAllAsConverted(strings, names);
     }
