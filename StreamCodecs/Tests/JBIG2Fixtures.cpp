@@ -1,7 +1,10 @@
 #include "JBIG2Fixtures.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <random>
 
 #include "GJBIG2Decode.h"
@@ -151,6 +154,23 @@ std::string PictureStream(const Picture& p, bool mmr)
         data += Segment(1, 38, {}, GenericRegionData(p, 0, 0, 0, 0, at, true));
     }
     return data + Segment(2, 49, {}, "");
+}
+
+bool CapMemory(size_t headroom)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return false;
+#endif
+#endif
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    statm >> pages;
+    const rlim_t limit = rlim_t(pages * size_t(sysconf(_SC_PAGESIZE)) + headroom);
+    rlimit space{limit, limit};
+    return setrlimit(RLIMIT_AS, &space) == 0;
 }
 
 }  // namespace JBIG2Fixtures
