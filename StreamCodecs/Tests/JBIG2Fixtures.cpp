@@ -1,16 +1,14 @@
 #include "JBIG2Fixtures.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
-#include <fstream>
 #include <random>
 
 #include "GJBIG2Decode.h"
 #include "GMemoryInStream.h"
 #include "OracleTools.h"
 #include "StreamTestSupport.h"
+#include "TestChild.h"
 
 namespace JBIG2Fixtures {
 
@@ -165,12 +163,7 @@ bool CapMemory(size_t headroom)
     return false;
 #endif
 #endif
-    std::ifstream statm("/proc/self/statm");
-    size_t pages = 0;
-    statm >> pages;
-    const rlim_t limit = rlim_t(pages * size_t(sysconf(_SC_PAGESIZE)) + headroom);
-    rlimit space{limit, limit};
-    return setrlimit(RLIMIT_AS, &space) == 0;
+    return LimitAddressSpace(headroom);
 }
 
 }  // namespace JBIG2Fixtures
