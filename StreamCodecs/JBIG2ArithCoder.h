@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "JBIG2ContextStats.h"
@@ -57,9 +58,9 @@ public:
     int DecodeBit(Registers& r, uint32_t context, uint8_t* stats)
     {
         uint8_t& cx = stats[context];
-        const int index = cx >> 1;
-        int mps = cx & 1;
-        const uint32_t qe = cQe[index];
+        const State& s = cStates[cx];
+        const int mps = cx & 1;
+        const uint32_t qe = s.qe;
         r.a -= qe;
         int bit;
         if (r.c < r.a) {
@@ -68,24 +69,20 @@ public:
             // MPS exchange
             if (r.a < qe) {
                 bit = 1 - mps;
-                if (cSwitch[index])
-                    mps = 1 - mps;
-                cx = uint8_t((cNLPS[index] << 1) | mps);
+                cx = s.afterLps;
             } else {
                 bit = mps;
-                cx = uint8_t((cNMPS[index] << 1) | mps);
+                cx = s.afterMps;
             }
         } else {
             r.c -= r.a;
             // LPS exchange
             if (r.a < qe) {
                 bit = mps;
-                cx = uint8_t((cNMPS[index] << 1) | mps);
+                cx = s.afterMps;
             } else {
                 bit = 1 - mps;
-                if (cSwitch[index])
-                    mps = 1 - mps;
-                cx = uint8_t((cNLPS[index] << 1) | mps);
+                cx = s.afterLps;
             }
             r.a = qe;
         }
@@ -99,10 +96,16 @@ public:
     uint32_t DecodeIAID(int bits, JBIG2ContextStats& stats);
 
 private:
-    static const uint32_t cQe[47];
-    static const uint8_t cNMPS[47];
-    static const uint8_t cNLPS[47];
-    static const uint8_t cSwitch[47];
+    // A context's state byte (its Qe index times 2 plus its MPS) with its
+    // Qe and the state bytes it moves to after an MPS or LPS
+    // renormalisation, the MPS switch included: one load per decision.
+    struct State {
+        uint32_t qe;
+        uint8_t afterMps;
+        uint8_t afterLps;
+    };
+    static const std::array<State, 94> cStates;
+    static constexpr std::array<State, 94> MakeStates();
 
     // RENORMD on taken registers; BYTEIN works on the members.
     void Renormalize(Registers& r)

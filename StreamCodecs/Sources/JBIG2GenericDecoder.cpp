@@ -90,6 +90,15 @@ inline uint32_t Line(const uint8_t* row, int32_t b, int32_t bytesPerRow)
     return uint32_t(row[b]) << 8 | (b + 1 < bytesPerRow ? row[b + 1] : 0u);
 }
 
+// A row's window at x = 0, which covers the row's pixels up to `Hi`: past
+// the width they are pad bits, 0 in a decoded row.
+template <int Hi>
+inline uint32_t FirstWindow(const uint8_t* row, int32_t bytesPerRow)
+{
+    static_assert(Hi >= 0 && Hi < 8, "a window reaches at most into the next byte");
+    return (Line(row, 0, bytesPerRow) >> (15 - Hi)) & ((uint32_t(1) << (Hi + 1)) - 1);
+}
+
 }  // namespace
 
 int JBIG2GenericDecoder::ContextBits(int templ)
@@ -160,12 +169,12 @@ bool JBIG2GenericDecoder::DecodeNominalRow(uint8_t* row, const uint8_t* row1, co
                                            int32_t bytesPerRow)
 {
     constexpr GenericTemplate t = cTemplates[Templ];
-    // The context of pixel 0: the windows at x = -1 moved on by one.
-    uint32_t w2 = 0, w1 = 0;
-    for (int o = t.lo2; o <= t.hi2; ++o)
-        w2 = (w2 << 1) | Pixel(row2, o, width);
-    for (int o = t.lo1; o <= t.hi1; ++o)
-        w1 = (w1 << 1) | Pixel(row1, o, width);
+    if (bytesPerRow == 0)
+        return true;
+    // The context of pixel 0: each window at x = 0 holds the row's pixels 0
+    // to hi in its lowest bits; those left of the row are 0.
+    const uint32_t w2 = t.hi2 >= t.lo2 ? FirstWindow<t.hi2>(row2, bytesPerRow) : 0;
+    const uint32_t w1 = FirstWindow<t.hi1>(row1, bytesPerRow);
     uint32_t context = (w2 << t.shift2) | (w1 << t.shift1);
     uint8_t* stats = mStats.GetData();
     JBIG2ArithCoder::Registers r = mCoder.TakeRegisters();

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "GMemoryException.h"
 #include "JBIG2Fixtures.h"
 #include "JBIG2HalftoneEncoder.h"
 #include "JBIG2PatternDict.h"
@@ -13,6 +14,7 @@
 #include "JBIG2StringInput.h"
 #include "JBIG2SymbolDict.h"
 #include "JBIG2SymbolEncoder.h"
+#include "TestChild.h"
 
 using namespace JBIG2TestEncoder;
 using JBIG2Fixtures::Drawing;
@@ -232,6 +234,19 @@ TEST(JBIG2CodeRunOut, ADictionaryOfManySymbolsFromOneByte)
     const auto stream = Decode(input.substr(1));
     EXPECT_EQ(stream->FindSegment(0), nullptr);
     EXPECT_EQ(stream->GetPageBitmap(), nullptr);
+    // Its work stays in proportion to its data: made-up symbols would fill
+    // the dictionary's share of the pixel limit (2^30 pixels, 128 MiB) before
+    // it was given up. 16 MiB to spare is plenty for what the data holds.
+    const std::string result = RunInChild([&input] {
+        const bool capped = JBIG2Fixtures::CapMemory(size_t(16) << 20);
+        try {
+            const auto again = Decode(input.substr(1));
+            return std::string(again->FindSegment(0) ? "kept" : "abandoned") + (capped ? ", capped" : "");
+        } catch (const GMemoryException&) {
+            return std::string("out of memory");
+        }
+    });
+    EXPECT_EQ(result.substr(0, 9), "abandoned") << result;
 }
 
 }  // namespace
