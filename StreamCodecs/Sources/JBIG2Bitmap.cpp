@@ -162,6 +162,9 @@ void JBIG2Bitmap::Grow(int32_t newHeight, int value)
 std::unique_ptr<JBIG2Bitmap> JBIG2Bitmap::Extract(int64_t x, int64_t y, int32_t width, int32_t height) const
 {
     auto part = std::make_unique<JBIG2Bitmap>(0, width, height);
+    // A part without pixels has nothing to copy, however many rows it has.
+    if (part->mBytesPerRow == 0)
+        return part;
     // Only the rows this bitmap has: the part may be 2^31 - 1 rows high.
     const int64_t firstRow = std::max<int64_t>(0, -y);
     const int64_t endRow = std::min<int64_t>(height, int64_t(mHeight) - y);
@@ -187,6 +190,8 @@ std::unique_ptr<JBIG2Bitmap> JBIG2Bitmap::Extract(int64_t x, int64_t y, int32_t 
 std::unique_ptr<JBIG2Bitmap> JBIG2Bitmap::ExtractBytes(int64_t x, int64_t y, int32_t width, int32_t height) const
 {
     auto part = std::make_unique<JBIG2Bitmap>(0, width, height);
+    if (part->mBytesPerRow == 0)
+        return part;
     const int64_t firstRow = std::max<int64_t>(0, -y);
     const int64_t endRow = std::min<int64_t>(height, int64_t(mHeight) - y);
     const int64_t visible = std::min<int64_t>(std::max<int64_t>(int64_t(mWidth) - x, 0), width);

@@ -2,7 +2,7 @@
 // the current time taken from the first bytes. Expansion ends; it fails
 // (with an empty result) exactly when the text has a '%' that is never closed
 // or a token that has no value; the text with every '%' doubled expands to
-// the text itself; file-name-friendly values of the text tokens hold no
+// the text itself (composed); file-name-friendly values of the text tokens hold no
 // character Windows refuses in names.
 #include <cstdlib>
 
@@ -105,8 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool expanded = manager.ExpandVars(text, out);
     if (expanded != Expandable(manager, text) || (!expanded && !out.IsEmpty()))
         std::abort();
+    // Expanding works on the text's characters: its composed UTF-16 form.
+    GString composed(text);
+    composed.EnsureUnicode();
+    composed.Normalize(true);
     GString same;
-    if (!manager.ExpandVars(Doubled(text), same) || FuzzUnits(same) != FuzzUnits(text))
+    if (!manager.ExpandVars(Doubled(text), same) || FuzzUnits(same) != FuzzUnits(composed))
         std::abort();
     if (friendly)
         CheckFriendlyValues(manager);
