@@ -247,22 +247,33 @@ int CompareBytes(const GBuffer& a, const GBuffer& b)
     return a > b ? 1 : 0;
 }
 
-// Orders by the UTF-16 bytes in machine order, as GBuffer orders bytes.
-int Compare(const GString& a, const GString& b)
+// The order of the converted UTF-16 forms. Out of line, so that the
+// shortcuts in front of it stay small.
+__attribute__((noinline)) int CompareConverted(const GString& a, const GString& b, const GEncoding* unicode)
 {
-    const GEncoding* unicode = GUnicodeEncoding::GetInstance();
-    if (unicode && a.GetEncoding().Get() == unicode && b.GetEncoding().Get() == unicode)
-        return CompareBytes(a.GetEncodedBuffer(), b.GetEncodedBuffer());
-    if (unicode) {
-        const int order = GUTF16Form::Compare(a, b);
-        if (order != GUTF16Form::cUnknown)
-            return order;
-    }
     GBuffer first;
     GBuffer second;
     a.GetBuffer(first, unicode);
     b.GetBuffer(second, unicode);
     return CompareBytes(first, second);
+}
+
+// Orders by the UTF-16 bytes in machine order, as GBuffer orders bytes. In
+// line in each operator: the quick ways stay free of calls.
+__attribute__((always_inline)) inline int Compare(const GString& a, const GString& b)
+{
+    const GEncoding* unicode = GUnicodeEncoding::GetInstance();
+    if (unicode) {
+        int order;
+        if (GUTF16Form::OrderInOneEncoding(a, b, order))
+            return order;
+        if (a.GetEncoding().Get() == unicode && b.GetEncoding().Get() == unicode)
+            return CompareBytes(a.GetEncodedBuffer(), b.GetEncodedBuffer());
+        order = GUTF16Form::Compare(a, b);
+        if (order != GUTF16Form::cUnknown)
+            return order;
+    }
+    return CompareConverted(a, b, unicode);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ const uint8_t JBIG2ArithCoder::cSwitch[47] = {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0
                                               0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 JBIG2ArithCoder::JBIG2ArithCoder()
-    : mReader(nullptr), mC(0), mA(0x80000000u), mCT(0), mByte(0xFF), mNextByte(0xFF), mPrev(1)
+    : mReader(nullptr), mC(0), mA(0x80000000u), mCT(0), mByte(0xFF), mNextByte(0xFF), mPrev(1), mFill(0)
 {
 }
 
@@ -32,6 +32,7 @@ int JBIG2ArithCoder::NextInput() const
 void JBIG2ArithCoder::Start(JBIG2SegmentReader* reader)
 {
     mReader = reader;
+    mFill = 0;
     mByte = uint32_t(NextInput());
     mNextByte = uint32_t(NextInput());
     mC = (mByte ^ 0xFF) << 16;
@@ -47,6 +48,8 @@ void JBIG2ArithCoder::ByteIn()
         if (mNextByte > 0x8F) {
             // A marker: feed 1 bits and stay in front of it.
             mCT = 8;
+            if (mFill <= cMaxFill)
+                ++mFill;
         } else {
             mByte = mNextByte;
             mNextByte = uint32_t(NextInput());

@@ -61,6 +61,72 @@ TEST(GCCITTDecode, EveryChartFromPbmtog3)
     }
 }
 
+// Seeded pages of runs that come and go between rows (so that the coders
+// use many pass modes, some right before the end of a row), through
+// libtiff's Group 4 and two-dimensional Group 3 coders.
+TEST(GCCITTDecode, RandomPagesFromLibtiffDecodeExactly)
+{
+    const int32_t width = 1024, height = 160, rowBytes = width / 8;
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        std::mt19937 gen(seed);
+        Page page{width, height, std::string(size_t(rowBytes) * height, '\0')};
+        std::vector<int32_t> changes;  // of the row above
+        for (int32_t r = 0; r < height; ++r) {
+            std::vector<int32_t> next;
+            if (r > 0 && gen() % 4 != 0) {
+                // The row above with its changes moved a little; some black
+                // runs vanish, some appear.
+                for (size_t i = 0; i + 1 < changes.size(); i += 2) {
+                    if (gen() % 6 == 0)
+                        continue;
+                    const int32_t a = changes[i] + int32_t(gen() % 9) - 4, b = changes[i + 1] + int32_t(gen() % 9) - 4;
+                    next.push_back(a);
+                    next.push_back(b);
+                }
+                if (gen() % 3 == 0) {
+                    const int32_t a = int32_t(gen() % width);
+                    next.push_back(a);
+                    next.push_back(a + 1 + int32_t(gen() % 12));
+                }
+            } else {
+                for (int32_t x = int32_t(gen() % 40); x < width; x += 2 + int32_t(gen() % 90)) {
+                    next.push_back(x);
+                    x += 1 + int32_t(gen() % (gen() % 2 ? 6 : 200));
+                    next.push_back(x);
+                }
+            }
+            // Paint the black runs; the row's own changes are what is left.
+            std::string& rows = page.rows;
+            for (size_t i = 0; i + 1 < next.size(); i += 2)
+                for (int32_t x = std::max(next[i], 0); x < std::min(next[i + 1], width); ++x)
+                    rows[size_t(r) * rowBytes + size_t(x / 8)] |= char(0x80 >> (x % 8));
+            changes.clear();
+            for (int32_t x = 0, colour = 0; x < width; ++x) {
+                const int bit = (rows[size_t(r) * rowBytes + size_t(x / 8)] >> (7 - x % 8)) & 1;
+                if (bit != colour) {
+                    changes.push_back(x);
+                    colour = bit;
+                }
+            }
+            if (changes.size() % 2)
+                changes.push_back(width);
+        }
+        Params p;
+        p.columns = width;
+        p.blackIs1 = true;
+        p.k = -1;
+        EXPECT_TRUE(SameBytes(Decode(StripOf(Group4Tiff(page)), p), page.rows)) << "Group 4, seed " << seed;
+        p.k = 1;
+        p.endOfLine = true;
+        p.rows = height;
+        for (const char* compression : {"g3:2d", "g3:2d:fill"}) {
+            p.byteAlign = std::string(compression).find("fill") != std::string::npos;
+            EXPECT_TRUE(SameBytes(Decode(TiffcpStrip(page, compression), p), page.rows))
+                << compression << ", seed " << seed;
+        }
+    }
+}
+
 TEST(GCCITTEncode, Group4IsLibtiffsStripForEveryChart)
 {
     for (int n = 1; n <= 8; ++n) {
