@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <new>
 
@@ -24,7 +25,10 @@ class GFixedSizeAllocator;
 //
 // It also installs the process's new handler: on exhaustion it gives up a
 // 10 MiB reserve, sends signal 102 so that others may free memory, returns its
-// cached memory and throws GMemoryException when nothing helped.
+// cached memory and throws GMemoryException when nothing helped. The heap is
+// never asked for memory while the allocator's lock is held: the handler's
+// signal takes the signals' locks, and code holding those allocates, so the
+// allocator's lock must be the innermost of all.
 //
 // Built with GALLOCATOR_PASSTHROUGH=1, every block goes straight to the heap
 // so that sanitizers and valgrind see each one; the new handler stays.
@@ -57,6 +61,13 @@ public:
     // swapped for one thread's purposes: other threads would see it.)
     static std::new_handler SetThreadNewHandler(std::new_handler handler);
 
+    // Destroys the instance: its cached blocks, its pools with every chunk,
+    // its reserve and the threads' caches go back to the heap, and the new
+    // handler it replaced comes back (unless another replaced it since). For
+    // the end of a module only (GProcessLifetime::ReleaseAll): nothing may
+    // allocate afterwards. A program never calls it.
+    static void ReleaseInstance();
+
 protected:
     GAllocator();
     virtual ~GAllocator();
@@ -83,11 +94,12 @@ protected:
     GMutexBase<PWin32MutexImp> mLock;
     GFixedSizeAllocator* mPools[cMaxPoolSize + 1];
     void* mFreeLists[cMaxListSize + 1];  // a cached block starts with the link to the next
-    bool mMoreMemoryFreed;
+    std::atomic<bool> mMoreMemoryFreed;  // read without the lock
     int32_t mFreeCounter;
     GAllocatorThreadCache* mThreadCaches;  // every thread's, under mLock
 
     static GAllocator* sInstance;
     static std::new_handler sOldNewHandler;
-    static char* sReservedBuffer;
+    // Touched by every thread whose allocation fails.
+    static std::atomic<char*> sReservedBuffer;
 };

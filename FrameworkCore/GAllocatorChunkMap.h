@@ -21,6 +21,9 @@ public:
     // Areas of cAreaSize bytes with cells of 4 to 128 bytes, multiples of 4.
     static void Register(const void* area, unsigned cellSize);
     static void Unregister(const void* area);
+    // Frees the map's own memory once no area is registered any more (the
+    // allocator's end at the end of a module).
+    static void ReleaseLeaves();
 
     // True when p is the start of a cell of cellSize bytes in a registered
     // area of that cell size.

@@ -13,6 +13,12 @@ public:
     GFixedSizeAllocator(const GFixedSizeAllocator&) = default;
     GFixedSizeAllocator& operator=(const GFixedSizeAllocator&) = default;
 
+    // Whether a cell can be had without a new chunk.
+    bool HasRoom() const;
+    // Puts a new chunk, made by the caller, at the head of the list.
+    void AddChunk(GAllocatorChunk* chunk);
+
+    // Makes a chunk when none has room.
     void* AllocBlock();
     // Takes up to max cells (max >= 1) from the chunk AllocBlock would take
     // the next one from, so chunks open exactly when they did one by one.
@@ -22,6 +28,8 @@ public:
     void FreeBlock(void* p);
     // Frees every chunk whose cells are all free; gives the bytes released.
     unsigned ReleaseFreeChunks();
+    // Frees every chunk, whatever its cells hold (the allocator's end).
+    void ReleaseAllChunks();
 
 protected:
     GAllocatorChunk* ChunkWithRoom();

@@ -16,7 +16,10 @@
 // lock: it is used on the thread that uses the string pool.
 class GLanguageInfoCache {
 public:
-    enum LanguageScript { eRomanScript = 0, eJapaneseScript = 1 };
+    // Of the 32-bit width the platform gives every enumeration, so that any
+    // value a caller passes is one of the type's values (one that is neither
+    // script gives no names); without a fixed type only 0 and 1 would be.
+    enum LanguageScript : int32_t { eRomanScript = 0, eJapaneseScript = 1 };
 
     // The script is Japanese wherever the system can show it.
     GLanguageInfoCache();

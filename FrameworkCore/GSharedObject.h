@@ -7,7 +7,7 @@
 template <class T>
 class GSharedObject {
 public:
-    GSharedObject() : mObject(nullptr) {}
+    constexpr GSharedObject() : mObject(nullptr) {}
     GSharedObject(T* object) : mObject(object) { Acquire(mObject); }
     GSharedObject(const GSharedObject& other) : mObject(other.mObject) { Acquire(mObject); }
     GSharedObject& operator=(T* object)

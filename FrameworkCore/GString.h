@@ -34,7 +34,7 @@ public:
     // Returned by look-ups that find nothing; never given bytes.
     static const GString cEmptyString;
 
-    GString();
+    constexpr GString() = default;
     // A zero-terminated text in the ASCII encoding, not normalised.
     GString(const char* text);
     // The text up to the encoding's terminator (GEncoding::GetLength).

@@ -11,7 +11,7 @@ public:
     int32_t GetCount() const { return mCount; }
 
 protected:
-    GTableBase() : mData(nullptr), mCapacity(0), mCount(0), mIterators(nullptr) {}
+    constexpr GTableBase() : mData(nullptr), mCapacity(0), mCount(0), mIterators(nullptr) {}
     ~GTableBase() = default;
     GTableBase(const GTableBase&) = delete;
     GTableBase& operator=(const GTableBase&) = delete;

@@ -370,23 +370,26 @@ public:
     // computed on first request; 40010 when it has no path even then.
     static GPathName GetSpecialPath(int32_t id)
     {
-        if (const GPathName* known = sSpecialPaths.Lookup(id))
+        if (const GPathName* known = GFileSystemSupport::sSpecialPaths.Lookup(id))
             return *known;
         SetSpecialPathToDefault(id);
-        if (const GPathName* known = sSpecialPaths.Lookup(id))
+        if (const GPathName* known = GFileSystemSupport::sSpecialPaths.Lookup(id))
             return *known;
         throw GSimpleException(40010);
     }
-    static void AddSpecialPath(int32_t id, const GPathName& path) { sSpecialPaths.Set(id, path); }
-    static void RemoveSpecialPath(int32_t id) { sSpecialPaths.Remove(id); }
-    static void RemoveAllSpecialPaths() { sSpecialPaths.RemoveAll(); }
+    static void AddSpecialPath(int32_t id, const GPathName& path)
+    {
+        GFileSystemSupport::sSpecialPaths.Set(id, path);
+    }
+    static void RemoveSpecialPath(int32_t id) { GFileSystemSupport::sSpecialPaths.Remove(id); }
+    static void RemoveAllSpecialPaths() { GFileSystemSupport::sSpecialPaths.RemoveAll(); }
     // An id without a default registers nothing, so that asking for it
     // throws 40010 rather than answering an empty path.
     static void SetSpecialPathToDefault(int32_t id)
     {
         GPathName path;
         if (DefaultSpecialPath(id, path))
-            sSpecialPaths.Set(id, path);
+            GFileSystemSupport::sSpecialPaths.Set(id, path);
     }
 
 protected:
@@ -788,7 +791,6 @@ private:
                        int32_t(2 * units.size()), GUnicodeEncoding::GetInstance(), true);
     }
 
-    static inline GDict<int32_t, GPathName> sSpecialPaths;
     static inline int64_t sUniqueFileCounter = -1;
     static inline int64_t sUniqueFolderCounter = -1;
 };

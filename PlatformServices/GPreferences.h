@@ -152,11 +152,30 @@ private:
     // Where a write given `id` lands.
     static GPrefModule& ModuleForWrite(int32_t id, const GBuffer& group);
     static const GString& RoutedValue(const GBuffer& group, const GBuffer& key);
-    static void DeleteOwnedModules();
 
-    static GTable<GPrefsData> sModules;
+    // The tables delete what they own when they go, so that a process that
+    // ends with the core still running leaves nothing behind.
+    class ModuleTable : public GTable<GPrefsData> {
+    public:
+        ModuleTable() = default;
+        ModuleTable(const ModuleTable&) = delete;
+        ModuleTable& operator=(const ModuleTable&) = delete;
+        ~ModuleTable();
+        // Empties the table first, so that a module's destructor sees no
+        // half-torn table, then deletes the modules it owned.
+        void DeleteOwned();
+    };
+    class SubstitutorTable : public GTable<GVariableSubstitution*> {
+    public:
+        SubstitutorTable() = default;
+        SubstitutorTable(const SubstitutorTable&) = delete;
+        SubstitutorTable& operator=(const SubstitutorTable&) = delete;
+        ~SubstitutorTable();
+    };
+
+    static ModuleTable sModules;
     static GSharedObject<const GEncoding> sEncoding;
-    static GTable<GVariableSubstitution*> sVariableSubstitutors;
+    static SubstitutorTable sVariableSubstitutors;
 };
 
 inline GPreferences::PrefDefaultModule operator|(GPreferences::PrefDefaultModule a,

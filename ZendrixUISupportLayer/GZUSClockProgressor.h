@@ -1,6 +1,7 @@
 #pragma once
-#include <QMutex>
 #include <QWidget>
+
+#include <mutex>
 
 #include "GProgressor.h"
 
@@ -10,7 +11,8 @@
 // drives it like any other display.
 //
 // Values may be reported from any thread: the share and the decision to go
-// on turning are kept under the widget's mutex. Start, End, the turning and
+// on turning are kept under the widget's mutex (a standard one: Qt's own
+// locking is invisible to the thread sanitizer). Start, End, the turning and
 // the painting belong to the user-interface thread. The share never shrinks;
 // reaching the whole stops the turning after one more tick.
 //
@@ -48,7 +50,7 @@ private:
 
     int mAngle;
     bool mRunning;
-    QMutex mMutex;
+    std::mutex mMutex;
     double mFraction;
     // Whether a tick is pending: one chain at a time.
     bool mTickArmed;

@@ -1,12 +1,12 @@
 #pragma once
 #include <QDir>
-#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <QThread>
-#include <QWaitCondition>
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 #include "ZipArchive.h"
 
@@ -57,13 +57,16 @@ protected:
     // announcing each; failures are ignored.
     void RemoveExtracted(const QDir& folder, const QStringList& names);
 
-    QWaitCondition mAnswerCondition;
+    // The answer and its flag are kept under a standard mutex rather than a
+    // QMutex: Qt's own locking is invisible to the thread sanitizer, which
+    // must see this hand-over between the two threads.
+    std::condition_variable mAnswerCondition;
     int32_t ErrorAnswer = 0;
     // Set by Answer, cleared before each NotifyError.
     bool mAnswered = false;
     ZipArchive mArchive;
     QString mFolder;
-    QMutex mAnswerMutex;
+    std::mutex mAnswerMutex;
 
 private:
     void Extract();

@@ -3,11 +3,7 @@
 #include "GBuffer.h"
 #include "GCharCode.h"
 #include "GEncodingTables.h"
-#include "GStaticText.h"
 #include "GUnicodeEncoding.h"
-
-const GBuffer GASCIIEncoding::sASCIIDescription = GStaticText("ASCIIEncoding");
-GSharedObject<GASCIIEncoding> GASCIIEncoding::sTheASCIIEncoding;
 
 GASCIIEncoding::GASCIIEncoding() = default;
 

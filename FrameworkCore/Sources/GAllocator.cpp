@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "GAllocatorChunk.h"
 #include "GAllocatorChunkMap.h"
 #include "GAllocatorThreadCache.h"
 
@@ -20,12 +21,13 @@
 
 GAllocator* GAllocator::sInstance = nullptr;
 std::new_handler GAllocator::sOldNewHandler = nullptr;
-char* GAllocator::sReservedBuffer = nullptr;
+std::atomic<char*> GAllocator::sReservedBuffer{nullptr};
 
 namespace {
 
-// Admits one run of the new handler; a run entered from within a run fails.
-int32_t sNewHandlerEntries = 1;
+// Admits one run of the new handler per thread; a run entered from within a
+// run fails. Threads whose allocations fail at the same time each run it.
+thread_local int32_t tNewHandlerEntries = 1;
 
 thread_local std::new_handler tThreadNewHandler = nullptr;
 
@@ -95,13 +97,28 @@ GAllocator::GAllocator() : mMoreMemoryFreed(false), mFreeCounter(0), mThreadCach
 GAllocator::~GAllocator()
 {
     ReleaseFreeLists(-1);
-    std::set_new_handler(sOldNewHandler);
-    ::operator delete[](sReservedBuffer);
-    sReservedBuffer = nullptr;
+    // A handler installed after ours stays.
+    if (std::get_new_handler() == &GAllocator::NewHandler)
+        std::set_new_handler(sOldNewHandler);
+    ::operator delete[](sReservedBuffer.exchange(nullptr));
+    while (GAllocatorThreadCache* cache = mThreadCaches) {
+        mThreadCaches = cache->GetNext();
+        cache->~GAllocatorThreadCache();
+        std::free(cache);
+    }
+    tThreadCache = nullptr;
     for (unsigned size = 4; size <= cMaxPoolSize; size += 4) {
+        mPools[size]->ReleaseAllChunks();
         delete mPools[size];
         mPools[size] = nullptr;
     }
+    GAllocatorChunkMap::ReleaseLeaves();
+}
+
+void GAllocator::ReleaseInstance()
+{
+    delete sInstance;
+    sInstance = nullptr;
 }
 
 void* GAllocator::Alloc(unsigned size)
@@ -119,12 +136,17 @@ void* GAllocator::Alloc(unsigned size)
                 return cell;
         return AllocCell(cache, cellSize);
     }
-    GMutexLocker locker(mLock);
+    // The heap is asked without the lock: a failing request runs the new
+    // handler, whose signal takes the signals' locks, which are held in
+    // turn while allocating. The allocator's lock is the innermost of all.
     if (size <= cMaxListSize) {
         const int32_t index = GetIndex(size);
-        if (void* block = mFreeLists[index]) {
-            mFreeLists[index] = NextCached(block);
-            return block;
+        {
+            GMutexLocker locker(mLock);
+            if (void* block = mFreeLists[index]) {
+                mFreeLists[index] = NextCached(block);
+                return block;
+            }
         }
         return ::operator new[](unsigned(index));
     }
@@ -150,13 +172,13 @@ void GAllocator::Free(void* p, unsigned size)
         FreeCell(cache, p, cellSize, isCell);
         return;
     }
+    if (size > cMaxListSize)
+        ::operator delete[](p);
     GMutexLocker locker(mLock);
     if (size <= cMaxListSize) {
         const int32_t index = GetIndex(size);
         SetNextCached(p, mFreeLists[index]);
         mFreeLists[index] = p;
-    } else {
-        ::operator delete[](p);
     }
     CountFree(1);
 #endif
@@ -164,17 +186,30 @@ void GAllocator::Free(void* p, unsigned size)
 
 void* GAllocator::AllocCell(GAllocatorThreadCache* cache, unsigned cellSize)
 {
-    GMutexLocker locker(mLock);
-    GFixedSizeAllocator& pool = *mPools[cellSize];
-    if (!cache)
-        return pool.AllocBlock();
-    if (cache->IsDrainRequested())
-        TakeCache(*cache);
-    const int32_t sizeClass = int32_t(cellSize / 4);
-    cache->Refill(sizeClass, pool);
-    if (void* cell = cache->Pop(sizeClass))
-        return cell;
-    return pool.AllocBlock();  // the refill's chunk was taken by the new handler
+    GAllocatorChunk* made = nullptr;
+    for (;;) {
+        GMutexLocker locker(mLock);
+        GFixedSizeAllocator& pool = *mPools[cellSize];
+        if (made) {
+            pool.AddChunk(made);
+            made = nullptr;
+        }
+        if (pool.HasRoom()) {
+            if (!cache)
+                return pool.AllocBlock();
+            if (cache->IsDrainRequested())
+                TakeCache(*cache);
+            const int32_t sizeClass = int32_t(cellSize / 4);
+            cache->Refill(sizeClass, pool);
+            if (void* cell = cache->Pop(sizeClass))
+                return cell;
+            return pool.AllocBlock();
+        }
+        // Made without the lock (see Alloc), added under it at the next turn,
+        // where it is used at once.
+        locker.ReleaseLock();
+        made = new GAllocatorChunk(cellSize);
+    }
 }
 
 void GAllocator::FreeCell(GAllocatorThreadCache* cache, void* p, unsigned cellSize, bool isCell)
@@ -312,14 +347,12 @@ void GAllocator::NewHandler()
         own();
         return;
     }
-    GRecursionLock recursion(sNewHandlerEntries);
+    GRecursionLock recursion(tNewHandlerEntries);
     if (recursion.IsClosed())
         throw GMemoryException();
 
-    if (sReservedBuffer) {
-        ::operator delete[](sReservedBuffer);
-        sReservedBuffer = nullptr;
-    }
+    // Given up once, by whichever thread gets to it first.
+    ::operator delete[](sReservedBuffer.exchange(nullptr));
     GAllocator& allocator = GetInstance();
     allocator.SetMoreMemoryFree(false);
     GSignal<GEmptyMessage>::GetOrCreateSignal(cOutOfMemorySignal)->Send(GEmptyMessage());
@@ -339,5 +372,5 @@ void GAllocator::NewHandler()
     // Something was freed: take the reserve again and let the failed
     // allocation retry. Should this fail too, the handler is entered again
     // and fails at once.
-    sReservedBuffer = static_cast<char*>(::operator new[](cReserveSize));
+    ::operator delete[](sReservedBuffer.exchange(static_cast<char*>(::operator new[](cReserveSize))));
 }

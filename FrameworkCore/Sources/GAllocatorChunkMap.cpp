@@ -31,8 +31,8 @@ std::atomic<uint32_t>* GAllocatorChunkMap::Entry(const void* area, bool make)
     Leaf* leaf = sTop[top].load(std::memory_order_acquire);
     if (!leaf && make) {
         // From the C heap, so the leaves are no requests of operator new;
-        // never freed: one covers 2 GB of address space. Zero bytes are
-        // empty entries.
+        // freed only with the allocator: one covers 2 GB of address space.
+        // Zero bytes are empty entries.
         Leaf* made = static_cast<Leaf*>(std::calloc(1, sizeof(Leaf)));
         if (!made)
             return nullptr;
@@ -57,4 +57,10 @@ void GAllocatorChunkMap::Unregister(const void* area)
 {
     if (std::atomic<uint32_t>* entry = Entry(area, false))
         entry->store(0, std::memory_order_release);
+}
+
+void GAllocatorChunkMap::ReleaseLeaves()
+{
+    for (std::atomic<Leaf*>& top : sTop)
+        std::free(top.exchange(nullptr, std::memory_order_acq_rel));
 }

@@ -7,8 +7,6 @@
 #include "GAllocator.h"
 #include "GByteHash.h"
 
-const GBuffer GBuffer::cEmptyBuffer;
-
 namespace {
 
 // What GetPtr hands out for a buffer without bytes: reads as an empty 8-bit

@@ -9,14 +9,27 @@ GAllocatorChunk* GFixedSizeAllocator::ChunkWithRoom()
                 mAllocChunk = c;
                 break;
             }
-        if (!mAllocChunk) {
-            GAllocatorChunk* chunk = new GAllocatorChunk(mCellSize);
-            chunk->SetNext(mFirst);
-            mFirst = chunk;
-            mAllocChunk = chunk;
-        }
+        if (!mAllocChunk)
+            AddChunk(new GAllocatorChunk(mCellSize));
     }
     return mAllocChunk;
+}
+
+bool GFixedSizeAllocator::HasRoom() const
+{
+    if (mAllocChunk && mAllocChunk->GetNumAvailable() > 0)
+        return true;
+    for (GAllocatorChunk* c = mFirst; c; c = c->GetNext())
+        if (c->GetNumAvailable() > 0)
+            return true;
+    return false;
+}
+
+void GFixedSizeAllocator::AddChunk(GAllocatorChunk* chunk)
+{
+    chunk->SetNext(mFirst);
+    mFirst = chunk;
+    mAllocChunk = chunk;
 }
 
 void* GFixedSizeAllocator::AllocBlock()
@@ -67,4 +80,14 @@ unsigned GFixedSizeAllocator::ReleaseFreeChunks()
         chunk = next;
     }
     return released;
+}
+
+void GFixedSizeAllocator::ReleaseAllChunks()
+{
+    while (GAllocatorChunk* chunk = mFirst) {
+        mFirst = chunk->GetNext();
+        delete chunk;
+    }
+    mAllocChunk = nullptr;
+    mFreeChunk = nullptr;
 }

@@ -17,8 +17,6 @@ bool IsDigit(unsigned char c)
 
 }  // namespace
 
-GTable<unsigned char> GInStreamTokenizer::cDefaultSeparators;
-
 void GInStreamTokenizer::Initialize()
 {
     cDefaultSeparators.RemoveAll();

@@ -1,11 +1,7 @@
 #include "GMacExpertEncoding.h"
 
 #include "GEncodingTables.h"
-#include "GStaticText.h"
 #include "GUnicodeEncoding.h"
-
-const GBuffer GMacExpertEncoding::sMacExpertDescription = GStaticText("MacExpertEncoding");
-GSharedObject<GMacExpertEncoding> GMacExpertEncoding::sMacExpertEncoding;
 
 // The values come from the glyph list (most of them private-use characters),
 // so the Unicode encoding must be initialised.

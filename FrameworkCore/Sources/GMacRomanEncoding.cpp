@@ -1,10 +1,6 @@
 #include "GMacRomanEncoding.h"
 
 #include "GEncodingTables.h"
-#include "GStaticText.h"
-
-const GBuffer GMacRomanEncoding::sMacRomanDescription = GStaticText("MacRomanEncoding");
-GSharedObject<GMacRomanEncoding> GMacRomanEncoding::sMacRomanEncoding;
 
 GMacRomanEncoding::GMacRomanEncoding() : GSimpleEncoding(sMacRomanDescription)
 {

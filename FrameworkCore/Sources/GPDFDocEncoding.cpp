@@ -1,10 +1,6 @@
 #include "GPDFDocEncoding.h"
 
 #include "GEncodingTables.h"
-#include "GStaticText.h"
-
-const GBuffer GPDFDocEncoding::sPDFDocDescription = GStaticText("PDFDocEncoding");
-GSharedObject<GPDFDocEncoding> GPDFDocEncoding::sPDFDocEncoding;
 
 GPDFDocEncoding::GPDFDocEncoding() : GSimpleEncoding(sPDFDocDescription)
 {

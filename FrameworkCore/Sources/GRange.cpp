@@ -4,8 +4,6 @@
 #include "GBuffer.h"
 #include "GString.h"
 
-const GRange GRange::cEmptyRange;
-
 namespace {
 
 bool IsDigit(unsigned char c)

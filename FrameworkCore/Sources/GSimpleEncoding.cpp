@@ -1,9 +1,6 @@
 #include "GSimpleEncoding.h"
 
 #include "GByteOrder.h"
-#include "GStaticText.h"
-
-const GBuffer GSimpleEncoding::sSimpleDescription = GStaticText("SimpleEncoding");
 
 GSimpleEncoding::GSimpleEncoding(const GBuffer& description) : mDescription(description)
 {

@@ -1,11 +1,7 @@
 #include "GStandardEncoding.h"
 
 #include "GEncodingTables.h"
-#include "GStaticText.h"
 #include "GUnicodeEncoding.h"
-
-const GBuffer GStandardEncoding::sStandardDescription = GStaticText("StandardEncoding");
-GSharedObject<GStandardEncoding> GStandardEncoding::sStandardEncoding;
 
 // The values come from the glyph list, so the Unicode encoding must be initialised.
 GStandardEncoding::GStandardEncoding() : GSimpleEncoding(sStandardDescription)

@@ -7,11 +7,15 @@
 #include "GUTF16Form.h"
 #include "GUnicodeEncoding.h"
 
-const GString GString::cEmptyString;
-
 namespace {
 
-const GBuffer cNullEncodingName = GStaticText("NULL");
+// The name a string without an encoding reports; made on first use, as
+// namespace-scope objects are the framework's ordered file's alone.
+const GBuffer& NullEncodingName()
+{
+    static const GBuffer name = GStaticText("NULL");
+    return name;
+}
 
 GUnicodeEncoding* Unicode()
 {
@@ -34,8 +38,6 @@ bool IsChecked(const GBuffer& name)
 }
 
 }  // namespace
-
-GString::GString() = default;
 
 GString::GString(const char* text)
 {
@@ -92,7 +94,7 @@ void GString::Set(const unsigned char* bytes, int32_t count, const GEncoding* en
 
 const GBuffer& GString::GetEncodingName() const
 {
-    return mEncoding.IsNull() ? cNullEncodingName : mEncoding->GetASCIIDescription();
+    return mEncoding.IsNull() ? NullEncodingName() : mEncoding->GetASCIIDescription();
 }
 
 void GString::Clear()

@@ -6,16 +6,9 @@
 #include "GStringPoolSupport.h"
 #include "GStringPoolTable.h"
 
-GDict<GString, GStringPoolTable*> GStringPool::sStringPoolTables;
 GStringPoolTable* GStringPool::sNeutralTable = nullptr;
 GStringPoolTable* GStringPool::sEnglishTable = nullptr;
 GStringPoolTable* GStringPool::sCurrentLanguageTable = nullptr;
-GString GStringPool::sCurrentLanguage;
-GString GStringPool::sNeutralCode;
-const GString& GStringPool::cNeutral = GStringPool::sNeutralCode;
-GTable<GString> GStringPool::sLanguages;
-GTable<GString> GStringPool::sLanguagesRead;
-GTable<GString> GStringPool::sAvailableLanguages;
 bool GStringPool::sAvailableLanguagesCached = false;
 
 namespace {

@@ -15,12 +15,9 @@
 #include "GWinAnsiEncoding.h"
 
 bool GStringPoolSupport::sDefaultStringFileParamsSet = false;
-GPathName GStringPoolSupport::sLNGFolder;
-GString GStringPoolSupport::sPrefix;
 int32_t GStringPoolSupport::sMinVersion = 0;
 int32_t GStringPoolSupport::sMaxVersion = 0;
 int32_t GStringPoolSupport::sVersionLength = 0;
-GString GStringPoolSupport::sProductPrefix;
 bool GStringPoolSupport::sStringPoolsClosed = false;
 
 void GStringPoolSupport::Initialize() {}

@@ -2,11 +2,7 @@
 
 #include "GBuffer.h"
 #include "GCharCode.h"
-#include "GStaticText.h"
 #include "GUnicodeEncoding.h"
-
-const GBuffer GUTF8Encoding::sASCIIDescription = GStaticText("UTF-8Encoding");
-GSharedObject<GUTF8Encoding> GUTF8Encoding::sUTF8Encoding;
 
 namespace {
 

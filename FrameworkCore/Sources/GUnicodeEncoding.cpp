@@ -13,11 +13,8 @@
 #include "GPlatformEncoding.h"
 #include "GPlatformEncodingFactory.h"
 #include "GSharedObject.h"
-#include "GStaticText.h"
 #include "GTable.h"
 
-const GBuffer GUnicodeEncoding::sUnicodeDescription = GStaticText("UnicodeEncoding");
-GSharedObject<GUnicodeEncoding> GUnicodeEncoding::sTheUnicodeEncoding;
 GDict<char16_t, GBuffer>* GUnicodeEncoding::sGlyphNames = nullptr;
 GDict<char16_t, GTable<GBuffer>>* GUnicodeEncoding::sGlyphNameTables = nullptr;
 GDict<GBuffer, char16_t>* GUnicodeEncoding::sCharCodes = nullptr;

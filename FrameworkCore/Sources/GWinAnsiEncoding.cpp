@@ -1,10 +1,6 @@
 #include "GWinAnsiEncoding.h"
 
 #include "GEncodingTables.h"
-#include "GStaticText.h"
-
-const GBuffer GWinAnsiEncoding::sWinAnsiDescription = GStaticText("WinAnsiEncoding");
-GSharedObject<GWinAnsiEncoding> GWinAnsiEncoding::sWinAnsiEncoding;
 
 namespace {
 

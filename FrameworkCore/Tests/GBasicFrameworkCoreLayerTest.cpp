@@ -6,8 +6,12 @@
 #include <shlobj.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <fstream>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -376,12 +380,13 @@ TEST(CoreLayer, EightThreadsStartingAndStoppingInRandomPairsEndAtZero)
     ExpectAll(false, "after every thread stopped");
 }
 
-// Runs the helper program with its argument: the exit code, or -1.
-int RunChild(const char* mode)
+// Runs the helper program with its arguments: the exit code, or -1.
+int RunChild(const char* mode, const std::string& deletionLog = std::string())
 {
     char program[] = CORE_LAYER_CHILD;
     std::string argument(mode);
-    char* const arguments[] = {program, &argument[0], nullptr};
+    std::string log(deletionLog);
+    char* const arguments[] = {program, &argument[0], log.empty() ? nullptr : &log[0], nullptr};
     pid_t pid = -1;
     if (posix_spawn(&pid, program, nullptr, nullptr, arguments, environ) != 0)
         return -1;
@@ -396,6 +401,35 @@ TEST(CoreLayer, AProcessMayEndWithTheCoreRunningOrStopped)
     // Under the sanitizers a report makes the exit code other than 0.
     EXPECT_EQ(RunChild("keep"), 0);
     EXPECT_EQ(RunChild("finalize"), 0);
+}
+
+// The lines of a file, sorted.
+std::vector<std::string> SortedLines(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// What the preferences own is deleted whether the core stops first or the
+// process simply ends: the owning tables delete it as they go at exit.
+TEST(CoreLayer, OwnedPreferenceModulesAndSubstitutionsAreDeletedAlsoWhenTheProcessEndsWithTheCoreRunning)
+{
+    const std::string prefix = testing::TempDir() + "/deleted-" + std::to_string(getpid());
+    const std::string keep = prefix + "-keep.txt";
+    const std::string finalize = prefix + "-finalize.txt";
+    std::remove(keep.c_str());
+    std::remove(finalize.c_str());
+    ASSERT_EQ(RunChild("keep", keep), 0);
+    ASSERT_EQ(RunChild("finalize", finalize), 0);
+    const std::vector<std::string> both = {"module", "substitution"};
+    EXPECT_EQ(SortedLines(finalize), both);
+    EXPECT_EQ(SortedLines(keep), both);
+    std::remove(keep.c_str());
+    std::remove(finalize.c_str());
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "GFileSystemIterator.h"
 
-const GFileSystemIterator GFileSystemIterator::cEnd;
-
 GFileSystemIterator::GFileSystemIterator(const GPathName& folder, int32_t kinds, int32_t descent)
 {
     BeginIterate(folder, kinds, descent);

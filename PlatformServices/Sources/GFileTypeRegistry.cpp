@@ -9,7 +9,12 @@
 
 namespace {
 
-const GBuffer cUnknownCode("????");
+// The creator or type code of a kind that has none; made on first use.
+const GBuffer& UnknownCode()
+{
+    static const GBuffer code("????");
+    return code;
+}
 
 struct Registry {
     GTable<GFileType*> kinds;
@@ -57,13 +62,13 @@ GBuffer CodeBytes(uint32_t code)
 // `argument` matches `code` when either is the wildcard or both are equal.
 bool MatchesOrWildcard(const GBuffer& argument, const GBuffer& code)
 {
-    return argument == cUnknownCode || code == cUnknownCode || argument == code;
+    return argument == UnknownCode() || code == UnknownCode() || argument == code;
 }
 
 }  // namespace
 
 GFileType::GFileType(const GString& extension)
-    : mDescriptorID(-1), mExtension(extension), mCreator(cUnknownCode), mType(cUnknownCode), mUserID(0)
+    : mDescriptorID(-1), mExtension(extension), mCreator(UnknownCode()), mType(UnknownCode()), mUserID(0)
 {
     if (GFileTypeImp* imp = TheRegistry().imp)
         imp->GetDescriptorFromExtension(extension, mDescriptor);
@@ -179,7 +184,7 @@ const GFileType* GFileType::GetFromCreatorAndType(const GBuffer& creator, const 
     }
     for (int32_t i = 0; i < kinds.GetCount(); ++i) {
         const GFileType* kind = kinds[i];
-        const bool unknownKind = kind->mCreator == cUnknownCode && kind->mType == cUnknownCode;
+        const bool unknownKind = kind->mCreator == UnknownCode() && kind->mType == UnknownCode();
         if (!unknownKind && MatchesOrWildcard(creator, kind->mCreator) && MatchesOrWildcard(type, kind->mType) &&
             (anyExtension || kind->mExtension == extension))
             return kind;

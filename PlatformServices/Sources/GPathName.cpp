@@ -7,8 +7,6 @@
 
 using namespace GPathNameText;
 
-const GPathName GPathName::cEmptyPathName;
-
 GPathName::GPathName() = default;
 
 GPathName::GPathName(const GString& portable) : mPortablePath(portable)

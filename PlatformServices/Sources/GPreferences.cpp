@@ -9,10 +9,6 @@
 #include "GUnicodeEncoding.h"
 #include "GVariableSubstitution.h"
 
-GTable<GPreferences::GPrefsData> GPreferences::sModules;
-GSharedObject<const GEncoding> GPreferences::sEncoding;
-GTable<GVariableSubstitution*> GPreferences::sVariableSubstitutors;
-
 namespace {
 
 const GBuffer& SharingGroup()
@@ -48,24 +44,29 @@ void GPreferences::Finalize()
         FlushPrefs();
     } catch (...) {
         // Unwritable preferences must not keep modules alive past shut-down.
-        DeleteOwnedModules();
+        sModules.DeleteOwned();
         sEncoding = nullptr;
         throw;
     }
-    DeleteOwnedModules();
+    sModules.DeleteOwned();
     sEncoding = nullptr;
-    for (int32_t i = sVariableSubstitutors.GetCount() - 1; i >= 0; --i) {
-        GVariableSubstitution* substitutor = sVariableSubstitutors[i];
-        sVariableSubstitutors.RemoveAt(i);
-        delete substitutor;
-    }
+    sVariableSubstitutors.DeleteAll();
 }
 
-void GPreferences::DeleteOwnedModules()
+GPreferences::ModuleTable::~ModuleTable()
 {
-    // Emptied first, so that a module's destructor sees no half-torn table.
-    GTable<GPrefsData> modules(sModules);
-    sModules.RemoveAll();
+    DeleteOwned();
+}
+
+GPreferences::SubstitutorTable::~SubstitutorTable()
+{
+    DeleteAll();
+}
+
+void GPreferences::ModuleTable::DeleteOwned()
+{
+    GTable<GPrefsData> modules(*this);
+    RemoveAll();
     for (int32_t i = 0; i < modules.GetCount(); ++i) {
         if (modules[i].mOwned)
             delete modules[i].mModule;

@@ -7,15 +7,6 @@
 
 namespace {
 
-// Borrowed static texts: the constants take no memory from the allocator at
-// load.
-GBuffer StaticToken(const char* text)
-{
-    GBuffer buffer;
-    buffer.SetFromStatic(text);
-    return buffer;
-}
-
 struct Folder {
     int32_t flag;
     int32_t specialPath;
@@ -43,14 +34,6 @@ GString TokenText(const Folder& folder)
 }
 
 }  // namespace
-
-const GBuffer GVariableSubstitutionImp::cBuffer_QuorvelGlobalPreferences =
-    StaticToken("%QuorvelGlobalPreferences%");
-const GBuffer GVariableSubstitutionImp::cBuffer_QuorvelUserPreferences =
-    StaticToken("%QuorvelUserPreferences%");
-const GBuffer GVariableSubstitutionImp::cBuffer_SystemGlobalTemp = StaticToken("%SystemGlobalTemp%");
-const GBuffer GVariableSubstitutionImp::cBuffer_QuorvelResourceFolder =
-    StaticToken("%QuorvelResourceFolder%");
 
 GVariableSubstitutionImp::GVariableSubstitutionImp(int32_t flags) : mFlags(PathNameTypes(flags)) {}
 

@@ -113,6 +113,9 @@ TEST_F(FileTypeRegistry, AnUnknownExtensionIsRegisteredOnce)
     GFileType::SetFileTypeImp(new RecordingHook(&alive));
     EXPECT_EQ(Descriptor(GFileType::GetFromExtension(GString("def"))), "named def");
     EXPECT_EQ(Descriptor(made), "") << "kinds already made keep their descriptor";
+    // The hook counts itself in this test's frame: it goes before the frame.
+    GFileType::SetFileTypeImp(nullptr);
+    EXPECT_EQ(alive, 0);
 }
 
 TEST_F(FileTypeRegistry, CreatorAndTypeWithWildcards)
@@ -135,6 +138,8 @@ TEST_F(FileTypeRegistry, CreatorAndTypeWithWildcards)
     EXPECT_EQ(Descriptor(made), "codes 41424344 5758595A");
     EXPECT_EQ(GFileType::GetFromCreatorAndType(GBuffer("ABCD"), GBuffer("WXYZ"), GString("q")), made);
     EXPECT_EQ(GFileType::GetFromExtension(GString("q")), made);
+    GFileType::SetFileTypeImp(nullptr);
+    EXPECT_EQ(alive, 0);
 }
 
 TEST_F(FileTypeRegistry, FirstMatchesByDescriptorCreatorTypeAndUserID)

@@ -3,10 +3,13 @@
 // values typed from the published code page tables.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <iconv.h>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <unicode/ucnv.h>
 
@@ -339,6 +342,37 @@ TEST_F(PlatformEncodingTest, OneEncodingPerCodePageForTheFactorysLife)
     // A string keeps its encoding alive after the factory that made it is gone.
     EXPECT_EQ(kept.GetEncodingName(), GBuffer("WinPlatformEncoding_CodePage1252"));
     EXPECT_EQ(UnitsOf(kept), u"caf\u00E9");
+}
+
+// Threads that ask a new factory for the same code page at the same moment
+// all get the one encoding it keeps: none is made twice (and lost), none is
+// handed out before it is made.
+TEST_F(PlatformEncodingTest, ThreadsAskingAtOnceShareTheOneEncodingOfACodePage)
+{
+    const int cThreads = 8;
+    for (int round = 0; round < 20; ++round) {
+        PWinPlatformEncodingFactory factory;
+        std::atomic<int> waiting{cThreads};
+        std::vector<GPlatformEncoding*> system(cThreads), shiftJIS(cThreads);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < cThreads; ++i)
+            threads.emplace_back([&, i] {
+                --waiting;
+                while (waiting.load() > 0) {
+                }
+                system[size_t(i)] = factory.GetSystemEncoding();
+                shiftJIS[size_t(i)] = factory.GetShiftJISEncoding();
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        ASSERT_NE(system[0], nullptr);
+        ASSERT_NE(shiftJIS[0], nullptr);
+        for (int i = 1; i < cThreads; ++i) {
+            ASSERT_EQ(system[size_t(i)], system[0]) << "round " << round << ", thread " << i;
+            ASSERT_EQ(shiftJIS[size_t(i)], shiftJIS[0]) << "round " << round << ", thread " << i;
+        }
+        EXPECT_EQ(factory.GetSystemEncoding(), system[0]);
+    }
 }
 
 TEST_F(PlatformEncodingTest, WithoutAFactoryThereIsNoPlatformEncoding)

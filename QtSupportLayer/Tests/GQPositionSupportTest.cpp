@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "GQPositionSupport.h"
@@ -70,21 +71,24 @@ TEST(PositionSupport, InfiniteOrNaNEdgesGiveTheNullRectangle)
 }
 
 // Beyond the int range the values are clamped so that every edge Qt computes
-// stays an int (the UBSan build checks Qt's own arithmetic too).
+// stays an int, and so does every sum it forms on the way: QRect(x, y, w, h)
+// adds x + w before it takes 1 away (the UBSan build checks Qt's own
+// arithmetic too).
 TEST(PositionSupport, HugeValuesAreClamped)
 {
     const QRect far = ToQRect(GRectBase<double>(1e12, -1e12, 2e12, 3e12));
-    EXPECT_EQ(far.left(), INT_MAX);
-    EXPECT_EQ(far.top(), INT_MAX);
-    EXPECT_EQ(far.right(), INT_MAX);
-    EXPECT_EQ(far.bottom(), INT_MAX);
+    EXPECT_EQ(far.left(), INT_MAX - 1);
+    EXPECT_EQ(far.top(), INT_MAX - 1);
+    EXPECT_EQ(far.right(), INT_MAX - 1);
+    EXPECT_EQ(far.bottom(), INT_MAX - 1);
     EXPECT_EQ(far.width(), 1);
+    EXPECT_EQ(far.height(), 1);
 
     const QRect everything = ToQRect(GRectBase<double>(-1e300, -1e300, 1e300, 1e300));
     EXPECT_EQ(everything.left(), -INT_MAX);
     EXPECT_EQ(everything.width(), INT_MAX);
     EXPECT_EQ(everything.right(), -1);
-    EXPECT_EQ(everything.top(), INT_MAX);
+    EXPECT_EQ(everything.top(), INT_MAX - 1);
     EXPECT_EQ(everything.height(), 1);
 
     // Lengths that overflow double itself.
@@ -98,6 +102,26 @@ TEST(PositionSupport, HugeValuesAreClamped)
     EXPECT_EQ(reversed.left(), -INT_MAX);
     EXPECT_EQ(reversed.right(), INT_MIN);
     EXPECT_EQ(reversed.height(), -5);
+}
+
+// Whatever the values, the start plus the length (the sum QRect's
+// constructor forms) and both far edges fit an int.
+TEST(PositionSupport, TheSumsQtFormsStayInts)
+{
+    const double values[] = {-1e300, -3e9, -double(INT_MAX) - 1, -double(INT_MAX), -1e9, -1, 0, 1, 1e9,
+                             double(INT_MAX) - 1, double(INT_MAX), 3e9, 1e300};
+    for (const double minX : values)
+        for (const double maxX : values) {
+            const QRect rect = ToQRect(GRectBase<double>(minX, 0, maxX, 1));
+            const int64_t end = int64_t(rect.left()) + int64_t(rect.width());
+            EXPECT_LE(end, int64_t(INT_MAX)) << minX << " " << maxX;
+            EXPECT_GE(end - 1, int64_t(INT_MIN)) << minX << " " << maxX;
+            EXPECT_EQ(int64_t(rect.right()), end - 1) << minX << " " << maxX;
+            const QRect flipped = ToQRect(GRectBase<double>(0, minX, 1, maxX));
+            const int64_t bottomEnd = int64_t(flipped.top()) + int64_t(flipped.height());
+            EXPECT_LE(bottomEnd, int64_t(INT_MAX)) << minX << " " << maxX;
+            EXPECT_EQ(int64_t(flipped.bottom()), bottomEnd - 1) << minX << " " << maxX;
+        }
 }
 
 }  // namespace

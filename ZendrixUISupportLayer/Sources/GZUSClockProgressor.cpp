@@ -1,7 +1,6 @@
 #include "GZUSClockProgressor.h"
 
 #include <QConicalGradient>
-#include <QMutexLocker>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -42,7 +41,7 @@ QSize GZUSClockProgressor::minimumSizeHint() const
 
 void GZUSClockProgressor::Start()
 {
-    QMutexLocker lock(&mMutex);
+    std::lock_guard<std::mutex> lock(mMutex);
     mRunning = true;
     if (!mTickArmed)
         ArmTick();
@@ -50,7 +49,7 @@ void GZUSClockProgressor::Start()
 
 void GZUSClockProgressor::End()
 {
-    QMutexLocker lock(&mMutex);
+    std::lock_guard<std::mutex> lock(mMutex);
     mRunning = false;
 }
 
@@ -58,7 +57,7 @@ void GZUSClockProgressor::UpdateProgress()
 {
     mAngle = (mAngle + cAngleStep) % 360;
     update();
-    QMutexLocker lock(&mMutex);
+    std::lock_guard<std::mutex> lock(mMutex);
     mTickArmed = false;
     if (mRunning)
         ArmTick();
@@ -73,7 +72,7 @@ void GZUSClockProgressor::ArmTick()
 
 void GZUSClockProgressor::ValueChangedSelf()
 {
-    QMutexLocker lock(&mMutex);
+    std::lock_guard<std::mutex> lock(mMutex);
     const double x = double(GetValue()) / double(GetMaximum());
     if (x > mFraction)
         mFraction = std::min(x, 1.0);
@@ -111,7 +110,7 @@ void GZUSClockProgressor::paintEvent(QPaintEvent* event)
     painter.drawLine(cx - radius + 4, cy, cx + radius - 4, cy);
     painter.drawLine(cx, cy - radius + 4, cx, cy + radius - 4);
 
-    QMutexLocker lock(&mMutex);
+    std::lock_guard<std::mutex> lock(mMutex);
     QPainterPath pie(centre);
     const int side = 2 * (radius - 6);
     pie.arcTo(QRectF(cx - radius + 6, cy - radius + 6, side, side), 90, -360 * mFraction);

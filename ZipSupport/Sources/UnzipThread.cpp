@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMutexLocker>
 
 #include <algorithm>
 #include <exception>
@@ -21,10 +20,10 @@ UnzipThread::~UnzipThread() = default;
 
 void UnzipThread::Answer(int answer)
 {
-    QMutexLocker locker(&mAnswerMutex);
+    std::lock_guard<std::mutex> locker(mAnswerMutex);
     ErrorAnswer = answer;
     mAnswered = true;
-    mAnswerCondition.wakeAll();
+    mAnswerCondition.notify_all();
 }
 
 void UnzipThread::run()
@@ -74,13 +73,13 @@ void UnzipThread::Extract()
 int UnzipThread::WaitForAnswer(const QString& error)
 {
     {
-        QMutexLocker locker(&mAnswerMutex);
+        std::lock_guard<std::mutex> locker(mAnswerMutex);
         mAnswered = false;
     }
     emit NotifyError(error);
-    QMutexLocker locker(&mAnswerMutex);
+    std::unique_lock<std::mutex> locker(mAnswerMutex);
     while (!mAnswered)
-        mAnswerCondition.wait(&mAnswerMutex);
+        mAnswerCondition.wait(locker);
     return ErrorAnswer;
 }
 

@@ -4,7 +4,12 @@
 // operator new does.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -30,6 +35,7 @@ std::atomic<size_t> gFailAtOrAbove{0};  // 0: nothing fails
 std::atomic<size_t> gLastRequest{0};
 std::atomic<int> gRequests{0};
 std::atomic<void*> gLastDeleted{nullptr};
+std::atomic<int> gRefused{0};  // requests refused since the start
 
 }  // namespace
 
@@ -42,6 +48,7 @@ void* TestHeapAllocate(size_t size)
         if (limit == 0 || size < limit)
             if (void* p = std::malloc(size ? size : 1))
                 return p;
+        ++gRefused;
         std::new_handler handler = std::get_new_handler();
         if (!handler)
             throw std::bad_alloc();
@@ -251,6 +258,125 @@ TEST(NewHandler, AThreadsOwnHandlerTakesOverOnThatThreadAlone)
 
     EXPECT_EQ(GAllocator::SetThreadNewHandler(nullptr), &ThreadHandlerThatThrows);
     EXPECT_THROW(allocator.Alloc(cHuge), GMemoryException);
+}
+
+// A receiver of signal 102 that, on its first call, waits (a while at most)
+// for another thread's exhaustion to end.
+class WaitingReceiver : public GReceiver<GEmptyMessage> {
+public:
+    WaitingReceiver() { Subscribe(102); }
+    std::atomic<int> mCalls{0};
+    std::atomic<bool> mOtherEnded{false};
+
+private:
+    void Receive(int32_t, const GEmptyMessage&) override
+    {
+        if (++mCalls != 1)
+            return;
+        for (int i = 0; i < 300 && !mOtherEnded; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+};
+
+// Re-entry is counted per thread: a thread whose allocation fails while
+// another thread's handler runs is no re-entry, and gets the handler's whole
+// run (the signal included) after it rather than an exception at once. The
+// reserve is given up once, whichever thread gets to it.
+TEST(NewHandler, ThreadsThatExhaustAtOnceEachRunTheWholeHandler)
+{
+    GAllocator& allocator = GAllocator::GetInstance();
+    WaitingReceiver receiver;
+    FailLargeRequests failing;
+    bool otherFailed = false;
+    std::thread first([&] { EXPECT_THROW(allocator.Alloc(cHuge), GMemoryException); });
+    while (receiver.mCalls == 0)
+        std::this_thread::yield();
+    std::thread other([&] {
+        char* volatile block = nullptr;
+        try {
+            block = new char[cHuge];
+        } catch (const GMemoryException&) {
+            otherFailed = true;
+        }
+        delete[] block;
+        receiver.mOtherEnded = true;
+    });
+    other.join();
+    first.join();
+    EXPECT_TRUE(otherFailed);
+    EXPECT_EQ(receiver.mCalls.load(), 2) << "the second thread's failure sent the signal too";
+    EXPECT_EQ(AllocatorProbe::Reserve(), nullptr);
+}
+
+// A receiver of signal 102 that, on its first call, waits until another
+// thread's request has been refused too, and then allocates a block of the
+// allocator's middle sizes.
+class AllocatingReceiver : public GReceiver<GEmptyMessage> {
+public:
+    AllocatingReceiver() { Subscribe(102); }
+    std::atomic<int> mCalls{0};
+
+private:
+    void Receive(int32_t, const GEmptyMessage&) override
+    {
+        if (++mCalls != 1)
+            return;
+        while (gRefused < 2)
+            std::this_thread::yield();
+        GAllocator& allocator = GAllocator::GetInstance();
+        allocator.Free(allocator.Alloc(300), 300);
+    }
+};
+
+// The signals' locks and the allocator's lock are taken in one order only:
+// while one thread delivers signal 102 (holding the signal's lock) and its
+// receiver allocates, another thread whose heap request fails inside the
+// allocator reaches the same signal. Were the heap asked under the
+// allocator's lock, each thread would wait for the other's lock for ever.
+TEST(NewHandler, AReceiverThatAllocatesWhileAnotherThreadExhaustsInTheAllocatorGoesOn)
+{
+    GAllocator::GetInstance();
+    // In a child process, so that a deadlock ends with the child.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        AllocatingReceiver receiver;
+        FailLargeRequests failing;
+        gRefused = 0;
+        std::thread first([] {
+            char* volatile block = nullptr;
+            try {
+                block = new char[cHuge];
+            } catch (const GMemoryException&) {
+            }
+            delete[] block;
+        });
+        while (receiver.mCalls == 0)
+            std::this_thread::yield();
+        std::thread second([] {
+            try {
+                GAllocator::GetInstance().Alloc(cHuge);
+            } catch (const GMemoryException&) {
+            }
+        });
+        first.join();
+        second.join();
+        _exit(receiver.mCalls == 2 ? 0 : 3);
+    }
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 2000 && ended == 0; ++i) {
+        ended = waitpid(child, &status, WNOHANG);
+        if (ended == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the two threads waited for each other's lock";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "each thread's failure sent the signal";
 }
 
 #if !GALLOCATOR_PASSTHROUGH

@@ -13,8 +13,6 @@
 #include "PRegistryDataString.h"
 #include "PRegistryDataStringTable.h"
 
-GTable<GEncoding*> PRegistryKey::sAllowedEncodings;
-
 namespace {
 
 // The walk buffers' first size: 1,024 UTF-16 units for names and class

@@ -1,6 +1,5 @@
 #include "PWin32SharedMemory.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -54,8 +53,11 @@ PWin32SharedMemory::PWin32SharedMemory(const GBuffer& prefix, const GBuffer& id,
     const uint32_t total = uint32_t(length) + cOverhead;
     if (created) {
         const unsigned char word[4] = {uint8_t(total), uint8_t(total >> 8), uint8_t(total >> 16), uint8_t(total >> 24)};
-        std::memcpy(mView, word, sizeof word);
-        std::atomic_thread_fence(std::memory_order_release);
+        uint32_t stored;
+        std::memcpy(&stored, word, sizeof word);
+        // Published with one atomic store (the view is page-aligned), which
+        // a process or thread that raced this one to the name reads.
+        __atomic_store_n(reinterpret_cast<uint32_t*>(mView), stored, __ATOMIC_RELEASE);
     } else if (ReadSizeWord() != total) {
         Abandon(GSimpleException(cOtherSize));
     }
@@ -92,8 +94,9 @@ uint32_t PWin32SharedMemory::WaitForSizeWord() const
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     for (;;) {
-        std::atomic_thread_fence(std::memory_order_acquire);
-        const volatile unsigned char* bytes = mView;
+        const uint32_t stored = __atomic_load_n(reinterpret_cast<const uint32_t*>(mView), __ATOMIC_ACQUIRE);
+        unsigned char bytes[4];
+        std::memcpy(bytes, &stored, sizeof bytes);
         const uint32_t word = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
                               uint32_t(bytes[3]) << 24;
         if (word != 0 || std::chrono::steady_clock::now() > deadline)

@@ -4,14 +4,17 @@
 
 #include <cstdio>
 
+#include "GMutexLocker.h"
+
 namespace {
 
 const int32_t cShiftJISCodePage = 932;
-const int32_t cNotRead = -1;
 
 }  // namespace
 
-PWinPlatformEncodingFactory::PWinPlatformEncodingFactory() : mSystemCodePage(cNotRead) {}
+PWinPlatformEncodingFactory::PWinPlatformEncodingFactory() : mSystemEncoding(nullptr), mShiftJISEncoding(nullptr)
+{
+}
 
 PWinPlatformEncodingFactory::~PWinPlatformEncodingFactory()
 {
@@ -29,20 +32,28 @@ PWinPlatformEncoding* PWinPlatformEncodingFactory::GetEncodingForCodePage(int32_
     return encoding;
 }
 
+PWinPlatformEncoding* PWinPlatformEncodingFactory::Published(std::atomic<PWinPlatformEncoding*>& slot,
+                                                             int32_t (*codePage)())
+{
+    if (PWinPlatformEncoding* made = slot.load(std::memory_order_acquire))
+        return made;
+    GMutexLocker locker(mLock);
+    PWinPlatformEncoding* made = slot.load(std::memory_order_relaxed);
+    if (!made) {
+        made = GetEncodingForCodePage(codePage());
+        slot.store(made, std::memory_order_release);
+    }
+    return made;
+}
+
 GPlatformEncoding* PWinPlatformEncodingFactory::GetSystemEncoding()
 {
-    if (mSystemCodePage != cNotRead)
-        return mSystemEncoding.Get();
-    mSystemCodePage = GetSystemCodePage();
-    mSystemEncoding = GetEncodingForCodePage(mSystemCodePage);
-    return mSystemEncoding.Get();
+    return Published(mSystemEncoding, &GetSystemCodePage);
 }
 
 GPlatformEncoding* PWinPlatformEncodingFactory::GetShiftJISEncoding()
 {
-    if (mShiftJISEncoding.IsNull())
-        mShiftJISEncoding = GetEncodingForCodePage(cShiftJISCodePage);
-    return mShiftJISEncoding.Get();
+    return Published(mShiftJISEncoding, &GetShiftJISCodePage);
 }
 
 int32_t PWinPlatformEncodingFactory::GetSystemCodePage()
@@ -53,4 +64,9 @@ int32_t PWinPlatformEncodingFactory::GetSystemCodePage()
         std::sscanf(text, "%u", &codePage) == 1 && codePage != 0 && codePage <= 0xFFFF)
         return int32_t(codePage);
     return int32_t(GetACP());
+}
+
+int32_t PWinPlatformEncodingFactory::GetShiftJISCodePage()
+{
+    return cShiftJISCodePage;
 }

@@ -33,6 +33,11 @@ struct Header {
     uint32_t reserved;
     uint64_t size;
     pthread_mutex_t mutex;
+    // The kernel's id of the thread that holds the mutex, 0 when none: read
+    // by any thread of any process, so read and written atomically.
+    int32_t holder;
+    // The holder's count of holds; only the holder touches it.
+    uint32_t holds;
 };
 
 // Bytes 0 and 1 of every object file: holders share byte 0; byte 1 is the
@@ -368,8 +373,10 @@ bool Furnish(Object* object, Kind kind, uint64_t size, bool initialOwner)
     std::memcpy(object->header, &header, sizeof header);
     if (!InitializeMutex(object->Mutex(), initialOwner))
         return Fail(ERROR_NOT_ENOUGH_MEMORY), false;
-    if (initialOwner)
+    if (initialOwner) {
+        object->NoteAcquired();
         object->held = 1;
+    }
     return true;
 }
 
@@ -378,6 +385,7 @@ bool Furnish(Object* object, Kind kind, uint64_t size, bool initialOwner)
 void Discard(Object* object)
 {
     if (object->held.load() > 0) {
+        object->NoteReleased();
         pthread_mutex_unlock(object->Mutex());
         object->held = 0;
     }
@@ -434,6 +442,32 @@ Object* CreateUnnamed(Kind kind, uint64_t size, bool initialOwner)
 pthread_mutex_t* Object::Mutex() const
 {
     return &static_cast<Header*>(header)->mutex;
+}
+
+void Object::NoteAcquired()
+{
+    Header* h = static_cast<Header*>(header);
+    const int32_t self = int32_t(gettid());
+    if (__atomic_load_n(&h->holder, __ATOMIC_RELAXED) == self) {
+        ++h->holds;
+        return;
+    }
+    // A new hold, or one taken over from a thread that died holding it.
+    h->holds = 1;
+    __atomic_store_n(&h->holder, self, __ATOMIC_RELAXED);
+}
+
+bool Object::HeldByCallingThread() const
+{
+    const Header* h = static_cast<const Header*>(header);
+    return __atomic_load_n(&h->holder, __ATOMIC_RELAXED) == int32_t(gettid());
+}
+
+void Object::NoteReleased()
+{
+    Header* h = static_cast<Header*>(header);
+    if (--h->holds == 0)
+        __atomic_store_n(&h->holder, 0, __ATOMIC_RELAXED);
 }
 
 off_t Object::DataOffset()

@@ -38,6 +38,15 @@ struct Object {
     std::atomic<int> held{0};  // this process's holds of a mutex
 
     pthread_mutex_t* Mutex() const;
+    // A mutex's holder, kept beside it in the header: the holding thread's id
+    // and its count of holds, written only by that thread while it holds the
+    // mutex, so that a release can refuse a thread that holds nothing before
+    // it reaches the unlock. NoteAcquired follows every successful wait (also
+    // one that takes over from a holder that died); NoteReleased precedes the
+    // unlock of a thread that HeldByCallingThread.
+    void NoteAcquired();
+    bool HeldByCallingThread() const;
+    void NoteReleased();
     // File offset of a mapping's first byte.
     static off_t DataOffset();
 };

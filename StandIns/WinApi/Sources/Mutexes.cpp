@@ -14,10 +14,26 @@ namespace {
 
 using StandIn::Kernel::Object;
 
+// Limited waits count on the monotonic clock. The thread sanitizer cannot see
+// into pthread_mutex_clocklock, so its build waits with
+// pthread_mutex_timedlock on the real-time clock instead, which it sees.
+#if defined(__SANITIZE_THREAD__)
+#define STANDIN_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define STANDIN_THREAD_SANITIZER 1
+#endif
+#endif
+#if STANDIN_THREAD_SANITIZER
+const clockid_t cWaitClock = CLOCK_REALTIME;
+#else
+const clockid_t cWaitClock = CLOCK_MONOTONIC;
+#endif
+
 timespec DeadlineAfter(DWORD milliseconds)
 {
     timespec deadline;
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    clock_gettime(cWaitClock, &deadline);
     deadline.tv_sec += time_t(milliseconds / 1000);
     deadline.tv_nsec += long(milliseconds % 1000) * 1000000L;
     if (deadline.tv_nsec >= 1000000000L) {
@@ -34,7 +50,11 @@ int Acquire(pthread_mutex_t* mutex, DWORD milliseconds)
     if (milliseconds == 0)
         return pthread_mutex_trylock(mutex);
     const timespec deadline = DeadlineAfter(milliseconds);
-    return pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &deadline);
+#if STANDIN_THREAD_SANITIZER
+    return pthread_mutex_timedlock(mutex, &deadline);
+#else
+    return pthread_mutex_clocklock(mutex, cWaitClock, &deadline);
+#endif
 }
 
 class MutexHandle final : public StandIn::WaitableObject {
@@ -49,12 +69,14 @@ public:
         pthread_mutex_t* mutex = mObject->Mutex();
         switch (const int result = Acquire(mutex, milliseconds)) {
         case 0:
+            mObject->NoteAcquired();
             mObject->held.fetch_add(1, std::memory_order_relaxed);
             return WAIT_OBJECT_0;
         case EOWNERDEAD:
             // The owner ended holding it: the waiter takes it over, as Windows
             // hands an abandoned mutex to the next waiter.
             pthread_mutex_consistent(mutex);
+            mObject->NoteAcquired();
             mObject->held.fetch_add(1, std::memory_order_relaxed);
             return WAIT_ABANDONED;
         case EBUSY:
@@ -66,8 +88,13 @@ public:
         }
     }
 
+    // A thread that holds nothing never reaches the unlock: the answer is
+    // Windows' error, and the mutex is not touched.
     BOOL Release()
     {
+        if (!mObject->HeldByCallingThread())
+            return StandIn::Fail(ERROR_NOT_OWNER), FALSE;
+        mObject->NoteReleased();
         const int result = pthread_mutex_unlock(mObject->Mutex());
         if (result != 0) {
             StandIn::Fail(result == EPERM ? ERROR_NOT_OWNER : StandIn::ErrorFromErrno(result));

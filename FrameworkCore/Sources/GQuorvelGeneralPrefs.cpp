@@ -1,7 +1,0 @@
-#include "GQuorvelGeneralPrefs.h"
-
-#include "GStaticText.h"
-
-const GBuffer GQuorvelGeneralPrefs::cGroupIDGeneralPrefs = GStaticText("General");
-const GBuffer GQuorvelGeneralPrefs::cPrefIDLanguage = GStaticText("Language");
-const GBuffer GQuorvelGeneralPrefs::cPrefIDUnit = GStaticText("Unit");
