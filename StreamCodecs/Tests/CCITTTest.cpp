@@ -187,7 +187,7 @@ TEST(GCCITTEncode, Group3WithEndOfLineCodesReadsBackThroughFax2tiff)
 }
 
 // Rows of a small picture: stripes, single pixels, solid rows.
-std::string Picture(int32_t columns, int32_t rows, uint32_t seed)
+std::string RandomRows(int32_t columns, int32_t rows, uint32_t seed)
 {
     const int32_t rowBytes = (columns + 7) / 8;
     std::string s(size_t(rowBytes) * rows, '\0');
@@ -225,7 +225,7 @@ TEST(GCCITT, RoundTripsOverEveryParameter)
                     p.blackIs1 = blackIs1;
                     p.columns = columns;
                     const int32_t rows = 11;
-                    std::string picture = Picture(columns, rows, uint32_t(columns + k));
+                    std::string picture = RandomRows(columns, rows, uint32_t(columns + k));
                     const std::string input = blackIs1 ? picture : Inverted(picture);
                     std::string expected = input;
                     if (columns % 8 && !blackIs1)
@@ -257,7 +257,7 @@ TEST(GCCITTEncode, KFourWritesTheTagsOneZeroZeroZero)
         p.byteAlign = align;
         p.columns = 16;
         p.blackIs1 = true;
-        const std::string coded = Encode(Picture(16, 9, 3), p);
+        const std::string coded = Encode(RandomRows(16, 9, 3), p);
         // An end-of-line code is eleven or more zero bits and a 1 (valid
         // data never holds eleven zeros in a row); the tag bit follows.
         std::vector<int> tags;
@@ -289,7 +289,7 @@ TEST(GCCITTDecode, RowsBeyondTheMarkRepeatTheLastGoodRow)
     p.endOfLine = true;
     p.columns = 64;
     p.blackIs1 = true;
-    const std::string six = Picture(64, 6, 9);
+    const std::string six = RandomRows(64, 6, 9);
     const std::string coded = Encode(six, p);
     p.rows = 10;
     const std::string got = Decode(coded, p);
@@ -305,7 +305,7 @@ TEST(GCCITTDecode, AFirstRowCutShortIsWhite)
     p.k = 0;
     p.columns = 1725;
     p.blackIs1 = false;
-    const std::string coded = Encode(Picture(1725, 3, 4), p);
+    const std::string coded = Encode(RandomRows(1725, 3, 4), p);
     const std::string cut = coded.substr(0, 3);
     p.rows = 1;
     const std::string white = Decode(cut, p);
@@ -319,7 +319,7 @@ TEST(GCCITTDecode, AFirstRowCutShortIsWhite)
 
 TEST(GCCITTEncode, ASourceOfThreeAndAHalfRows)
 {
-    const std::string rows = Picture(64, 4, 2).substr(0, 28);
+    const std::string rows = RandomRows(64, 4, 2).substr(0, 28);
     Params p;
     p.k = -1;
     p.columns = 64;
@@ -333,7 +333,7 @@ TEST(GCCITTEncode, ASourceOfThreeAndAHalfRows)
 
 TEST(GCCITTEncode, RequestsOfNothingAndResetChangeNothing)
 {
-    const std::string rows = Picture(200, 20, 5);
+    const std::string rows = RandomRows(200, 20, 5);
     Params p;
     p.k = -1;
     p.columns = 200;
@@ -359,7 +359,7 @@ TEST(GCCITTEncode, RequestsOfNothingAndResetChangeNothing)
 
 TEST(GCCITTDecode, ResetMidwayStartsFromTheFirstRow)
 {
-    const std::string rows = Picture(300, 30, 6);
+    const std::string rows = RandomRows(300, 30, 6);
     Params p;
     p.k = 1;
     p.endOfLine = true;
@@ -429,7 +429,7 @@ TEST(GCCITTDecode, DamagedChartsGiveRowsOr2458)
 
 TEST(GCCITTDecode, DamagedRowsBeforeErrorChangesNothing)
 {
-    const std::string rows = Picture(100, 12, 3);
+    const std::string rows = RandomRows(100, 12, 3);
     Params p;
     p.k = 1;
     p.endOfLine = true;
@@ -448,7 +448,7 @@ std::vector<FilterTest::FilterCase> CCITTCases()
 {
     std::vector<FilterTest::FilterCase> c;
     c.push_back({"Group4Decode", [] {
-                     const std::string rows = Picture(500, 40, 8);
+                     const std::string rows = RandomRows(500, 40, 8);
                      Params p;
                      p.k = -1;
                      p.columns = 500;
