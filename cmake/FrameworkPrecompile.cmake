@@ -1,3 +1,7 @@
+# Off by default: on a machine short of memory, loading a precompiled header
+# of 100-200 MB into every compile cost more system time than it saved
+# parsing (a batch of Qt tests: 112 CPU seconds with it, 86 without).
+#
 # Precompiled headers: the heavy headers that most sources of a target read
 # (GoogleTest, Qt, the standard library's common ones) are parsed once per
 # target instead of once per source or batch.

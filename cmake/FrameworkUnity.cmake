@@ -48,13 +48,17 @@ set(FRAMEWORK_UNITY_ALONE
   QtUISupportLayer/Tests/GQUIUserMessageTest.cpp
   StandIns/PrinterProcessor/Tests/PrinterProcessorPeersTest.cpp
   StandIns/WinApi/Tests/OemTextTest.cpp
+  StandIns/WinApi/Tests/ProcessesTest.cpp
   StandIns/WinApi/Tests/WindowsTest.cpp
   StreamCodecs/Tests/JBIG2HuffmanOracleTest.cpp
+  StreamCodecs/Tests/JBIG2HalftoneTest.cpp
   StreamCodecs/Tests/JBIG2SymbolEdgeTest.cpp
   StreamCodecs/Tests/JPXBoxReaderTest.cpp
   StreamCodecs/Tests/JPXFilterTest.cpp
   StreamCodecs/Tests/JPXOracleTest.cpp
   StreamCodecs/Tests/JPXParserTest.cpp
+  StreamCodecs/Tests/LZWTest.cpp
+  StreamCodecs/Tests/PNGPredictorTest.cpp
   StreamCodecs/Tests/RunLengthTest.cpp
   StreamCodecs/Tests/TIFFPredictorTest.cpp
   ZendrixUISupportLayer/Tests/GZUSMessageBoxTest.cpp
