@@ -51,6 +51,7 @@ set(FRAMEWORK_UNITY_ALONE
   StandIns/WinApi/Tests/ProcessesTest.cpp
   StandIns/WinApi/Tests/WindowsTest.cpp
   StreamCodecs/Tests/JBIG2HuffmanOracleTest.cpp
+  StreamCodecs/Tests/JBIG2CodeRunOutTest.cpp
   StreamCodecs/Tests/JBIG2HalftoneTest.cpp
   StreamCodecs/Tests/JBIG2SymbolEdgeTest.cpp
   StreamCodecs/Tests/JPXBoxReaderTest.cpp
