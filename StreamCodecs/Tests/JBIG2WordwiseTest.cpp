@@ -100,7 +100,7 @@ TEST(JBIG2Wordwise, CombineMatchesTheBytewiseFormOnRandomBitmaps)
     }
 }
 
-// Parts 1 to 65 pixels wide from every column left of, across and right of
+// Cut-outs 1 to 65 pixels wide from every column left of, across and right of
 // sources whose rows end at each bit of a byte and of a word, through the top
 // and bottom edges.
 TEST(JBIG2Wordwise, ExtractMatchesTheBytewiseFormAtEveryEdge)

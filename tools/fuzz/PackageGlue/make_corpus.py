@@ -28,12 +28,12 @@ def pieces(steer, name, job_bytes, text):
 
 
 seeds = {
-    "pieces-utf16": pieces(0x01, "Press.joboptions", job, prefs),
-    "pieces-utf8-prefs-first": pieces(0x83, "Druck \u00fc.joboptions", job, prefs),
-    "pieces-8bit": pieces(0x05, "x", b"", prefs),
-    "pieces-traversal": pieces(0x01, "../../escape.joboptions", job, prefs),
-    "pieces-folder-name": pieces(0x01, "", job, prefs),
-    "pieces-empty-prefs": pieces(0x01, "a.joboptions", job, ""),
+    "members-utf16": pieces(0x01, "Press.joboptions", job, prefs),
+    "members-utf8-prefs-first": pieces(0x83, "Druck \u00fc.joboptions", job, prefs),
+    "members-8bit": pieces(0x05, "x", b"", prefs),
+    "members-traversal": pieces(0x01, "../../escape.joboptions", job, prefs),
+    "members-folder-name": pieces(0x01, "", job, prefs),
+    "members-empty-prefs": pieces(0x01, "a.joboptions", job, ""),
 }
 for name, data in zip_fixtures.hostile_archives().items():
     if len(data) <= 16384 and not name.startswith("cut-"):
