@@ -23,7 +23,7 @@ def data(n):
 
 cases = {
     "connector-3": (0, [0, 2, 10, 20, 5, 0, 0, 0], steer([1, 7, 100, 3], 10, 40), 300),
-    "connector-empty-pieces": (0, [0, 5, 0, 0, 1, 0, 0, 0], steer([4096] * 4, 0, 0), 10),
+    "connector-empty-chunks": (0, [0, 5, 0, 0, 1, 0, 0, 0], steer([4096] * 4, 0, 0), 10),
     "alternator-2": (1, [0, 1, 4, 9, 0, 0, 0, 0], steer([2, 3, 5, 7], 20, 50), 200),
     "alternator-no-turns": (1, [0, 2, 0, 0xF0, 0xFF, 0, 0, 0], steer([10] * 4, 0, 0), 50),
     "alternator-6": (1, [0, 5, 3, 1, 0x80, 7, 2, 39], steer([1, 1, 1, 1], 5, 9), 400),
