@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <functional>
+
 namespace Quorvel {
 
 // The one service of the Qt utilities that changes the file system, made for
@@ -122,6 +124,14 @@ protected:
     virtual void LogDebug(const QString& message, const QString& location);
 
 private:
+    // The attempts of a rename on one volume: `move` runs between
+    // LockFolder(source) and UnlockFolder(source) up to twenty times, a second
+    // apart, as long as its failure (the thread's last error) may pass; each
+    // failed attempt that is retried is logged at "FileHandler::" + operation
+    // as the rename of a `kind` ("file" or "folder").
+    bool renameWithRetries(const QString& source, const char* kind, const char* operation,
+                           const std::function<bool()>& move);
+
     // Deletes the instance when the module unloads.
     struct InstanceHolder {
         FileHandler* handler = nullptr;

@@ -16,7 +16,8 @@ public:
 
     // QFile::remove; `error` gets the QFile's error text.
     virtual bool removeFile(const QString& path, QString& error);
-    // QFile::copy; `error` gets the QFile's error text.
+    // What QFile::copy makes, without its flush to disk of each file;
+    // `error` gets QFile::copy's error text.
     virtual bool copyFile(const QString& source, const QString& destination, QString& error);
     // QDir::rename of an entry of `folder`.
     virtual bool rename(const QDir& folder, const QString& oldName, const QString& newName);

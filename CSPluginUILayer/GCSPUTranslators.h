@@ -10,7 +10,9 @@ class QTranslator;
 class GCSPUTranslators {
 public:
     GCSPUTranslators();
-    // Removes and deletes the plug-in's translator first, then Qt's.
+    // Removes and deletes the plug-in's translator first, then Qt's. Only
+    // what was installed is removed, and only while the application object
+    // exists (without one nothing is installed).
     ~GCSPUTranslators();
     GCSPUTranslators(const GCSPUTranslators&) = delete;
     GCSPUTranslators& operator=(const GCSPUTranslators&) = delete;
@@ -18,4 +20,6 @@ public:
 private:
     QTranslator* mQtTranslator;
     QTranslator* mPluginTranslator;
+    bool mQtInstalled;
+    bool mPluginInstalled;
 };

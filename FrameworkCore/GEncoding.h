@@ -65,14 +65,28 @@ public:
     // backslash, so a byte scanner must step over the pair. False here.
     virtual bool IsLeadByte(unsigned char byte) const;
 
+    // How text of this encoding reads as UTF-16 straight from its bytes:
+    // - cConverted: only the conversion tells;
+    // - cPrintableASCII: the printable ASCII bytes (0x20 to 0x7E) convert as
+    //   the very characters, each on its own (found out by converting them);
+    // - cASCII: the ASCII encoding's conversion, one unit for every byte;
+    // - cUTF8: the UTF-8 encoding's conversion.
+    // Found out once for each encoding.
+    enum class ByteForm : signed char { cConverted, cPrintableASCII, cASCII, cUTF8 };
+    ByteForm GetByteForm() const
+    {
+        const signed char known = mByteForm.load(std::memory_order_relaxed);
+        return known >= 0 ? ByteForm(known) : FindByteForm();
+    }
+
     // Whether the printable ASCII bytes (0x20 to 0x7E) convert to UTF-16 as
     // the very characters, each on its own: text of such bytes then has the
-    // bytes widened as its UTF-16 form. Found out once, by converting them.
-    bool IsASCIICompatible() const;
+    // bytes widened as its UTF-16 form.
+    bool IsASCIICompatible() const { return GetByteForm() != ByteForm::cConverted; }
 
     // The character written for one that the target cannot represent. Only
     // 7-bit values are supported: it is written as one byte or one unit.
-    static char GetDefaultCharacter();
+    static char GetDefaultCharacter() { return sDefaultCharacter; }
     static void SetDefaultCharacter(char c);
 
 protected:
@@ -82,10 +96,11 @@ protected:
     static char sDefaultCharacter;
 
 private:
+    ByteForm FindByteForm() const;
     bool FindASCIICompatible() const;
 
-    // -1 until found out, then 0 or 1.
-    mutable std::atomic<signed char> mASCIICompatible{-1};
+    // -1 until found out, then a ByteForm.
+    mutable std::atomic<signed char> mByteForm{-1};
 
     // The base ConvertTo for a single-byte target: to UTF-16 with this
     // encoding, then from UTF-16 with the Unicode encoding's overload.

@@ -1,10 +1,10 @@
 #pragma once
 #include "GEncoding.h"
+#include "GSharedObject.h"
 
 class GBuffer;
 template <class K, class V> class GDict;
 template <class T> class GTable;
-template <class T> class GSharedObject;
 
 // "UnicodeEncoding": UTF-16 in the machine's byte order, the hub of every
 // conversion. Owns the glyph list (glyph names to UTF-16 values and back for
@@ -18,7 +18,8 @@ class GUnicodeEncoding : public GEncoding {
 public:
     GUnicodeEncoding();
 
-    static GUnicodeEncoding* GetInstance();
+    // In line: every comparison and hash of text asks for it first.
+    static GUnicodeEncoding* GetInstance() { return sTheUnicodeEncoding.Get(); }
     static void SetInstance(GUnicodeEncoding* encoding);
 
     static void Initialize();

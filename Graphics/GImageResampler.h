@@ -69,6 +69,17 @@ private:
     void ResampleBilinear(int32_t j, double fy, GBuffer& out);
     void ResampleBSpline(int32_t j, double fy, GBuffer& out);
     void ResampleBlocks(int32_t row, GBuffer& out);
+    // Adds source rows top to top + n - 1 to the column sums: through the
+    // scanline cache, or (samples of 1 and 2 bytes) straight from the raw
+    // rows, read in the same order with the same requests.
+    void AddCachedRows(int32_t top, int32_t n);
+    void AddRawRows(int32_t top, int32_t n);
+    // The bytes of source row row (read into a group slot when it is new).
+    const unsigned char* RawRow(int32_t row, int32_t slot);
+    // The means of the blocks of the summed rows (n rows tall), as samples of
+    // `bytes` bytes.
+    template <int32_t bytes>
+    void WriteBlockMeans(int32_t n, GBuffer& out);
 
     ResampleMethod mMethod;
     double mXScale;
@@ -83,4 +94,10 @@ private:
     std::vector<int32_t> mColumns;
     std::vector<double> mFractions;
     std::vector<uint64_t> mColumnSums;  // method 5: one block row summed per column
+    // Method 5 from raw rows: the rows read so far, the rows of the group
+    // being added, and the slot of the last row read.
+    enum { cBlockRowGroup = 4 };
+    int32_t mBlockRowsRead = 0;
+    GBuffer mBlockRows[cBlockRowGroup];
+    int32_t mLastBlockRow = 0;
 };

@@ -55,5 +55,5 @@ public:
     using GIPCRegistrationTable::GetRegistered;
 
 private:
-    ManagerType mType;
+    [[maybe_unused]] ManagerType mType;  // which table it opened; kept with the manager
 };

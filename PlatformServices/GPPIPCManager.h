@@ -39,6 +39,12 @@ class GIPCMessageQueue;
 // SendRaw raises 40152 ("Target application was not running"). A record
 // taken during the wait returns normally.
 //
+// A full queue defers the record to later passes only in a listening
+// process (one with receivers, which passes on signal 101). Any other
+// process, such as the export that only sends, would drop it at its end:
+// there the send keeps placing the record at every pause of the same wait,
+// and raises 40152 when no room came within it.
+//
 // There is no thread of its own: the manager is used from the one thread that
 // delivers signal 101. The one instance lives between the first Initialize
 // and the last Finalize (GPPIPCLayer).
@@ -70,7 +76,8 @@ public:
 
     // To every queue the process registered (see above); nothing for a
     // process in neither the session table nor the global table. A full queue
-    // defers the message to later passes; data that fit no queue raise 40153
+    // defers the message to later passes or waits for room (see above); data
+    // that fit no queue raise 40153
     // once the busy word was raised and lowered again; a queue that cannot be
     // had raises and its process loses its entries when the send ends.
     void SendRaw(int32_t processID, int32_t messageID, const GBuffer& data);
@@ -114,7 +121,7 @@ protected:
 
 private:
     using Receivers = GTable<GPPIPCReceiver*>;
-    enum Delivery { cTaken, cDeferred, cNotTakenInTime };
+    enum Delivery { cTaken, cDeferred, cNotTakenInTime, cNoRoomInTime };
     // Where a target's registrations were found.
     enum Source { cNowhere, cSessionScan, cGlobalScan };
 
@@ -126,9 +133,12 @@ private:
     void SendRaw(int32_t sessionID, int32_t processID, int32_t registrationID, int32_t messageID,
                  const GBuffer& data);
     // Raises the busy word, places the record and waits; lowers the word in
-    // every case.
+    // every case. A full queue defers at once unless waitForRoom, when the
+    // record is placed at the first pause that finds room.
     Delivery Deliver(int32_t sessionID, int32_t processID, int32_t registrationID, int32_t messageID,
-                     const GBuffer& data, bool once);
+                     const GBuffer& data, bool once, bool waitForRoom);
+    // One pause of a delivery wait.
+    static void Pause();
     // The table that serves a queue of that session, and the session its
     // queue lies in (-1 through the global table).
     GPPIPCMessageQueueMgr& ChooseTable(int32_t& sessionID);

@@ -72,5 +72,5 @@ public:
 
 private:
     bool mGlobal;
-    ManagerType mType;
+    [[maybe_unused]] ManagerType mType;  // which table it opened; kept with the manager
 };

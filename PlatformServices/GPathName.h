@@ -8,7 +8,8 @@
 // The path value that every file, folder, preference and string-file
 // operation takes and returns. It holds one portable text, components
 // separated by '/', always normalised ("." components and "name/.." pairs
-// removed, a trailing '/' dropped); the empty text is the empty path and
+// removed, a trailing '/' dropped, except where what is left would read with
+// another root: "./C:/x" and "ab:/" stay); the empty text is the empty path and
 // stands for the current folder. The Windows base reads the text: a path is
 // relative exactly when it has no root name (a drive "C:", a server "//srv",
 // a volume "Disk:"), so "/a" is relative; equality and the hash ignore case.
@@ -129,6 +130,10 @@ private:
 
     void Append(const GString& relative);
     void Normalize() const;
+    // The root and the normalised rest joined so that the text reads with the
+    // root this path's text has.
+    GString JoinKeepingRoot(const GString& root, const GString& rest) const;
+    bool ReadsWithSameRoot(const GString& text) const;
     GPathName GetPartialPath(int32_t position) const;
 
     mutable GString mPortablePath;

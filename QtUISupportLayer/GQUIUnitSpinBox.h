@@ -18,6 +18,15 @@
 //
 // No buttons, so no stepping, unless the caller gives it buttons. Numbers
 // convert in the C locale. User-interface thread only.
+//
+// A typed length is held rounded to the field's decimals of a point, as the
+// base holds a set one.
+//
+// A field given a least width keeps exactly that width unless the widest
+// length it is sized for, with every fraction digit and the unit, needs more
+// in its current font and default unit; then it is that much wider. It is
+// sized for the lengths of its range, or for those with at most a given
+// number of whole digits (the range reaches twelve).
 class GQUIUnitSpinBox : public QDoubleSpinBox, public GReceiver<GEmptyMessage> {
     Q_OBJECT
 
@@ -31,6 +40,12 @@ public:
 
     // Preferences changed: follow the default unit.
     void Receive(int32_t id, const GEmptyMessage& message) override;
+
+    // Fixes the width as above; 0 (the default) leaves sizing to the base.
+    // wholeDigits 0: as many as the range's ends have.
+    void SetLeastWidth(int width, int wholeDigits = 0);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void ValueChanged(double inValue);
@@ -47,6 +62,7 @@ public slots:
 protected:
     void timerEvent(QTimerEvent* event) override;
     StepEnabled stepEnabled() const override;
+    void changeEvent(QEvent* event) override;
 
 private slots:
     void Editing(double inValue);
@@ -55,10 +71,17 @@ private:
     // 4 decimals of a point for points, millimetres and inches, 3 for picas
     // and centimetres: the default unit's factor decides.
     static int DecimalsForFactor(double factor);
+    // The points to the field's decimals.
+    double Rounded(double points) const;
     void ShowForcedText(const QString& text);
+    // The range's ends in the default unit, with every fraction digit and
+    // no more whole digits than sized for.
+    QStringList WidestTexts() const;
 
     QRegExpValidator mValidator;
     bool mSuppressTimers = false;  // while ValueChanged is emitted
     mutable bool mForced = false;  // typing another text clears it (validate)
     QString mForcedText;
+    int mLeastWidth = 0;
+    int mWholeDigits = 0;
 };

@@ -50,7 +50,7 @@ private:
     int32_t mRows;
     bool mEndOfBlock;
     bool mBlackIs1;
-    int32_t mDamagedRowsBeforeError;  // kept, never consulted
+    [[maybe_unused]] int32_t mDamagedRowsBeforeError;  // kept, never consulted
     GAutoPtr<GInStream, GDeletePtr> mSource;
 
     std::unique_ptr<GFaxCodec> mCodec;

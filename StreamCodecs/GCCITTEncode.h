@@ -42,7 +42,7 @@ private:
     int32_t mRows;
     bool mEndOfBlock;
     bool mBlackIs1;
-    int32_t mDamagedRowsBeforeError;
+    [[maybe_unused]] int32_t mDamagedRowsBeforeError;  // kept, never consulted
     GBuffer mOutput;
     int32_t mDelivered;
 };

@@ -39,6 +39,7 @@ public:
 
 private:
     struct Context;
+    class OutputTo;
 
     void Start();
     void Teardown();

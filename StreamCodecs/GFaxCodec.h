@@ -1,8 +1,14 @@
 #pragma once
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "GBuffer.h"
+
+namespace FaxCodes {
+struct Entry;
+}
 
 // The CCITT fax codec (ITU-T T.4 and T.6) the fax filters drive row by row:
 // Group 3 one-dimensional (Modified Huffman) and two-dimensional (Modified
@@ -30,8 +36,8 @@ public:
     // Decoding. The raw data is the caller's: the codec takes bytes from it
     // and says how far it came.
     void SetRawData(const unsigned char* data, int32_t count);
-    const unsigned char* RawPosition() const { return mRaw; }
-    int32_t RawLeft() const { return mRawLeft; }
+    const unsigned char* RawPosition() const { return mIn.raw; }
+    int32_t RawLeft() const { return mIn.rawLeft; }
     // An empty bit reader, no end-of-line counted, an all-white reference.
     void PreDecode();
     // One row of RowBytes() bytes: eRowDecoded, eRowDamaged (filled as far
@@ -39,7 +45,7 @@ public:
     // the next call meets the mark again).
     int DecodeRow(unsigned char* row);
     // Unread raw bytes or bits left in the reader.
-    bool HasPendingFaxData() const { return mRawLeft > 0 || mAvailable > 0; }
+    bool HasPendingFaxData() const { return mIn.rawLeft > 0 || mIn.available > 0; }
     // Whether everything left (raw bytes and reader) is zero fill and
     // end-of-line codes: an end of data without its mark.
     bool OnlyFillLeft() const;
@@ -62,18 +68,60 @@ private:
         int32_t eolCount;
     };
 
-    // Bit reader: the next bit is the highest of the available ones.
-    bool Need(int32_t n);
-    uint32_t Peek(int32_t n) const { return uint32_t(mBits >> (mAvailable - n)) & ((1u << n) - 1); }
-    void Drop(int32_t n) { mAvailable -= n; }
+    // The bit reader: the next bit is the highest of the available ones.
+    // Bytes are taken one at a time, only when a code needs them. The hot
+    // loops work on a copy of it that stays in registers.
+    struct BitReader {
+        const unsigned char* raw = nullptr;
+        int32_t rawLeft = 0;
+        uint64_t bits = 0;
+        int32_t available = 0;
+        int64_t consumed = 0;  // bytes taken since PreDecode
+
+        // False at the end of the data with no bit left; with some left, the
+        // missing bits of a code read as 0.
+        bool Need(int32_t n)
+        {
+            if (available >= n)
+                return true;
+            while (available < n && rawLeft > 0) {
+                bits = (bits << 8) | *raw++;
+                --rawLeft;
+                ++consumed;
+                available += 8;
+            }
+            if (available >= n)
+                return true;
+            if (available == 0)
+                return false;
+            bits <<= (n - available);
+            available = n;
+            return true;
+        }
+        uint32_t Peek(int32_t n) const { return uint32_t(bits >> (available - n)) & ((1u << n) - 1); }
+        void Drop(int32_t n) { available -= n; }
+    };
+
+    bool Need(int32_t n) { return mIn.Need(n); }
+    uint32_t Peek(int32_t n) const { return mIn.Peek(n); }
+    void Drop(int32_t n) { mIn.Drop(n); }
     Saved Save() const;
     void Restore(const Saved& s);
 
     bool Synchronise();
     void AlignToByte();
-    void Record(int32_t run);
+    void Record(int32_t run)
+    {
+        if (mRunCount >= RunRoom())
+            GrowRuns();
+        mRuns[size_t(mRunCount++)] = run;
+    }
+    // Entries a row may record before the block grows or the row is refused.
+    int32_t RunRoom() const { return int32_t(std::min<size_t>(mRuns.size(), size_t(mRunLimit))); }
+    void GrowRuns();
     void CleanUp();
-    void Fill(unsigned char* row) const;
+    // Writes the runs as pixels, and their changes into mRowChanges.
+    void Fill(unsigned char* row);
     int Finish(unsigned char* row, int result);
 
     int Decode1D(unsigned char* row);
@@ -86,16 +134,44 @@ private:
     Expansion Expand2D(bool groupFour);
     // An end-of-line code met in a row of a Group 3 two-dimensional stream.
     Expansion EndOfLineIn2DStream(bool rowBegun);
-    bool ReadRun(bool white, int32_t& run, Expansion& stop, bool twoDimensionalStream);
+    // A code word where a two-dimensional mode belongs that is none: an
+    // end-of-line code (true to go on with the row), else a bad code word.
+    bool EndOfLineInModes(bool groupFour, int32_t a0, int32_t& last, Expansion& stop);
+    struct Cursor;
+    bool ReadRun(Cursor& c, bool white, int32_t& run, Expansion& stop, bool twoDimensionalStream, bool rowBegun);
+    bool NextRun(Cursor& c, bool white, int32_t& a0, Expansion& stop, bool twoDimensionalStream);
+    // An end-of-line code met in the run tables: true to go on with the
+    // run, false when the row stops (the reason in `stop`).
+    bool EndOfLineInRun(Expansion& stop, bool twoDimensionalStream, bool rowBegun);
+    // An end-of-line code counted where the row goes on: false (with eMark)
+    // when it is the mark-th in a row.
+    bool CountEndOfLine(int32_t mark, Expansion& stop);
+    // The reference line's changing elements into mChanges, then the width
+    // three times.
+    void ReferenceChanges();
     void SwapReference();
 
     [[noreturn]] static void BadCode();
 
-    // Encoder parts.
-    void PutBits(uint32_t code, int32_t length, GBuffer& out);
+    // Encoder parts. Code words (code holds exactly length bits) gather in a
+    // 64-bit word; whole bytes go to a staging area and from there to the
+    // caller's buffer before each encoding call returns.
+    void PutBits(uint32_t code, int32_t length, GBuffer& out)
+    {
+        mOutBits = (mOutBits << length) | code;
+        mOutCount += length;
+        if (mOutCount >= 32)
+            SpillBytes(out);
+    }
+    void SpillBytes(GBuffer& out);
+    // Every whole byte, then the staging area, to out.
+    void DeliverBytes(GBuffer& out);
+    int32_t FreeBits() const { return 8 - mOutCount % 8; }
     void FlushByte(GBuffer& out);
     void PutEndOfLine(GBuffer& out, bool withTag, bool tagOneDimensional);
     void PutRun(int32_t run, bool white, GBuffer& out);
+    void EncodeGroup3Row(const unsigned char* row, GBuffer& out);
+    void EncodeGroup4Row(const unsigned char* row, GBuffer& out);
     void Encode1D(const unsigned char* row, GBuffer& out);
     void Encode2D(const unsigned char* row, GBuffer& out);
 
@@ -105,20 +181,28 @@ private:
     int32_t mColumns;
     int32_t mRowBytes;
 
-    const unsigned char* mRaw = nullptr;
-    int32_t mRawLeft = 0;
-    uint64_t mBits = 0;
-    int32_t mAvailable = 0;
-    int64_t mConsumed = 0;  // bytes taken since PreDecode
+    BitReader mIn;
     int32_t mEolCount = 0;
+    // The runs of the row being decoded and of the reference line: the first
+    // mRunCount and mRefCount entries of their blocks.
     std::vector<int32_t> mRuns;
+    int32_t mRunCount = 0;
     std::vector<int32_t> mReference;
-    std::vector<int32_t> mChanges;  // the reference line's changes, kept for its capacity
+    int32_t mRefCount = 0;
+    // The reference line's changes (valid while mChangesReady), and those of
+    // the row last filled.
+    std::vector<int32_t> mChanges;
+    std::vector<int32_t> mRowChanges;
+    bool mChangesReady = false;
     int32_t mRunLimit;
-    int32_t mA0 = 0;
+    const FaxCodes::Entry* mWhiteTable;
+    const FaxCodes::Entry* mBlackTable;
+    const FaxCodes::Entry* mModeTable;
 
-    uint32_t mOutByte = 0;
-    int32_t mFreeBits = 8;
+    uint64_t mOutBits = 0;   // the low mOutCount bits are not delivered yet
+    int32_t mOutCount = 0;
+    unsigned char mStage[256];
+    int32_t mStaged = 0;
     bool mTagOneDimensional = true;
     std::vector<unsigned char> mRefLine;
     int32_t mK = 0;

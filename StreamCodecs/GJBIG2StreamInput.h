@@ -20,6 +20,7 @@ public:
             return -1;
         return mData[mPosition++];
     }
+    size_t ReadBytes(uint8_t* out, size_t n) override;
     // Streams have no position to give: always -1.
     int GetPosition() override;
     // Resets the source and forgets what was buffered.

@@ -8,6 +8,10 @@
 // count stays as it was and the coder is not started, so a later Initialize
 // tries again. More Finalize than Initialize calls leave the count at 0. An
 // object of the class is a scope of the layer.
+//
+// Starts and stops are whole for every thread: a start made while another
+// thread's first start runs waits for it, and is told "started" only when
+// the layer runs (starting it itself when that first start failed).
 class GJPXSupportLayer {
 public:
     GJPXSupportLayer();

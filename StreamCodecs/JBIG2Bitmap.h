@@ -8,7 +8,8 @@
 // A bilevel bitmap: rows top first, (width + 7) / 8 bytes each, pixels from
 // each byte's most significant bit, 1 black. Kept as a segment when a region
 // is intermediate. Sizes are the caller's to check against JBIG2Limits; a new
-// bitmap is all 0.
+// bitmap is all 0. Eight bytes follow the last row, so that the word-wise
+// operations may read and write back eight bytes from any byte of a row.
 class JBIG2Bitmap : public JBIG2Segment {
 public:
     JBIG2Bitmap(uint32_t number, int32_t width, int32_t height);
@@ -44,6 +45,12 @@ public:
     // 4 REPLACE; 5 to 7 change nothing. Pixels outside the covered rectangle
     // and the pad bits stay as they are.
     void Combine(const JBIG2Bitmap& source, int64_t x, int64_t y, int op);
+
+    // Extract and Combine a byte at a time instead of 56 pixels: the plain
+    // forms whose results the word-wise ones must give (the tests compare
+    // them).
+    std::unique_ptr<JBIG2Bitmap> ExtractBytes(int64_t x, int64_t y, int32_t width, int32_t height) const;
+    void CombineBytes(const JBIG2Bitmap& source, int64_t x, int64_t y, int op);
 
 private:
     int32_t mWidth;

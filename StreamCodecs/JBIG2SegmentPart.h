@@ -21,6 +21,7 @@ public:
 
 private:
     int ReadByte() override { return mSegment.ReadByte(); }
+    size_t ReadBytes(uint8_t* out, size_t n) override { return mSegment.ReadBytes(out, n); }
     int GetPosition() override { return 0; }
     void Restart() override {}
 

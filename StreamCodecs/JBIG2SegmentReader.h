@@ -29,6 +29,19 @@ public:
         return b;
     }
 
+    // Up to n bytes into `out`, as ReadByte would give them; their number.
+    size_t ReadBytes(uint8_t* out, size_t n)
+    {
+        if (!mInput)
+            return 0;
+        if (mRemaining >= 0 && int64_t(n) > mRemaining)
+            n = size_t(mRemaining);
+        const size_t got = mInput->ReadBytes(out, n);
+        if (mRemaining > 0)
+            mRemaining -= int64_t(got);
+        return got;
+    }
+
     // Drops what is left of a bounded segment, stopping at the end of input.
     void SkipRest()
     {

@@ -21,7 +21,10 @@ class JBIG2PatternDict;
 // optionally preceded by global segments read once at construction. It
 // composes the page and hands it out byte by byte, inverted (0 black). Bad
 // data is never reported: a segment that is cut short, inconsistent or over
-// JBIG2Limits is abandoned and the page is delivered as composed so far.
+// JBIG2Limits is abandoned and the page is delivered as composed so far. An
+// arithmetic-coded segment counts as cut short once its decoder has gone well
+// past the end of its code (JBIG2ArithCoder::RanOut), so that its work stays
+// in proportion to its data.
 // Running out of memory throws GMemoryException out of the constructor or
 // DecodePage, leaving nothing allocated behind.
 class JBIG2Stream {
@@ -151,7 +154,8 @@ private:
         const JBIG2HuffTable* idTable;
     };
     // Text region decoding of T.88 6.4; null when the data asks for what
-    // cannot be (the segment then ends with nothing placed).
+    // cannot be or its arithmetic code runs out (the segment then ends with
+    // nothing placed).
     std::unique_ptr<JBIG2Bitmap> DecodeTextRegion(const TextRegionParams& params);
     // The table a selection names: one of the standard ones, or the next
     // user table; null when the referred-to code tables have run out.
@@ -160,7 +164,8 @@ private:
     // The code tables of the referred-to segments, in order.
     void CollectCodeTables(const SegmentHeader& header, std::vector<const JBIG2HuffTable*>& tables) const;
     // A refinement inside Huffman-coded data: its arithmetic code fills the
-    // next `size` bytes, after which Huffman reading goes on.
+    // next `size` bytes, after which Huffman reading goes on. Null when that
+    // code runs out.
     std::unique_ptr<JBIG2Bitmap> DecodeRefinementPart(int64_t size, int32_t width, int32_t height, int templ,
                                                       const JBIG2Bitmap& reference, int32_t dx, int32_t dy,
                                                       const int32_t at[4]);
@@ -176,6 +181,7 @@ private:
 
     // Generic region decoding of T.88 6.2; `at` holds the AT pixels as x1,
     // y1, x2, y2, ... An MMR data length of -1 reads the end-of-block pattern.
+    // The arithmetic decodings give null when their code runs out.
     std::unique_ptr<JBIG2Bitmap> DecodeGenericBitmap(bool mmr, int32_t width, int32_t height, int templ,
                                                      bool tpgdon, const JBIG2Bitmap* skip, const int32_t at[8],
                                                      int64_t mmrDataLength);
@@ -185,7 +191,7 @@ private:
     std::unique_ptr<JBIG2Bitmap> DecodeMMRBitmap(int32_t width, int32_t height, int64_t mmrDataLength,
                                                  JBIG2SegmentReader* reader = nullptr);
     // Generic refinement decoding of T.88 6.3; `at` holds the region's AT
-    // pixel, then the reference's.
+    // pixel, then the reference's. Null when the code runs out.
     std::unique_ptr<JBIG2Bitmap> DecodeRefinementBitmap(int32_t width, int32_t height, int templ, bool tpgron,
                                                         const JBIG2Bitmap& reference, int32_t dx, int32_t dy,
                                                         const int32_t at[4]);

@@ -15,6 +15,9 @@
 # headers among the library's sources so moc finds the Q_OBJECT classes in
 # them.
 function(framework_add_qt_tests name)
+  if(NOT FRAMEWORK_WITH_TESTS)
+    return()
+  endif()
   cmake_parse_arguments(T "" "FOLDER;LABEL;APPLICATION" "LIBS" ${ARGN})
   if(NOT T_APPLICATION OR T_APPLICATION STREQUAL "Core")
     set(_main QtTestMain)

@@ -146,6 +146,10 @@ bool FileHandler::copyFile(const QString& source, const QString& destination, QS
     if (!UpdateFileDestination(name, target, folder, hint, context))
         return false;
     resultPath = folder.absoluteFilePath(name);
+    // The source itself is never removed as "the existing destination": a
+    // file already is its own copy, and its companion stays with it.
+    if (SameEntry(source, resultPath))
+        return true;
 
     const QString hiddenName = kHiddenPrefix + name;
     const QString hiddenPath = folder.absoluteFilePath(hiddenName);
@@ -164,6 +168,7 @@ bool FileHandler::copyFile(const QString& source, const QString& destination, QS
         LogAssert(QStringLiteral("Can't copy file, a file with the same name existed: ") +
                       resultPath,
                   Location("copyFile"));
+        remove(hiddenPath, true);
         return false;
     }
     const QString folderPath = folder.absolutePath();
@@ -173,6 +178,7 @@ bool FileHandler::copyFile(const QString& source, const QString& destination, QS
     if (!renamed) {
         LogAssert(QStringLiteral("Can't create destination file: ") + resultPath,
                   Location("copyFile"));
+        remove(hiddenPath, true);
         return false;
     }
     const QFileInfo companion = CompanionOf(source);
@@ -221,21 +227,8 @@ bool FileHandler::renameFile(const QString& source, const QString& destination,
     }
     resultPath = QFileInfo(targetPath).absoluteFilePath();
 
-    FileHandlerPrimitives& primitives = FileHandlerPrimitives::Current();
-    bool renamed = false;
-    for (int attempt = 0; attempt < kRenameAttempts; ++attempt) {
-        LockFolder(source);
-        renamed = renameFE(source, resultPath);
-        UnlockFolder(source);
-        if (renamed)
-            break;
-        LogAssert(QStringLiteral("Failed to rename file. Will try again after an interval. "
-                                 "( Attempt number %1) : ")
-                          .arg(attempt) +
-                      source + u'.',
-                  Location("renameFile"));
-        primitives.wait(kRenameInterval);
-    }
+    const bool renamed = renameWithRetries(source, "file", "renameFile",
+                                           [&] { return renameFE(source, resultPath); });
     if (!renamed) {
         LogAssert(QStringLiteral("Can't create destination file: ") + name, Location("renameFile"));
         return false;
@@ -246,12 +239,38 @@ bool FileHandler::renameFile(const QString& source, const QString& destination,
     return true;
 }
 
+bool FileHandler::renameWithRetries(const QString& source, const char* kind,
+                                    const char* operation, const std::function<bool()>& move)
+{
+    for (int attempt = 0; attempt < kRenameAttempts; ++attempt) {
+        LockFolder(source);
+        SetLastError(0);
+        const bool moved = move();
+        // Taken before the hook, which may make calls of its own.
+        const DWORD error = GetLastError();
+        UnlockFolder(source);
+        if (moved)
+            return true;
+        if (!RenameMayPass(error))
+            return false;
+        LogAssert(QStringLiteral("Failed to rename %1. Will try again after an interval. "
+                                 "( Attempt number %2) : ")
+                          .arg(QLatin1String(kind), QString::number(attempt)) +
+                      source + u'.',
+                  Location(operation));
+        FileHandlerPrimitives::Current().wait(kRenameInterval);
+    }
+    return false;
+}
+
 // Qt 5's file engine is private: MoveFileExW without flags is the same single
 // rename, which neither copies nor replaces.
 bool FileHandler::renameFE(const QString& source, const QString& destination)
 {
-    if (QFile::exists(destination))
+    if (QFile::exists(destination)) {
+        SetLastError(ERROR_ALREADY_EXISTS);
         return false;
+    }
     return FileHandlerPrimitives::Current().renameWin32(longFileName(source),
                                                         longFileName(destination));
 }

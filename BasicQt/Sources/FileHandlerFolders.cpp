@@ -32,9 +32,6 @@ const QDir::Filters kFullSet = QDir::Files | QDir::AllDirs | QDir::Hidden | QDir
 const QDir::Filters kCountSet = QDir::AllEntries | QDir::Hidden | QDir::System;
 const QDir::Filters kVisibleSet = QDir::AllEntries | QDir::NoDotAndDotDot;
 
-const int kRenameAttempts = 20;
-const int kRenameInterval = 1000;
-
 QFileInfoList Entries(const QDir& folder, QDir::Filters filters)
 {
     return folder.entryInfoList(filters, QDir::NoSort);
@@ -87,6 +84,10 @@ bool FileHandler::copyFolder(const QString& source, const QString& destination,
     if (!UpdateFolderDestination(name, parent, destination, hint, context))
         return false;
     resultPath = parent.absoluteFilePath(name);
+    // A folder already is its own copy: replacing it would rebuild it with
+    // new dates and take its companion.
+    if (SameEntry(source, resultPath))
+        return true;
     // The hidden copy would lie inside the tree it copies and be copied again.
     if (IsSameOrBelow(parent.absolutePath(), source)) {
         LogAssert(QStringLiteral("Can't copy a folder into itself: ") + source,
@@ -106,39 +107,38 @@ bool FileHandler::copyFolder(const QString& source, const QString& destination,
                   Location("copyFolder"));
         return false;
     }
+    // Each folder's dates go through the framework layer: started once here
+    // for the whole tree, it is not started and stopped again for every
+    // folder when the application has not started it.
+    const BasicFrameworkSafeInitializer framework;
+    // A failed copy leaves nothing of itself: its hidden folder goes too.
+    const auto fail = [&](const QString& message) {
+        LogAssert(message, Location("copyFolder"));
+        remove(hiddenPath, true);
+        return false;
+    };
     const QDir hidden(hiddenPath);
     for (const QFileInfo& entry : Entries(sourceDir, kFileSet)) {
         QString entryResult;
         if (!copy(sourceDir.absoluteFilePath(entry.fileName()),
-                  hidden.absoluteFilePath(entry.fileName()), entryResult, hint, context)) {
-            LogAssert(QStringLiteral("Can't copy file: ") + entry.filePath(),
-                      Location("copyFolder"));
-            return false;
-        }
+                  hidden.absoluteFilePath(entry.fileName()), entryResult, hint, context))
+            return fail(QStringLiteral("Can't copy file: ") + entry.filePath());
     }
     for (const QFileInfo& entry : Entries(sourceDir, kFolderSet)) {
         QString entryResult;
         if (!copy(sourceDir.absoluteFilePath(entry.fileName()),
-                  hidden.absoluteFilePath(entry.fileName()), entryResult, hint, context)) {
-            LogAssert(QStringLiteral("Can't copy dir: ") + entry.filePath(),
-                      Location("copyFolder"));
-            return false;
-        }
+                  hidden.absoluteFilePath(entry.fileName()), entryResult, hint, context))
+            return fail(QStringLiteral("Can't copy dir: ") + entry.filePath());
     }
-    if (parent.exists(name) && !remove(resultPath, true) && !IsCompanionName(name)) {
-        LogAssert(QStringLiteral("Can't copy file, a file with the same name existed: ") +
-                      resultPath,
-                  Location("copyFolder"));
-        return false;
-    }
+    if (parent.exists(name) && !remove(resultPath, true) && !IsCompanionName(name))
+        return fail(QStringLiteral("Can't copy file, a file with the same name existed: ") +
+                    resultPath);
     const QString parentPath = parent.absolutePath();
     LockFolder(parentPath);
     const bool renamed = primitives.rename(parent, hiddenName, name);
     UnlockFolder(parentPath);
-    if (!renamed) {
-        LogAssert(QStringLiteral("Can't create destination dir: ") + name, Location("copyFolder"));
-        return false;
-    }
+    if (!renamed)
+        return fail(QStringLiteral("Can't create destination dir: ") + name);
     const QFileInfo companion = CompanionOf(source);
     if (!IsCompanionName(sourceName) && companion.exists()) {
         QString companionResult;
@@ -177,6 +177,13 @@ bool FileHandler::renameFolder(const QString& source, const QString& destination
         resultPath = folder.absoluteFilePath(name);
         return true;
     }
+    // A folder never moves into itself, whatever error the system gives for
+    // it (a sharing violation on some systems), so no attempt is made.
+    if (IsSameOrBelow(targetPath, source)) {
+        LogAssert(QStringLiteral("Can't create destination folder: ") + name,
+                  Location("renameFolder"));
+        return false;
+    }
     if (ExistsOrIsLink(QFileInfo(targetPath)) && !remove(targetPath, true) &&
         !IsCompanionName(QFileInfo(targetPath).fileName())) {
         LogAssert(QStringLiteral("Can't copy file, a file with the same name existed: ") +
@@ -189,20 +196,9 @@ bool FileHandler::renameFolder(const QString& source, const QString& destination
     FileHandlerPrimitives& primitives = FileHandlerPrimitives::Current();
     const QString existing = longFileName(source);
     const QString replacement = GBQCNativePath::toWin32(resultPath);
-    bool moved = false;
-    for (int attempt = 0; attempt < kRenameAttempts; ++attempt) {
-        LockFolder(source);
-        moved = primitives.moveFileW(existing, replacement);
-        UnlockFolder(source);
-        if (moved)
-            break;
-        LogAssert(QStringLiteral("Failed to rename folder. Will try again after an interval. "
-                                 "( Attempt number %1) : ")
-                          .arg(attempt) +
-                      source + u'.',
-                  Location("renameFolder"));
-        primitives.wait(kRenameInterval);
-    }
+    const bool moved = renameWithRetries(source, "folder", "renameFolder", [&] {
+        return primitives.moveFileW(existing, replacement);
+    });
     if (!moved) {
         LogAssert(QStringLiteral("Can't create destination folder: ") + name,
                   Location("renameFolder"));

@@ -9,6 +9,8 @@
 
 #include <atomic>
 
+#include "UnflushedFileCopy.h"
+
 namespace Quorvel {
 
 namespace {
@@ -36,6 +38,10 @@ bool FileHandlerPrimitives::removeFile(const QString& path, QString& error)
 bool FileHandlerPrimitives::copyFile(const QString& source, const QString& destination,
                                      QString& error)
 {
+    if (CopyFileUnflushed(source, destination)) {
+        error.clear();
+        return true;
+    }
     QFile file(source);
     const bool copied = file.copy(destination);
     error = file.errorString();

@@ -1,5 +1,7 @@
 #include "FileHandlerSupport.h"
 
+#include <windows.h>
+
 #include <QThread>
 #include <QTime>
 
@@ -67,15 +69,24 @@ bool IsFolder(const QFileInfo& info)
     return info.isDir() && !info.isSymLink();
 }
 
+// The link test first: its one status call also tells whether anything is
+// there, so that nothing more is asked.
 bool ExistsOrIsLink(const QFileInfo& info)
 {
-    return info.exists() || info.isSymLink();
+    return info.isSymLink() || info.exists();
 }
 
+// Only entries that both exist can have one canonical path; the test of that
+// spares resolving every component of the paths when one is missing (mostly
+// the second, a destination).
 bool SameEntry(const QString& first, const QString& second)
 {
-    const QString a = QFileInfo(first).canonicalFilePath();
-    return !a.isEmpty() && a == QFileInfo(second).canonicalFilePath();
+    const QFileInfo a(first);
+    const QFileInfo b(second);
+    if (!b.exists() || !a.exists())
+        return false;
+    const QString canonical = a.canonicalFilePath();
+    return !canonical.isEmpty() && canonical == b.canonicalFilePath();
 }
 
 bool IsSameOrBelow(const QString& inner, const QString& outer)
@@ -90,9 +101,20 @@ bool IsSameOrBelow(const QString& inner, const QString& outer)
     return path.startsWith(prefix);
 }
 
+bool RenameMayPass(uint32_t error)
+{
+    return error == 0 || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+           error == ERROR_ACCESS_DENIED;
+}
+
+// Only the wanted rights are asked first: each is an access check of its own.
 bool AddPermissions(const QString& path, QFile::Permissions wanted, QString& error)
 {
-    const QFile::Permissions present = QFileInfo(path).permissions();
+    const QFileInfo info(path);
+    if ((!(wanted & QFile::ReadUser) || info.isReadable()) &&
+        (!(wanted & QFile::WriteUser) || info.isWritable()))
+        return true;
+    const QFile::Permissions present = info.permissions();
     if ((present & wanted) == wanted)
         return true;
     return FileHandlerPrimitives::Current().setPermissions(path, present | wanted, error);

@@ -39,9 +39,15 @@ bool SameEntry(const QString& first, const QString& second);
 // (the nearest existing folder of `inner` stands for a path not made yet).
 bool IsSameOrBelow(const QString& inner, const QString& outer);
 
-// Adds `wanted` to the path's permissions when some of them are missing,
-// through the installed primitives; false with Qt's error text when setting
-// them failed.
+// Whether a failed rename may succeed later: another program holds or locks
+// the entry (sharing and lock violations) or refuses access for a while. A
+// failure that gives no reason (0) counts as one that may pass. A missing
+// folder, an invalid name or an existing destination stay as they are.
+bool RenameMayPass(uint32_t error);
+
+// Adds `wanted` (the user's read and write rights) to the path's permissions
+// when some of them are missing, through the installed primitives; false with
+// Qt's error text when setting them failed.
 bool AddPermissions(const QString& path, QFile::Permissions wanted, QString& error);
 
 // The calling thread's generator in place of Qt's deprecated qsrand/qrand:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QElapsedTimer>
 
 #include "AppleDouble.h"
 #include "MacTypeTestSupport.h"
@@ -201,6 +202,26 @@ TEST_F(AppleDoubleTest, MergeMacOSXFolder)
     EXPECT_EQ(ReadFile(root + "/a/c/._d"), "companion of d");
     EXPECT_EQ(ReadFile(root + "/a/c/d"), "d");
     EXPECT_EQ(ReadFile(root + "/top.pdf"), "top");
+}
+
+// A companion whose folder is missing in the tree cannot be moved there; the
+// merge goes on at once and drops it with the rest of "__MACOSX".
+TEST_F(AppleDoubleTest, MergeOfACompanionWithoutItsFolderEndsAtOnce)
+{
+    const QString root = Work("tree");
+    WriteFile(root + "/top.pdf", "top");
+    WriteFile(root + "/__MACOSX/._top.pdf", "companion of top");
+    WriteFile(root + "/__MACOSX/gone/._lost", "companion of a file in a missing folder");
+
+    QElapsedTimer timer;
+    timer.start();
+    AD::mergeMacOSXFolder(root);
+    EXPECT_LT(timer.elapsed(), 2000);
+
+    EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                                   QDir::Name),
+              QStringList({"._top.pdf", "top.pdf"}));
+    EXPECT_EQ(ReadFile(root + "/._top.pdf"), "companion of top");
 }
 
 TEST_F(AppleDoubleTest, MergeWithoutMacOSXFolderChangesNothing)

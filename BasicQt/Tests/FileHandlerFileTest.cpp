@@ -88,16 +88,59 @@ TEST_F(FileOperations, AStaleHiddenCopyIsRemovedWithADebugLine)
                                      kCopyFile}}));
 }
 
-TEST_F(FileOperations, AFinalRenameThatFailsLeavesTheHiddenCopy)
+// A failed copy leaves nothing of itself, its hidden copy included.
+TEST_F(FileOperations, AFinalRenameThatFailsLeavesNothingOfTheCopy)
 {
     FaultyPrimitives faulty;
     faulty.Fail("rename", 1, ".~#~");
     WriteFile(Work("new.txt"), "new");
     QDir().mkpath(Work("dst"));
     EXPECT_FALSE(handler.copy(Work("new.txt"), Work("dst/x.txt"), nullptr));
-    EXPECT_EQ(Tree(Work("dst")), QStringList({".~#~x.txt=new"}));
+    EXPECT_TRUE(Names(Work("dst")).isEmpty()) << Names(Work("dst")).join(' ').toStdString();
     EXPECT_TRUE(journal.Has(kAssert, "Can't create destination file: " + Work("dst/x.txt"),
                             kCopyFile));
+}
+
+TEST_F(FileOperations, ADestinationThatCannotBeReplacedLeavesNothingOfTheCopy)
+{
+    FaultyPrimitives faulty;
+    faulty.Fail("removeFile", -1, "dst/x.txt");
+    WriteFile(Work("new.txt"), "new");
+    WriteFile(Work("dst/x.txt"), "old");
+    EXPECT_FALSE(handler.copy(Work("new.txt"), Work("dst/x.txt"), nullptr));
+    EXPECT_EQ(Tree(Work("dst")), QStringList({"x.txt=old"}));
+    EXPECT_TRUE(journal.Has(kAssert,
+                            "Can't copy file, a file with the same name existed: " +
+                                Work("dst/x.txt"),
+                            kCopyFile));
+}
+
+// A copy onto the file itself, under any spelling of its path or through a
+// link, leaves the file and its companion as they were.
+TEST_F(FileOperations, CopyOntoItselfChangesNothing)
+{
+    WriteFile(Work("a.txt"), "alpha");
+    WriteFile(Work("._a.txt"), "fork");
+    QDir().mkpath(Work("sub"));
+    ASSERT_TRUE(QFile::link(Work(), Work("sub/up")));
+    ASSERT_TRUE(QFile::link(Work("a.txt"), Work("sub/to-a")));
+    const QStringList before = Names(Work());
+    for (const QString& destination : {Work("a.txt"), Work("sub/../a.txt"), Work("./a.txt"),
+                                       Work("sub/up/a.txt"), Work("sub/to-a")}) {
+        QString result;
+        EXPECT_TRUE(handler.copy(Work("a.txt"), destination, result, QString(), nullptr))
+            << destination.toStdString();
+        EXPECT_EQ(result, QFileInfo(destination).absoluteFilePath());
+        EXPECT_EQ(ReadFile(Work("a.txt")), QByteArray("alpha")) << destination.toStdString();
+        EXPECT_EQ(ReadFile(Work("._a.txt")), QByteArray("fork")) << destination.toStdString();
+    }
+    // From a link onto what it leads to.
+    EXPECT_TRUE(handler.copy(Work("sub/to-a"), Work("a.txt"), nullptr));
+    EXPECT_EQ(ReadFile(Work("._a.txt")), QByteArray("fork"));
+    EXPECT_EQ(Names(Work()), before);
+    EXPECT_EQ(Names(Work("sub")), QStringList({"to-a", "up"}));
+    EXPECT_TRUE(QFileInfo(Work("sub/to-a")).isSymLink());
+    EXPECT_TRUE(journal.lines.empty()) << journal.lines.front();
 }
 
 TEST_F(FileOperations, RenameMovesTheFileAndItsCompanion)

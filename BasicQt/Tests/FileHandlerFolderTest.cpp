@@ -63,23 +63,68 @@ TEST_F(FolderOperations, CopyOverAnExistingFolderReplacesItWhenComplete)
     EXPECT_EQ(Names(Work("dst")), QStringList({"._copy", "copy"}));
 }
 
-TEST_F(FolderOperations, AFailingFileKeepsTheOldFolderAndThePartialHiddenCopy)
+// A failed copy leaves nothing of itself: no partial hidden folder.
+TEST_F(FolderOperations, AFailingFileKeepsTheOldFolderAndLeavesNoHiddenCopy)
 {
     MakeSource();
     WriteFile(Work("dst/copy/old.txt"), "old");
     FaultyPrimitives faulty;
     faulty.Fail("copyFile", -1, "deeper/c.txt");
     EXPECT_FALSE(handler.copy(Work("src"), Work("dst/copy"), nullptr));
-    EXPECT_EQ(Tree(Work("dst/copy")), QStringList({"old.txt=old"}));
-    EXPECT_TRUE(Names(Work("dst")).contains(".~#~copy"));
+    EXPECT_EQ(Tree(Work("dst")), QStringList({"copy/", "copy/old.txt=old"}));
     EXPECT_TRUE(journal.Has(kAssert, "Can't copy file: " + Work("src/sub/deeper/c.txt"),
                             kCopyFolder));
     EXPECT_TRUE(journal.Has(kAssert, "Can't copy dir: " + Work("src/sub/deeper"), kCopyFolder));
     EXPECT_TRUE(journal.Has(kAssert, "Can't copy dir: " + Work("src/sub"), kCopyFolder));
+    EXPECT_EQ(Tree(Work("src")), kSourceTree);
+}
 
-    // The next copy removes the stale hidden folder first.
-    journal.lines.clear();
-    faulty.Fail("copyFile", 0);
+// A link to a folder is listed with the folders and copied as a file, which
+// fails: nothing of the copy stays, whether a folder of that name was there
+// before or not.
+TEST_F(FolderOperations, ACopyFailingOnALinkToAFolderLeavesNothingOfItself)
+{
+    MakeSource();
+    WriteFile(Work("elsewhere/x.txt"), "x");
+    ASSERT_TRUE(QFile::link(Work("elsewhere"), Work("src/sub/deeper/folder-link")));
+    WriteFile(Work("dst/copy/old.txt"), "old");
+    EXPECT_FALSE(handler.copy(Work("src"), Work("dst/copy"), nullptr));
+    EXPECT_EQ(Tree(Work("dst")), QStringList({"copy/", "copy/old.txt=old"}));
+    EXPECT_FALSE(handler.copy(Work("src"), Work("dst/new"), nullptr));
+    EXPECT_EQ(Tree(Work("dst")), QStringList({"copy/", "copy/old.txt=old"}));
+    EXPECT_TRUE(journal.Has(kAssert, "Can't copy dir: " + Work("src/sub/deeper/folder-link"),
+                            kCopyFolder));
+}
+
+// A copy onto the folder itself, under any spelling of its path or through a
+// link, leaves the folder, its files' dates and its companion as they were.
+TEST_F(FolderOperations, CopyOntoItselfChangesNothing)
+{
+    MakeSource();
+    struct utimbuf old = {946684800, 946684800};  // 2000-01-01
+    ASSERT_EQ(utime(Work("src/a.txt").toUtf8().constData(), &old), 0);
+    QDir().mkpath(Work("links"));
+    ASSERT_TRUE(QFile::link(Work(), Work("links/up")));
+    ASSERT_TRUE(QFile::link(Work("src"), Work("links/to-src")));
+    for (const QString& destination : {Work("src"), Work("src/../src"), Work("links/up/src"),
+                                       Work("links/to-src")}) {
+        QString result;
+        EXPECT_TRUE(handler.copy(Work("src"), destination, result, QString(), nullptr))
+            << destination.toStdString();
+        EXPECT_EQ(Tree(Work("src")), kSourceTree) << destination.toStdString();
+        EXPECT_EQ(ReadFile(Work("._src")), QByteArray("fork of the folder"))
+            << destination.toStdString();
+        EXPECT_EQ(QFileInfo(Work("src/a.txt")).lastModified().toSecsSinceEpoch(), 946684800);
+    }
+    EXPECT_EQ(Names(Work()), QStringList({"._src", "links", "src"}));
+    EXPECT_TRUE(QFileInfo(Work("links/to-src")).isSymLink());
+    EXPECT_TRUE(journal.lines.empty()) << journal.lines.front();
+}
+
+TEST_F(FolderOperations, AStaleHiddenFolderIsRemovedFirst)
+{
+    MakeSource();
+    WriteFile(Work("dst/.~#~copy/stale.txt"), "stale");
     ASSERT_TRUE(handler.copy(Work("src"), Work("dst/copy"), nullptr));
     EXPECT_EQ(Tree(Work("dst/copy")), kSourceTree);
     EXPECT_EQ(Names(Work("dst")), QStringList({"._copy", "copy"}));

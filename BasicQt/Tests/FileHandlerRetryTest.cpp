@@ -110,6 +110,122 @@ TEST_F(Retries, RenameFolderWaitsTwentySeconds)
     EXPECT_EQ(Tree(Work()), QStringList({"moved/", "moved/x=x"}));
 }
 
+QString RenameAttempt(const char* kind, int n, const QString& path)
+{
+    return QString("Failed to rename %1. Will try again after an interval. ( Attempt number "
+                   "%2) : ")
+               .arg(kind)
+               .arg(n) +
+           path + ".";
+}
+
+// Sharing and lock violations and refused access can pass; so can a failure
+// that gives no reason. Each is retried twenty times, for files and folders.
+TEST_F(Retries, RenamesAreRetriedOnFailuresThatMayPass)
+{
+    WriteFile(Work("a.txt"), "alpha");
+    WriteFile(Work("dir/x"), "x");
+    for (DWORD error : {DWORD(ERROR_SHARING_VIOLATION), DWORD(ERROR_LOCK_VIOLATION),
+                        DWORD(ERROR_ACCESS_DENIED), DWORD(0)}) {
+        SCOPED_TRACE(error);
+        journal.lines.clear();
+        faulty.waits.clear();
+        faulty.Fail("renameWin32", -1, QString(), error);
+        faulty.Fail("moveFileW", -1, QString(), error);
+        EXPECT_FALSE(handler.rename(Work("a.txt"), Work("b.txt"), true, nullptr));
+        EXPECT_FALSE(handler.rename(Work("dir"), Work("moved"), true, nullptr));
+        EXPECT_EQ(faulty.waits, std::vector<int>(40, 1000));
+        EXPECT_TRUE(journal.Has(kAssert, RenameAttempt("file", 19, Work("a.txt")),
+                                "FileHandler::renameFile"));
+        EXPECT_TRUE(journal.Has(kAssert, RenameAttempt("folder", 19, Work("dir")),
+                                "FileHandler::renameFolder"));
+    }
+    EXPECT_EQ(Tree(Work()), QStringList({"a.txt=alpha", "dir/", "dir/x=x"}));
+}
+
+// Retries stop as soon as the failure becomes one that cannot pass.
+TEST_F(Retries, RetriesStopAtAFailureThatCannotPass)
+{
+    WriteFile(Work("a.txt"), "alpha");
+    faulty.Fail("renameWin32", 2, QString(), ERROR_SHARING_VIOLATION);
+    EXPECT_FALSE(handler.rename(Work("a.txt"), Work("missing/b.txt"), true, nullptr));
+    EXPECT_EQ(faulty.waits, std::vector<int>(2, 1000));
+    EXPECT_EQ(faulty.calls["renameWin32"], 3);
+    EXPECT_EQ(journal.lines.back(), (LogLine{kAssert,
+                                             "Can't create destination file: " +
+                                                 Work("missing/b.txt"),
+                                             "FileHandler::renameFile"}));
+    EXPECT_EQ(Tree(Work()), QStringList({"a.txt=alpha"}));
+}
+
+// A companion in the way that cannot be removed stays in the way: the rename
+// onto it is refused at once instead of twenty times.
+TEST_F(Retries, AnExistingDestinationIsNotRetried)
+{
+    WriteFile(Work("a.txt"), "alpha");
+    WriteFile(Work("._b"), "held");
+    faulty.Fail("removeFile", -1, "._b");
+    EXPECT_FALSE(handler.rename(Work("a.txt"), Work("._b"), true, nullptr));
+    EXPECT_EQ(faulty.waits, std::vector<int>(20, 500));
+    EXPECT_EQ(journal.lines.back(), (LogLine{kAssert, "Can't create destination file: " +
+                                                          Work("._b"),
+                                             "FileHandler::renameFile"}));
+    EXPECT_EQ(Tree(Work()), QStringList({"._b=held", "a.txt=alpha"}));
+}
+
+// A folder moved into itself never waits, whatever error the system gives
+// for it.
+TEST_F(Retries, AFolderIntoItselfIsNeverRetried)
+{
+    WriteFile(Work("F/sub/x"), "x");
+    faulty.Fail("moveFileW", -1, QString(), ERROR_SHARING_VIOLATION);
+    EXPECT_FALSE(handler.rename(Work("F"), Work("F/sub/G"), true, nullptr));
+    EXPECT_TRUE(faulty.waits.empty());
+    EXPECT_EQ(journal.lines, std::vector<LogLine>({{kAssert,
+                                                    "Can't create destination folder: " +
+                                                        Work("F/sub/G"),
+                                                    "FileHandler::renameFolder"}}));
+    EXPECT_EQ(Tree(Work()), QStringList({"F/", "F/sub/", "F/sub/x=x"}));
+}
+
+// Failures that waiting cannot mend end at once, with the result and the last
+// line that twenty attempts gave. The waits are real: a retry would take a
+// second.
+TEST(RenamesThatCannotPass, FailAtOnceWithTheSameResult)
+{
+    struct Case {
+        const char* what;
+        QString source;
+        QString destination;
+        QString lastLine;
+        QString location;
+    };
+    const Case cases[] = {
+        {"a folder into itself", Work("F"), Work("F/sub/G"),
+         "Can't create destination folder: " + Work("F/sub/G"), "FileHandler::renameFolder"},
+        {"a folder into a missing folder", Work("F"), Work("missing/G"),
+         "Can't create destination folder: " + Work("missing/G"), "FileHandler::renameFolder"},
+        {"a file into a missing folder", Work("a.txt"), Work("missing/b.txt"),
+         "Can't create destination file: " + Work("missing/b.txt"), "FileHandler::renameFile"},
+        {"a file to an invalid name", Work("a.txt"), Work("b?.txt"),
+         "Can't create destination file: " + Work("b?.txt"), "FileHandler::renameFile"},
+    };
+    TestHandler handler;
+    WriteFile(Work("F/sub/x"), "x");
+    WriteFile(Work("a.txt"), "alpha");
+    const QStringList before = Tree(Work());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogJournal journal;
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_FALSE(handler.rename(c.source, c.destination, true, nullptr));
+        EXPECT_LT(timer.elapsed(), 2000);
+        EXPECT_EQ(journal.lines, std::vector<LogLine>({{kAssert, c.lastLine, c.location}}));
+        EXPECT_EQ(Tree(Work()), before);
+    }
+}
+
 // The default primitives really wait: two failed attempts take about 1 s.
 TEST(RealRetries, TwoFailedRemovalsWaitAboutOneSecond)
 {

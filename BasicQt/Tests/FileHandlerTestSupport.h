@@ -4,6 +4,8 @@
 // primitives that fail on demand and count waits.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -159,10 +161,12 @@ public:
     // Failures still to give per call name ("removeFile", "copyFile",
     // "rename", "makeFolder", "removeFolder", "setPermissions", "moveFileW",
     // "renameWin32"); -1 fails for ever. `when` limits them to paths that
-    // contain the text.
-    void Fail(const std::string& call, int times, const QString& when = QString())
+    // contain the text; `error` is the thread's last error after each of them
+    // (0: no reason given).
+    void Fail(const std::string& call, int times, const QString& when = QString(),
+              DWORD error = 0)
     {
-        mFailures[call] = {times, when};
+        mFailures[call] = {times, when, error};
     }
     std::vector<int> waits;
     std::map<std::string, int> calls;
@@ -228,6 +232,7 @@ private:
     struct Failure {
         int times = 0;
         QString when;
+        DWORD error = 0;
     };
     bool Failing(const std::string& call, const QString& path)
     {
@@ -239,6 +244,7 @@ private:
             return false;
         if (found->second.times > 0)
             --found->second.times;
+        SetLastError(found->second.error);
         return true;
     }
 

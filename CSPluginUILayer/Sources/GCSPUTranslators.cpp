@@ -16,17 +16,29 @@ namespace {
 const int32_t cPluginStringsFolder = 22;
 
 // Installed even when the catalogue does not load: an empty translator
-// changes nothing, and the destructor removes what was installed.
-void LoadAndInstall(QTranslator* translator, const QString& path)
+// changes nothing, and the destructor removes what was installed. Without
+// an application object there is nowhere to install it.
+bool LoadAndInstall(QTranslator* translator, const QString& path)
 {
     translator->load(path);
-    QCoreApplication::installTranslator(translator);
+    return QCoreApplication::instance() && QCoreApplication::installTranslator(translator);
+}
+
+// The application object keeps a list of its translators only while it
+// exists; one made since knows nothing of them.
+void RemoveIfInstalled(QTranslator* translator, bool installed)
+{
+    if (installed && QCoreApplication::instance())
+        QCoreApplication::removeTranslator(translator);
 }
 
 }  // namespace
 
 GCSPUTranslators::GCSPUTranslators()
-    : mQtTranslator(new QTranslator()), mPluginTranslator(new QTranslator())
+    : mQtTranslator(new QTranslator()),
+      mPluginTranslator(new QTranslator()),
+      mQtInstalled(false),
+      mPluginInstalled(false)
 {
     const GString language = GetUILanguage();
     const GPathName folder = GFileSystemBase<PWin32FileSystemImp>::GetSpecialPath(cPluginStringsFolder);
@@ -38,17 +50,16 @@ GCSPUTranslators::GCSPUTranslators()
     const QString qtCatalogue = base + QStringLiteral("qt_") + code + QStringLiteral(".qm");
     if (!QFileInfo::exists(qtCatalogue))
         return;
-    LoadAndInstall(mQtTranslator, qtCatalogue);
+    mQtInstalled = LoadAndInstall(mQtTranslator, qtCatalogue);
     const QString pluginCatalogue = base + QStringLiteral("Plugin_") + code + QStringLiteral(".qm");
     if (QFileInfo::exists(pluginCatalogue))
-        LoadAndInstall(mPluginTranslator, pluginCatalogue);
+        mPluginInstalled = LoadAndInstall(mPluginTranslator, pluginCatalogue);
 }
 
 GCSPUTranslators::~GCSPUTranslators()
 {
-    // Removing a translator that was never installed is harmless.
-    QCoreApplication::removeTranslator(mPluginTranslator);
+    RemoveIfInstalled(mPluginTranslator, mPluginInstalled);
     delete mPluginTranslator;
-    QCoreApplication::removeTranslator(mQtTranslator);
+    RemoveIfInstalled(mQtTranslator, mQtInstalled);
     delete mQtTranslator;
 }

@@ -152,8 +152,8 @@ bool GIDCSPSaveAsAction::SaveAs(const GVPTSaveAsProperties& properties, const GP
         SetError(cPagesTextID, none);
         return false;
     }
-    // The Part lets the host answer no page list; the command cannot run
-    // without one.
+    // A host may hand out a command without a page list; the command cannot
+    // run without one.
     GIDCSPHostRef<IOutputPages> outputPages(command->QueryInterface(cPageListInterface));
     if (!outputPages) {
         SetError(cVPTUnableToExecutePDFExport, none);

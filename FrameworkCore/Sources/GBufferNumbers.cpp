@@ -91,33 +91,81 @@ std::string Fixed(double x, int precision)
     return (std::signbit(x) && !isZero ? "-" : "") + text;
 }
 
-// Mantissa in [1, 10) with precision fraction digits, 'e', a '-' for a
-// negative exponent and at least two exponent digits.
+// A decimal number d.ddd... times ten to the exponent.
+struct DecimalDigits {
+    std::string digits;
+    int exponent;
+};
+
+// All the digits of |x| (x finite, not zero): a double's exact decimal form
+// has at most 767 significant digits, and printf writes that many exactly.
+DecimalDigits ExactDigits(double x)
+{
+    const int cExactDigits = 767;
+    char text[cMaxText + 1];
+    {
+        CLocaleScope c;
+        std::snprintf(text, sizeof text, "%.*e", cExactDigits, std::fabs(x));
+    }
+    const char* exponentText = std::strchr(text, 'e');
+    return {text[0] + std::string(text + 2, size_t(exponentText - (text + 2))), std::atoi(exponentText + 1)};
+}
+
+// The number rounded half up to `fraction` fraction digits.
+DecimalDigits RoundedHalfUp(DecimalDigits number, int fraction)
+{
+    std::string& digits = number.digits;
+    const bool up = digits[size_t(fraction) + 1] >= '5';
+    digits.resize(size_t(fraction) + 1);
+    if (!up)
+        return number;
+    size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9')
+        digits[--i] = '0';
+    if (i > 0) {
+        ++digits[i - 1];
+    } else {  // 9.99... carried to 10
+        digits.insert(digits.begin(), '1');
+        digits.pop_back();
+        ++number.exponent;
+    }
+    return number;
+}
+
+std::string ScientificText(const DecimalDigits& number, bool negative)
+{
+    std::string text = negative ? "-" : "";
+    text += number.digits[0];
+    if (number.digits.size() > 1)
+        text += '.' + number.digits.substr(1);
+    text += 'e';
+    if (number.exponent < 0)
+        text += '-';
+    text += Digits(uint64_t(number.exponent < 0 ? -number.exponent : number.exponent), 2);
+    return text;
+}
+
+bool ReadsBackAs(const std::string& text, double x)
+{
+    CLocaleScope c;
+    return std::strtod(text.c_str(), nullptr) == x;
+}
+
+// Mantissa in [1, 10), 'e', a '-' for a negative exponent and at least two
+// exponent digits (x finite, not zero). The mantissa has the fewest fraction
+// digits, up to precision, that read back as x: the value's own digits
+// rounded half up. (Scaling the value into [1, 10) first would spoil the
+// last digits, so that a large integer would not read back whole.)
 std::string Scientific(double x, int precision)
 {
-    const double magnitude = std::fabs(x);
-    int exponent = int(std::floor(std::log10(magnitude)));
-    long double mantissa = (long double)magnitude / std::pow(10.0L, exponent);
-    if (mantissa >= 10) {
-        mantissa /= 10;
-        ++exponent;
-    } else if (mantissa < 1) {
-        mantissa *= 10;
-        --exponent;
+    const DecimalDigits exact = ExactDigits(x);
+    std::string text;
+    for (int fraction = 0; fraction <= precision; ++fraction) {
+        text = ScientificText(RoundedHalfUp(exact, fraction), std::signbit(x));
+        if (ReadsBackAs(text, x))
+            break;
     }
-    bool isZero;
-    std::string text = FixedMagnitude(double(mantissa), precision, isZero);
-    if (text.compare(0, 2, "10") == 0) {  // rounding carried to 10
-        text = FixedMagnitude(double(mantissa / 10), precision, isZero);
-        ++exponent;
-    }
-    std::string result = std::signbit(x) ? "-" : "";
-    result += text;
-    result += 'e';
-    if (exponent < 0)
-        result += '-';
-    result += Digits(uint64_t(exponent < 0 ? -exponent : exponent), 2);
-    return result;
+    return text;
 }
 
 // Drops trailing zeros of the fraction and then a '.' left alone; what

@@ -61,23 +61,59 @@ inline uint32_t Of(const unsigned char* bytes, int32_t count)
     return Continue(uint32_t(count), bytes, count);
 }
 
-// The hash of the UTF-16 form (units in machine order) of text of ASCII
-// bytes, from the bytes: a unit c then adds bytes c and 0, so four ASCII
-// bytes make eight hashed bytes and fold in as one 32-bit word.
-inline uint32_t OfWidenedASCII(const unsigned char* bytes, int32_t count)
-{
-    uint32_t h = uint32_t(2 * count);
-    uint32_t folded = 0;
-    int32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        uint32_t word;
-        std::memcpy(&word, bytes + i, sizeof word);
-        folded ^= word;
+// The hash of a UTF-16 form (units in machine order) built unit by unit,
+// without the bytes in one place. Byte j of n hashed bytes ends up rotated by
+// 4 * (n - 1 - j), which depends on j only through j mod 8 and on n only
+// through n mod 8: each unit goes into the lane of its place modulo four
+// units, and the length counts only at the end.
+class UnitFolder {
+public:
+    void Add(char16_t unit)
+    {
+        mFolded ^= uint64_t(unit) << (16 * (mUnits & 3));
+        ++mUnits;
     }
-    h ^= RotateLeft(__builtin_bswap32(folded), 4);
-    for (; i < count; ++i)
-        h = Step(Step(h, bytes[i]), 0);
-    return h;
-}
+    // `count` bytes that stand for the units of their values, from the next
+    // unit on: whole words of them XORed together (eight units apart, they
+    // share lanes), then the bytes of a last word, the bytes after them zero.
+    // Such units have no high bytes, so only the even lanes take them: their
+    // low bytes are kept as four bytes, a lane each, rotated by their place.
+    void AddWidened(uint64_t bytes, uint32_t count)
+    {
+        mLowBytes ^= RotateLeft(uint32_t(bytes) ^ uint32_t(bytes >> 32), 8 * (mUnits & 3));
+        mUnits += count;
+    }
+    // `count` units from the next on, their low and high bytes already
+    // folded into lanes, unit k of them in lane k mod 4.
+    void AddFolded(uint32_t lowBytes, uint32_t highBytes, uint32_t count)
+    {
+        const unsigned lane = 8 * (mUnits & 3);
+        mLowBytes ^= RotateLeft(lowBytes, lane);
+        mHighBytes ^= RotateLeft(highBytes, lane);
+        mUnits += count;
+    }
+    // Takes back the last unit added.
+    void RemoveLast(char16_t unit)
+    {
+        --mUnits;
+        mFolded ^= uint64_t(unit) << (16 * (mUnits & 3));
+    }
+    uint32_t GetCount() const { return mUnits; }
+    uint32_t Finish() const
+    {
+        // FoldWord of the even lanes and of the odd lanes alone.
+        uint32_t folded = RotateLeft(__builtin_bswap32(mLowBytes), 4) ^ __builtin_bswap32(mHighBytes);
+        if (mFolded != 0)
+            folded ^= FoldWord(mFolded);
+        const uint32_t length = 2 * mUnits;
+        return RotateLeft(length ^ folded, 4 * (length & 7));
+    }
+
+private:
+    uint64_t mFolded = 0;
+    uint32_t mLowBytes = 0;
+    uint32_t mHighBytes = 0;
+    uint32_t mUnits = 0;
+};
 
 }  // namespace GByteHash

@@ -1,13 +1,14 @@
 #include "GEncoding.h"
 
 #include <cstring>
+#include <typeinfo>
 
+#include "GASCIIEncoding.h"
 #include "GBuffer.h"
+#include "GUTF8Encoding.h"
 #include "GUnicodeEncoding.h"
 
 char GEncoding::sDefaultCharacter = '@';
-
-char GEncoding::GetDefaultCharacter() { return sDefaultCharacter; }
 
 void GEncoding::SetDefaultCharacter(char c) { sDefaultCharacter = c; }
 
@@ -66,15 +67,19 @@ int32_t GEncoding::GetLength(const unsigned char* text) const
     return text ? int32_t(std::strlen(reinterpret_cast<const char*>(text))) : 0;
 }
 
-bool GEncoding::IsASCIICompatible() const
+GEncoding::ByteForm GEncoding::FindByteForm() const
 {
-    signed char known = mASCIICompatible.load(std::memory_order_relaxed);
-    if (known < 0) {
-        // Finding out twice on two threads finds the same.
-        known = FindASCIICompatible() ? 1 : 0;
-        mASCIICompatible.store(known, std::memory_order_relaxed);
-    }
-    return known == 1;
+    // The class itself, not one derived from it, which could convert otherwise.
+    ByteForm form;
+    if (typeid(*this) == typeid(GUTF8Encoding))
+        form = ByteForm::cUTF8;
+    else if (typeid(*this) == typeid(GASCIIEncoding))
+        form = ByteForm::cASCII;
+    else
+        form = FindASCIICompatible() ? ByteForm::cPrintableASCII : ByteForm::cConverted;
+    // Finding out twice on two threads finds the same.
+    mByteForm.store(static_cast<signed char>(form), std::memory_order_relaxed);
+    return form;
 }
 
 bool GEncoding::FindASCIICompatible() const

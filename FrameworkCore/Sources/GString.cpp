@@ -247,13 +247,14 @@ int CompareBytes(const GBuffer& a, const GBuffer& b)
     return a > b ? 1 : 0;
 }
 
-// Orders by the UTF-16 bytes in machine order, as GBuffer orders bytes.
-int Compare(const GString& a, const GString& b)
+// The order of every pair that the bytes of one ASCII or UTF-8 encoding do
+// not tell. Out of line, so that the shortcut in front of it stays small.
+__attribute__((noinline)) int CompareOtherwise(const GString& a, const GString& b)
 {
     const GEncoding* unicode = GUnicodeEncoding::GetInstance();
-    if (unicode && a.GetEncoding().Get() == unicode && b.GetEncoding().Get() == unicode)
-        return CompareBytes(a.GetEncodedBuffer(), b.GetEncodedBuffer());
     if (unicode) {
+        if (a.GetEncoding().Get() == unicode && b.GetEncoding().Get() == unicode)
+            return CompareBytes(a.GetEncodedBuffer(), b.GetEncodedBuffer());
         const int order = GUTF16Form::Compare(a, b);
         if (order != GUTF16Form::cUnknown)
             return order;
@@ -265,11 +266,33 @@ int Compare(const GString& a, const GString& b)
     return CompareBytes(first, second);
 }
 
+__attribute__((noinline)) bool IsLessOtherwise(const GString& a, const GString& b)
+{
+    return CompareOtherwise(a, b) < 0;
+}
+
+// The order by the bytes of one ASCII or UTF-8 encoding, or cUnknown.
+__attribute__((always_inline)) inline int QuickOrder(const GString& a, const GString& b)
+{
+    // Without the Unicode encoding no text has a UTF-16 form to order by.
+    return GUnicodeEncoding::GetInstance() ? GUTF16Form::OrderInOneEncoding(a, b) : GUTF16Form::cUnknown;
+}
+
+// Orders by the UTF-16 bytes in machine order, as GBuffer orders bytes. In
+// line in each operator: the quick way makes no call.
+__attribute__((always_inline)) inline int Compare(const GString& a, const GString& b)
+{
+    const int order = QuickOrder(a, b);
+    return order != GUTF16Form::cUnknown ? order : CompareOtherwise(a, b);
+}
+
 }  // namespace
 
 bool operator<(const GString& a, const GString& b)
 {
-    return Compare(a, b) < 0;
+    // The other way is a call in tail position.
+    const int order = QuickOrder(a, b);
+    return order != GUTF16Form::cUnknown ? order < 0 : IsLessOtherwise(a, b);
 }
 
 bool operator>(const GString& a, const GString& b)

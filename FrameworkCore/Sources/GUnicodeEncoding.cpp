@@ -98,8 +98,6 @@ GUnicodeEncoding::GUnicodeEncoding() = default;
 
 GUnicodeEncoding::~GUnicodeEncoding() = default;
 
-GUnicodeEncoding* GUnicodeEncoding::GetInstance() { return sTheUnicodeEncoding.Get(); }
-
 void GUnicodeEncoding::SetInstance(GUnicodeEncoding* encoding) { sTheUnicodeEncoding = encoding; }
 
 const GUnicodeEncoding& GUnicodeEncoding::GetConverter()

@@ -199,6 +199,42 @@ TEST(BufferNumbers, RealsToText)
     CheckRealsToText();
 }
 
+// In scientific notation the mantissa has the fewest fraction digits, up to
+// fifteen, that read back as the value: the value's own digits rounded half
+// up, so that every integer of up to sixteen digits and every value read
+// from a short text are written with those digits and read back whole.
+TEST(BufferNumbers, HighPrecisionMantissasAreTheValuesOwnDigits)
+{
+    const struct {
+        double x;
+        const char* text;
+    } cases[] = {
+        {94444445.0, "9.4444445e07"},
+        {-94444445.0, "-9.4444445e07"},
+        {2147483647.0, "2.147483647e09"},
+        {-2147483648.0, "-2.147483648e09"},
+        {81100000.0, "8.11e07"},
+        {1e-21, "1e-21"},
+        {7.77e62, "7.77e62"},
+        {9007199254740993.0, "9.007199254740992e15"},
+        {1234567890123456.0, "1.234567890123456e15"},
+        {DBL_MAX, "1.797693134862316e308"},
+        {5e-324, "5e-324"},
+        // Exactly halfway at the fifteenth fraction digit: rounded up.
+        {123456.00048828125, "1.234560004882813e05"},
+    };
+    for (const auto& c : cases) {
+        GBuffer b;
+        b.SetWithHighPrecision(c.x);
+        EXPECT_EQ(Text(b), c.text) << c.text;
+    }
+    for (double x : {94444445.0, 1e-21, 7.777777777777779e62, 8.11e7, 123456789.0, 1e22}) {
+        GBuffer b;
+        b.SetWithHighPrecision(x);
+        EXPECT_EQ(b.GetReal(), x) << Text(b);
+    }
+}
+
 TEST(BufferNumbers, Integers)
 {
     CheckIntegers();

@@ -216,6 +216,229 @@ TEST_F(GStringFastPathsTest, AsciiCompatibilityIsFoundByConverting)
     EXPECT_FALSE(GStandardEncoding::GetInstance()->IsASCIICompatible());
 }
 
+// One text in every form the comparisons meet: its UTF-8 bytes in the UTF-8
+// and ASCII encodings (the ASCII one reads the bytes above 0x7F as the default
+// character), as WinAnsi bytes, and its UTF-16 form in the Unicode encoding,
+// both as converted and composed.
+void AddInEveryForm(const std::string& utf8, std::vector<GString>& strings, std::vector<std::string>& names)
+{
+    const std::string name = "\"" + utf8 + "\"";
+    strings.push_back(EncodedString(utf8, GUTF8Encoding::GetInstance()));
+    names.push_back(name + " in UTF-8");
+    strings.push_back(EncodedString(utf8, GASCIIEncoding::GetInstance()));
+    names.push_back(name + " in ASCII");
+    strings.push_back(EncodedString(utf8, GWinAnsiEncoding::GetInstance()));
+    names.push_back(name + " in WinAnsi");
+    GBuffer utf16;
+    GUTF8Encoding::GetInstance()->ConvertTo(GBuffer(reinterpret_cast<const unsigned char*>(utf8.data()),
+                                                    int32_t(utf8.size())),
+                                            GUnicodeEncoding::GetInstance(), utf16);
+    strings.emplace_back(utf16, GUnicodeEncoding::GetInstance(), false);
+    names.push_back(name + " in UTF-16 as converted");
+    strings.emplace_back(utf16, GUnicodeEncoding::GetInstance(), true);
+    names.push_back(name + " in UTF-16 composed");
+}
+
+void ExpectAllAsConverted(const std::vector<GString>& strings, const std::vector<std::string>& names)
+{
+    for (size_t i = 0; i < strings.size(); ++i) {
+        ExpectFormAndHashAsConverted(strings[i], names[i]);
+        for (size_t j = 0; j < strings.size(); ++j)
+            ExpectSameAsConverted(strings[i], strings[j], names[i] + " / " + names[j]);
+    }
+}
+
+// Texts after a shared start, chosen for what the shortcuts turn on: the
+// first difference, accents below U+0300, combining marks right after the
+// shared start (they compose with its last character), composition of two
+// characters that both lie above U+0300, ends, zeros, faults and overlong
+// forms, and units that differ only in their high byte.
+// The bytes of a literal, zero bytes in it included.
+template <size_t N>
+std::string Bytes(const char (&literal)[N])
+{
+    return std::string(literal, N - 1);
+}
+
+std::vector<std::string> Endings()
+{
+    return {
+        Bytes(""), Bytes("u"), Bytes("unit 9"), Bytes("unit 10"), Bytes("unit 1"), Bytes("unit 1 "),
+        Bytes("Gr\xC3\xB6\xC3\x9F" "e 1"), Bytes("Gr\xC3\xB6\xC3\x9F" "e 2"),
+        Bytes("Gro\xCC\x88\xC3\x9F" "e 1"), Bytes("Gro\xCC\x88sse"),
+        Bytes("e\xCC\x81"), Bytes("\xC3\xA9"), Bytes("e"), Bytes("f"), Bytes("e\xCC\x81\xCC\xA3"),
+        Bytes("e\xCC\xA3\xCC\x81"), Bytes("\xCC\x81"),
+        Bytes("<\xCC\xB8"), Bytes("<"), Bytes("\xE2\x89\xAE"), Bytes("=\xCC\xB8x"),
+        Bytes("x\x00y"), Bytes("x\x00"), Bytes("x"), Bytes("x\x00\xCC\x81"),
+        Bytes("\xE1\x84\x80\xE1\x85\xA1"), Bytes("\xEA\xB0\x80"), Bytes("\xE1\x84\x80"),
+        Bytes("\xD0\x9F\xD1\x80\xD0\xB8"), Bytes("\xD0\x9F\xD1\x80\xD0\xBE"), Bytes("\xD0\x9F\xD1\x80"),
+        Bytes("ab\xC3"), Bytes("ab\xC3("), Bytes("ab\xE2\x82x"), Bytes("ab\xE2\x82\xAC"), Bytes("ab\x80"),
+        Bytes("ab\xF0\x9F\x98\x80"), Bytes("\xC1\x81"), Bytes("A"), Bytes("x\xC5\x81"), Bytes("xA"),
+        Bytes("xB"), Bytes("\x7F"), Bytes("\x07\x1F"), Bytes("\x80\x81"), Bytes("@@"),
+        // A combining mark after a character of two or three bytes.
+        Bytes("\xC3\xA9\xCC\x81"), Bytes("\xC1\x81\xCC\x81"), Bytes("\xE0\x81\x81\xCC\x81"),
+        Bytes("\xE2\x82\xAC\xCC\x81"),
+    };
+}
+
+TEST_F(GStringFastPathsTest, SharedStartsThenEveryKindOfDifferenceAgreeWithTheConvertedForms)
+{
+    // The starts put the ending's first character on either side of a block
+    // of eight bytes, and after a first one.
+    for (const char* stem : {"", "k", "abcdefg", "abcdefgh", "Preferences/Gen", "Preferences/General/"}) {
+        std::vector<GString> strings;
+        std::vector<std::string> names;
+        for (const std::string& ending : Endings())
+            AddInEveryForm(stem + ending, strings, names);
+        ExpectAllAsConverted(strings, names);
+    }
+}
+
+// A piece of UTF-8 text for the random texts: mostly ASCII letters, so that
+// texts share long starts, and now and then what composes, an accent, a
+// zero, a fault or a byte above 0x7F.
+std::string RandomPiece(std::mt19937& random)
+{
+    static const char* const cRare[] = {
+        "\xCC\x81", "\xCC\x88", "\xCC\xA3", "\xCC\xB8", "\xC3\xA9", "\xC3\xB6", "\xC5\x81", "\xD0\x9F",
+        "\xE1\x84\x80", "\xE1\x85\xA1", "\xE2\x82\xAC", "\xC3", "\x80", "\xC1\x81", "<", "=", "\x07",
+    };
+    const unsigned pick = random() % 24;
+    if (pick < 16)
+        return std::string(1, "abeoxyz0123 /<=A"[pick]);
+    if (pick == 16)
+        return std::string(1, '\0');
+    return cRare[random() % (sizeof cRare / sizeof *cRare)];
+}
+
+TEST_F(GStringFastPathsTest, RandomTextsWithSharedStartsAgreeWithTheConvertedForms)
+{
+    std::mt19937 random(20261215);
+    const std::string stems[] = {"", "Preferences/General/", "abcdefg", "Gr\xC3\xB6\xC3\x9F" "e/"};
+    std::vector<GString> strings;
+    std::vector<std::string> names;
+    for (int i = 0; i < 90; ++i) {
+        std::string text = stems[random() % 4];
+        const int pieces = int(random() % 14);
+        for (int k = 0; k < pieces; ++k)
+            text += RandomPiece(random);
+        AddInEveryForm(text, strings, names);
+    }
+    for (size_t i = 0; i < strings.size(); ++i) {
+        ExpectFormAndHashAsConverted(strings[i], names[i]);
+        for (size_t j = i; j < strings.size(); ++j)
+            ExpectSameAsConverted(strings[i], strings[j], names[i] + " / " + names[j]);
+    }
+}
+
+// Bytes as hexadecimal pairs, for messages.
+std::string Hex(const std::string& bytes)
+{
+    static const char cDigits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (const char byte : bytes) {
+        hex += cDigits[static_cast<unsigned char>(byte) >> 4];
+        hex += cDigits[static_cast<unsigned char>(byte) & 15];
+        hex += ' ';
+    }
+    return hex;
+}
+
+// Characters of two bytes on every side of the eight-byte words the hash
+// reads: below U+0080 (overlong), below U+0100, with a high byte, the last
+// below U+0300 and the first combining one, the last of two bytes; beside
+// them what ends the words' shortcut: three bytes, a stray follower, a cut
+// sequence, a zero.
+TEST_F(GStringFastPathsTest, TwoByteCharactersAtEveryPlaceOfAWordHashAsConverted)
+{
+    const std::vector<std::string> characters = {
+        "\xC3\xA9", "\xC3\x9F", "\xC2\x80", "\xC0\x80", "\xC1\xBF", "\xC4\x80", "\xC5\xBF", "\xCB\xBF",
+        "\xCC\x80", "\xCC\x81", "\xDF\xBF", "\xD0\x9F", "\xE2\x82\xAC", "\x80", std::string(1, '\0'),
+    };
+    const std::vector<std::string> after = {"", "x", "\xC3\xB6", "\xCC\x88", "\xC3", "defghijk", "\xC4\x81yz"};
+    for (int lead = 0; lead < 17; ++lead)
+        for (const std::string& character : characters)
+            for (const std::string& next : after) {
+                const std::string text = std::string("abcdefghijklmnopq").substr(0, size_t(lead)) + character + next;
+                for (const GEncoding* encoding : {static_cast<const GEncoding*>(GUTF8Encoding::GetInstance()),
+                                                  static_cast<const GEncoding*>(GASCIIEncoding::GetInstance())})
+                    ExpectFormAndHashAsConverted(EncodedString(text, encoding),
+                                                 std::to_string(lead) + " letters, then " + Hex(character) +
+                                                     ", then " + Hex(next));
+            }
+    // Random runs of such characters, mostly of two bytes.
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const int pieces = int(random() % 24);
+        for (int k = 0; k < pieces; ++k) {
+            const unsigned pick = random() % 8;
+            if (pick < 3)
+                text += char('a' + random() % 26);
+            else if (pick < 7)
+                text += char(0xC0 + random() % 12) + std::string(1, char(0x80 + random() % 64));
+            else
+                text += characters[random() % characters.size()];
+        }
+        ExpectFormAndHashAsConverted(EncodedString(text, GUTF8Encoding::GetInstance()), "random " + Hex(text));
+    }
+}
+
+// Texts that differ at every place of every length up to seventy bytes, or
+// end there, ordered as their converted forms: the blocks the common start is
+// found by, and the bytes on either side of the difference.
+TEST_F(GStringFastPathsTest, TextsThatDifferAtEveryPlaceOrderAsConverted)
+{
+    const std::string base = "Preferences/General/Measurement unit 12345/Preferences/General/Measur";
+    for (size_t length = 0; length <= base.size(); ++length) {
+        const std::string text = base.substr(0, length);
+        for (const GEncoding* encoding : {static_cast<const GEncoding*>(GUTF8Encoding::GetInstance()),
+                                          static_cast<const GEncoding*>(GASCIIEncoding::GetInstance())}) {
+            const GString original = EncodedString(text, encoding);
+            for (size_t at = 0; at <= length; ++at) {
+                const std::string what = std::to_string(length) + " bytes, changed at " + std::to_string(at);
+                for (const std::string& by : {std::string("!"), std::string("~"), std::string("\xC3\xA9"),
+                                              std::string("\xCC\x81"), std::string("\x01"), std::string("")}) {
+                    std::string changed = text.substr(0, at) + by;
+                    if (at < length && !by.empty())
+                        changed += text.substr(at + 1);
+                    ExpectSameAsConverted(original, EncodedString(changed, encoding), what + " to " + Hex(by));
+                }
+            }
+        }
+    }
+}
+
+// Puts the default character back when a test ends.
+class DefaultCharacterKept {
+public:
+    DefaultCharacterKept() : mKept(GEncoding::GetDefaultCharacter()) {}
+    ~DefaultCharacterKept() { GEncoding::SetDefaultCharacter(mKept); }
+    DefaultCharacterKept(const DefaultCharacterKept&) = delete;
+    DefaultCharacterKept& operator=(const DefaultCharacterKept&) = delete;
+
+private:
+    char mKept;
+};
+
+TEST_F(GStringFastPathsTest, ASCIITextReadsTheDefaultCharacterInForce)
+{
+    const DefaultCharacterKept kept;
+    // '#' and a control character as clients may set them; a value above
+    // 0x7F is not supported, but must still agree.
+    for (const char character : {'@', '#', '\x01', static_cast<char>(0xE9)}) {
+        GEncoding::SetDefaultCharacter(character);
+        std::vector<GString> strings;
+        std::vector<std::string> names;
+        for (const std::string& text : {std::string("ab\x80"), std::string("ab\x00" "c", 4), std::string("ab#"),
+                                        std::string("ab@"), std::string("ab\x01"), std::string("ab\xC3\xA9"),
+                                        std::string("ab"), std::string("abcdefg\xFF" "abcdefgh"),
+                                        std::string("abc\x80"), std::string("abd\x80"), std::string("abc\xCC\x81")})
+            AddInEveryForm(text, strings, names);
+        ExpectAllAsConverted(strings, names);
+    }
+}
+
 TEST(GBufferFastPaths, HashIsTheByteLoopsAtEveryLengthAndOffset)
 {
     std::mt19937 random(7);

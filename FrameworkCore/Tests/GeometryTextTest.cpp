@@ -84,6 +84,19 @@ TEST_F(GeometryText, PointsAndSizesRead)
     EXPECT_EQ(GSizeBase<double>(UnicodeString(u"3.25 4")), GSizeBase<double>(3.25, 4));
 }
 
+// Integer points and sizes are written as doubles, in scientific notation
+// from 100,000 on, and read back truncated toward zero: the text must hold
+// the value's digits exactly.
+TEST_F(GeometryText, LargeIntegerPointsAndSizesReadBackWhole)
+{
+    const int32_t values[] = {94444445, -94444445, 2147483647, -2147483647 - 1, 123456789, 100001, 999999999};
+    for (int32_t v : values) {
+        EXPECT_EQ(ReadBack(GPointBase<int32_t>(v, -v / 3)), GPointBase<int32_t>(v, -v / 3)) << v;
+        EXPECT_EQ(ReadBack(GSizeBase<int32_t>(v / 7, v)), GSizeBase<int32_t>(v / 7, v)) << v;
+    }
+    EXPECT_EQ(TextOf(GPointBase<int32_t>(94444445, 0)), "9.4444445e07 0");
+}
+
 TEST_F(GeometryText, RectanglesWrite)
 {
     EXPECT_EQ(TextOf(GRectBase<double>(1, 2.5, 3, 4)), "1 2.5 3 4");

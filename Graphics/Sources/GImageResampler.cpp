@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "GScanline.h"
 
@@ -47,8 +48,11 @@ GImageResampler::GImageResampler(const GImageResampler& other)
     : GImageRowFilter(other), mMethod(other.mMethod), mXScale(other.mXScale), mYScale(other.mYScale),
       mXOffset(other.mXOffset), mYOffset(other.mYOffset), mBlockWidth(other.mBlockWidth),
       mBlockHeight(other.mBlockHeight), mHasStage(other.mHasStage), mCache(other.mCache),
-      mColumns(other.mColumns), mFractions(other.mFractions)
+      mColumns(other.mColumns), mFractions(other.mFractions), mBlockRowsRead(other.mBlockRowsRead),
+      mLastBlockRow(other.mLastBlockRow)
 {
+    for (int32_t i = 0; i < cBlockRowGroup; ++i)
+        mBlockRows[i] = other.mBlockRows[i];
     mCache.SetSource(mSource);
 }
 
@@ -327,26 +331,127 @@ void GImageResampler::ResampleBlocks(int32_t row, GBuffer& out)
     // A block that starts beyond the image averages its last row or column
     // (only sizes the in-between stage never makes lead there).
     const int32_t height = mSize.GetHeight();
-    const int32_t width = mSize.GetWidth();
     int64_t top = int64_t(row) * mBlockHeight;
     int32_t n = 1;
     if (top >= height)
         top = height - 1;
     else
         n = int32_t(std::min<int64_t>(mBlockHeight, height - top));
-    mCache.BuildCache(int32_t(top), int32_t(top) + n - 1);
     // Integer sums: their order does not matter, so the rows are added
     // column by column first.
-    const int32_t C = mComponents;
-    const size_t rowSamples = size_t(width) * size_t(C);
-    mColumnSums.assign(rowSamples, 0);
+    mColumnSums.assign(size_t(mSize.GetWidth()) * size_t(mComponents), 0);
+    if (mBytesPerSample <= 2)
+        AddRawRows(int32_t(top), n);
+    else
+        AddCachedRows(int32_t(top), n);
+    if (mBytesPerSample == 1)
+        WriteBlockMeans<1>(n, out);
+    else if (mBytesPerSample == 2)
+        WriteBlockMeans<2>(n, out);
+    else
+        WriteBlockMeans<4>(n, out);
+}
+
+void GImageResampler::AddCachedRows(int32_t top, int32_t n)
+{
+    mCache.BuildCache(top, top + n - 1);
+    const size_t rowSamples = mColumnSums.size();
     uint64_t* columns = mColumnSums.data();
     for (int32_t k = 0; k < n; ++k) {
         const uint32_t* s = mCache.Get(k).GetSamples();
         for (size_t p = 0; p < rowSamples; ++p)
             columns[p] += s[p];
     }
-    GScanline target(out, mBytesPerSample, mComponents);
+}
+
+namespace {
+
+// Sample p of a raw row: a byte, or two bytes big-endian.
+template <int32_t bytes>
+inline uint32_t RawSample(const unsigned char* row, size_t p)
+{
+    if (bytes == 1)
+        return row[p];
+    uint16_t v;
+    std::memcpy(&v, row + 2 * p, 2);
+    return uint32_t(uint16_t(v << 8 | v >> 8));
+}
+
+// Adds k (1 to 4) rows of raw samples to the column sums in one pass.
+template <int32_t bytes, int32_t k>
+void AddRows(uint64_t* columns, const unsigned char* const* rows, size_t samples)
+{
+    const unsigned char* r0 = rows[0];
+    const unsigned char* r1 = rows[k > 1 ? 1 : 0];
+    const unsigned char* r2 = rows[k > 2 ? 2 : 0];
+    const unsigned char* r3 = rows[k > 3 ? 3 : 0];
+    for (size_t p = 0; p < samples; ++p) {
+        uint32_t sum = RawSample<bytes>(r0, p);
+        if (k > 1)
+            sum += RawSample<bytes>(r1, p);
+        if (k > 2)
+            sum += RawSample<bytes>(r2, p);
+        if (k > 3)
+            sum += RawSample<bytes>(r3, p);
+        columns[p] += sum;
+    }
+}
+
+template <int32_t bytes>
+void AddRows(uint64_t* columns, const unsigned char* const* rows, int32_t k, size_t samples)
+{
+    switch (k) {
+    case 1:
+        return AddRows<bytes, 1>(columns, rows, samples);
+    case 2:
+        return AddRows<bytes, 2>(columns, rows, samples);
+    case 3:
+        return AddRows<bytes, 3>(columns, rows, samples);
+    default:
+        return AddRows<bytes, 4>(columns, rows, samples);
+    }
+}
+
+}  // namespace
+
+void GImageResampler::AddRawRows(int32_t top, int32_t n)
+{
+    // Rows are added four at a time, one pass over the column sums each.
+    const unsigned char* group[cBlockRowGroup];
+    int32_t k = 0;
+    for (int32_t r = top; r < top + n; ++r) {
+        group[k] = RawRow(r, k);
+        if (++k == cBlockRowGroup || r == top + n - 1) {
+            if (mBytesPerSample == 1)
+                AddRows<1>(mColumnSums.data(), group, k, mColumnSums.size());
+            else
+                AddRows<2>(mColumnSums.data(), group, k, mColumnSums.size());
+            k = 0;
+        }
+    }
+}
+
+const unsigned char* GImageResampler::RawRow(int32_t row, int32_t slot)
+{
+    // The rows come in order, each read once, as the scanline cache reads
+    // them; a block beyond the image averages the last row read again.
+    if (mBlockRowsRead <= row) {
+        while (mBlockRowsRead <= row) {
+            mCache.EnsuredReadLine(mBlockRows[slot], mSize.GetWidth());
+            ++mBlockRowsRead;
+        }
+        mLastBlockRow = slot;
+    }
+    return mBlockRows[mLastBlockRow].GetPtr();
+}
+
+template <int32_t bytes>
+void GImageResampler::WriteBlockMeans(int32_t n, GBuffer& out)
+{
+    const int32_t width = mSize.GetWidth();
+    const int32_t C = mComponents;
+    const uint64_t* columns = mColumnSums.data();
+    unsigned char* to = out.GetWritePtr();
     for (int32_t x = 0; x < mOutputSize.GetWidth(); ++x) {
         int64_t left = int64_t(x) * mBlockWidth;
         int32_t m = 1;
@@ -355,12 +460,15 @@ void GImageResampler::ResampleBlocks(int32_t row, GBuffer& out)
         else
             m = int32_t(std::min<int64_t>(mBlockWidth, width - left));
         const double count = double(int64_t(n) * m);
-        for (int32_t c = 0; c < C; ++c) {
+        for (int32_t c = 0; c < C; ++c, to += bytes) {
             const uint64_t* s = columns + left * C + c;
             uint64_t sum = 0;
             for (int32_t l = 0; l < m; ++l)
                 sum += s[l * C];
-            target.Set(x, c, ToSample(double(sum) / count + 0.5));
+            const uint32_t v = ToSample(double(sum) / count + 0.5);
+            // Big-endian, the low bits of the sample width.
+            for (int32_t b = 0; b < bytes; ++b)
+                to[b] = static_cast<unsigned char>(v >> (8 * (bytes - 1 - b)));
         }
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -189,4 +190,81 @@ TEST(GImageResampler, ASourceEndingEarlyGivesZeroRows)
     R r(new Source(std::string("\x10\x20\x30\x40", 4)), GSizeBase<int32_t>(2, 4), 1, 8, GSizeBase<int32_t>(2, 4),
         R::cNearest);
     EXPECT_EQ(ReadWhole(r), std::string("\x10\x20\x30\x40\0\0\0\0", 8));
+}
+
+namespace {
+
+// The block means of narrow samples (read straight from the raw rows) and of
+// the same values as 32-bit samples (read through the scanline cache).
+void ExpectBlockMeansAsWide(const std::vector<uint32_t>& in, int32_t w, int32_t h, int32_t c, int32_t bits, int32_t ow,
+                            int32_t oh, size_t sourceSamples, const std::string& what)
+{
+    const int32_t rowSamples = w * c;
+    std::string narrow = Samples(in, bits, rowSamples);
+    std::string wide = Samples(in, 32, rowSamples);
+    // A source that ends early: cut at a sample (a row of packed bits is
+    // cut at its end).
+    if (sourceSamples < in.size()) {
+        narrow.resize(bits >= 8 ? sourceSamples * size_t(bits / 8)
+                                : sourceSamples / size_t(rowSamples) * ((size_t(rowSamples) * bits + 7) / 8));
+        wide.resize((bits >= 8 ? sourceSamples : sourceSamples / size_t(rowSamples) * size_t(rowSamples)) * 4);
+    }
+    R fast(new Source(narrow), GSizeBase<int32_t>(w, h), c, bits, GSizeBase<int32_t>(ow, oh), R::cBlockAverage);
+    R general(new Source(wide), GSizeBase<int32_t>(w, h), c, 32, GSizeBase<int32_t>(ow, oh), R::cBlockAverage);
+    EXPECT_EQ(Values(ReadWhole(fast, 777), bits, ow * c), Values(ReadWhole(general, 777), 32, ow * c)) << what;
+}
+
+std::vector<uint32_t> RandomValues(std::mt19937& gen, size_t n, int32_t bits)
+{
+    std::vector<uint32_t> v(n);
+    const uint32_t high = bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
+    for (uint32_t& x : v)
+        x = gen() % 4 == 0 ? high : gen() % 4 == 0 ? 0 : gen() & high;
+    return v;
+}
+
+}  // namespace
+
+TEST(GImageResampler, BlockMeansOfNarrowSamplesAreThoseOfTheSameValuesAs32Bits)
+{
+    struct Case {
+        const char* what;
+        int32_t w, h, c, ow, oh;
+        double sourceShare;  // of the samples the source holds
+    };
+    const Case cases[] = {
+        {"blocks of 4 x 4", 16, 12, 3, 4, 3, 1},
+        {"a last block cut short", 10, 7, 1, 3, 2, 1},
+        {"blocks starting beyond the image (last column and row again)", 5, 5, 2, 4, 4, 1},
+        {"rows and columns each one block", 9, 6, 4, 1, 1, 1},
+        {"no reduction", 6, 4, 3, 6, 4, 1},
+        {"one pixel", 1, 1, 1, 1, 1, 1},
+        {"a source ending inside the image", 12, 9, 3, 5, 4, 0.4},
+        {"a source ending inside the first row", 12, 9, 1, 4, 3, 0.05},
+        {"an empty source", 8, 8, 1, 2, 2, 0},
+        {"blocks beyond the image from a short source", 5, 7, 1, 4, 5, 0.5},
+    };
+    std::mt19937 gen(5);
+    for (int32_t bits : {1, 2, 4, 8, 16})
+        for (const Case& k : cases) {
+            const size_t n = size_t(k.w) * size_t(k.h) * size_t(k.c);
+            ExpectBlockMeansAsWide(RandomValues(gen, n, bits), k.w, k.h, k.c, bits, k.ow, k.oh,
+                                   size_t(double(n) * k.sourceShare), std::string(k.what) + ", " + std::to_string(bits) + " bits");
+        }
+}
+
+TEST(GImageResampler, BlockMeansOfNarrowSamplesAreThoseOfTheSameValuesAs32BitsOnRandomImages)
+{
+    std::mt19937 gen(88);
+    for (int t = 0; t < 200; ++t) {
+        const int32_t bits = std::vector<int32_t>{1, 2, 4, 8, 16}[gen() % 5];
+        const int32_t w = 1 + int32_t(gen() % 60), h = 1 + int32_t(gen() % 40), c = 1 + int32_t(gen() % 4);
+        const int32_t ow = 1 + int32_t(gen() % uint32_t(w)), oh = 1 + int32_t(gen() % uint32_t(h));
+        const size_t n = size_t(w) * size_t(h) * size_t(c);
+        const size_t held = gen() % 5 == 0 ? gen() % (n + 1) : n;
+        ExpectBlockMeansAsWide(RandomValues(gen, n, bits), w, h, c, bits, ow, oh, held,
+                               "case " + std::to_string(t) + ": " + std::to_string(w) + " x " + std::to_string(h) +
+                                   " x " + std::to_string(c) + " to " + std::to_string(ow) + " x " + std::to_string(oh) +
+                                   ", " + std::to_string(bits) + " bits, " + std::to_string(held) + " samples held");
+    }
 }

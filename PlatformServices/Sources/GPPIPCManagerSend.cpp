@@ -67,8 +67,10 @@ void GPPIPCManager::SendRaw(int32_t processID, int32_t messageID, const GBuffer&
 void GPPIPCManager::SendRaw(int32_t sessionID, int32_t processID, int32_t registrationID, int32_t messageID,
                             const GBuffer& data)
 {
-    const Delivery delivery = Deliver(sessionID, processID, registrationID, messageID, data, true);
-    if (delivery == cNotTakenInTime)
+    // Only a listening process has later passes that could place a deferred
+    // record; any other waits for room now, or fails.
+    const Delivery delivery = Deliver(sessionID, processID, registrationID, messageID, data, true, !mListening);
+    if (delivery == cNotTakenInTime || delivery == cNoRoomInTime)
         throw GSimpleException(cNotTaken);
     if (delivery != cDeferred)
         return;
@@ -79,7 +81,7 @@ void GPPIPCManager::SendRaw(int32_t sessionID, int32_t processID, int32_t regist
 }
 
 GPPIPCManager::Delivery GPPIPCManager::Deliver(int32_t sessionID, int32_t processID, int32_t registrationID,
-                                               int32_t messageID, const GBuffer& data, bool once)
+                                               int32_t messageID, const GBuffer& data, bool once, bool waitForRoom)
 {
     GPPIPCMessageQueueMgr& table = ChooseTable(sessionID);
     GIPCMessageQueue* opened = nullptr;
@@ -105,16 +107,19 @@ GPPIPCManager::Delivery GPPIPCManager::Deliver(int32_t sessionID, int32_t proces
     } lower{table, processID, registrationID, true};
     if (sWaitHook)
         sWaitHook->BusyRaised(sessionID, processID, registrationID);
-    const bool added = once ? queue->TryToAddRawMessageOnce(messageID, data) : queue->TryToAddRawMessage(messageID, data);
-    if (!added)
+    auto place = [&] {
+        return once ? queue->TryToAddRawMessageOnce(messageID, data) : queue->TryToAddRawMessage(messageID, data);
+    };
+    bool placed = place();
+    if (!placed && (!waitForRoom || !GIPCMessageQueue::RawDataFitsEmptyQueue(data)))
         return cDeferred;
-    for (int32_t budget = cWaitBudgetMilliseconds; budget >= 0 && queue->ContainsRawMessage(messageID, data);
-         budget -= cWaitStepMilliseconds) {
-        ++sSleepCount;
-        if (sWaitHook)
-            sWaitHook->Sleep(cWaitStepMilliseconds);
-        else
-            PSystem::MilliSleep(cWaitStepMilliseconds);
+    // One budget serves both: the raised busy word has the receiver read its
+    // queue, which makes room and takes the record alike.
+    for (int32_t budget = cWaitBudgetMilliseconds;
+         budget >= 0 && (!placed || queue->ContainsRawMessage(messageID, data)); budget -= cWaitStepMilliseconds) {
+        Pause();
+        if (!placed)
+            placed = place();
     }
     // Under the queue's lock, so that no sender can lean on the record
     // between the test and its removal: the last sender waiting takes it out,
@@ -122,11 +127,22 @@ GPPIPCManager::Delivery GPPIPCManager::Deliver(int32_t sessionID, int32_t proces
     GSharedMemoryLocker hold(*queue);
     lower.armed = false;
     table.SetBusy(processID, registrationID, false);
+    if (!placed)
+        return cNoRoomInTime;
     if (!queue->ContainsRawMessage(messageID, data))
         return cTaken;
     if (!table.IsBusy(processID, registrationID))
         queue->RemoveRawMessage(messageID, data);
     return cNotTakenInTime;
+}
+
+void GPPIPCManager::Pause()
+{
+    ++sSleepCount;
+    if (sWaitHook)
+        sWaitHook->Sleep(cWaitStepMilliseconds);
+    else
+        PSystem::MilliSleep(cWaitStepMilliseconds);
 }
 
 void GPPIPCManager::SendDelayedMessages()
@@ -137,7 +153,7 @@ void GPPIPCManager::SendDelayedMessages()
         const MessageData& message = *taken[i];
         try {
             if (Deliver(message.mSessionID, message.mProcessID, message.mRegistrationID, message.mMessageID,
-                        message.mData, message.mOnce) == cDeferred)
+                        message.mData, message.mOnce, false) == cDeferred)
                 mDelayedMessages.Append(taken[i]);
         } catch (const GException&) {
             // The target's queue cannot be had: the message goes.

@@ -92,9 +92,36 @@ void GPathName::Normalize() const
     }
     if (!changed)
         return;
-    GString text = mPortablePath.GetSubstring(0, prefix);
-    text += Join(parts, u'/');
-    mPortablePath = text;
+    mPortablePath = JoinKeepingRoot(mPortablePath.GetSubstring(0, prefix), Join(parts, u'/'));
+}
+
+// A removal may leave a rest that changes how the root reads: a first
+// component such as "C:x" makes a drive and an empty one a root directory or
+// a server; a last one ending in ':' makes the whole text a volume name. The
+// rest then keeps a trailing '/', a leading "./", or both, which the next
+// normalisation puts back the same way; should the text still read otherwise,
+// it stays as it was. So a relative path never becomes a rooted one.
+GString GPathName::JoinKeepingRoot(const GString& root, const GString& rest) const
+{
+    GString text = root + rest;
+    if (ReadsWithSameRoot(text))
+        return text;
+    GString kept = rest;
+    const int32_t n = kept.GetLength();
+    if (n > 0 && kept[n - 1] == u':')
+        kept += u'/';
+    if (!ReadsWithSameRoot(root + kept))
+        kept = Unicode(u"./") + kept;
+    text = root + kept;
+    return ReadsWithSameRoot(text) ? text : mPortablePath;
+}
+
+bool GPathName::ReadsWithSameRoot(const GString& text) const
+{
+    GPathName other;
+    other.mPortablePath = text;
+    return other.GetRootNameLength() == GetRootNameLength() && other.HasRootName() == HasRootName() &&
+           other.HasRootDirectory() == HasRootDirectory();
 }
 
 void GPathName::Append(const GString& relative)

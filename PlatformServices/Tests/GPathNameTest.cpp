@@ -6,6 +6,7 @@
 
 #include "GDict.h"
 #include "GPathNameCacheEnabler.h"
+#include "PathRootReading.h"
 #include "PathTestSupport.h"
 #include "StandIn.h"
 
@@ -188,6 +189,28 @@ const std::vector<Case>& Cases()
         {Op::Normal, u"a/..", u"", u""},
         {Op::Normal, u"a\\b\\..", u"", u"a\\b\\.."},
         {Op::Normal, u"C:/Stra\u00DFe/\u65E5\u672C/./x", u"", u"C:/Stra\u00DFe/\u65E5\u672C/x"},
+        // What a removal leaves in front keeps the root it had: a first
+        // component that would read as a drive or a root keeps its "./", a last
+        // one that would make a volume name keeps its '/'.
+        {Op::Normal, u"./C:/x", u"", u"./C:/x"},
+        {Op::Normal, u"a/../C:/x", u"", u"./C:/x"},
+        {Op::Normal, u"a/../C:.", u"", u"./C:."},
+        {Op::Normal, u".//x", u"", u".//x"},
+        {Op::Normal, u"a/..//x", u"", u".//x"},
+        {Op::Normal, u"./C:/", u"", u"./C:/"},
+        {Op::Normal, u"ab:/", u"", u"ab:/"},
+        {Op::Normal, u"ab:/x/..", u"", u"ab:/"},
+        {Op::Normal, u"/a/..//x", u"", u"/.//x"},
+        {Op::Normal, u"/a/../:x", u"", u"/./:x"},
+        {Op::Normal, u"/ab:/.", u"", u"/ab:/"},
+        {Op::Normal, u"C:.//x", u"", u"C:.//x"},
+        {Op::Normal, u"./C:x/y", u"", u"./C:x/y"},
+        {Op::Normal, u"C:/a/../C:/x", u"", u"C:/C:/x"},
+        {Op::Normal, u"//srv/./C:", u"", u"//srv/C:"},
+        {Op::IsRelative, u"./C:/x", u"", u"true"},
+        {Op::IsRelative, u"ab:/", u"", u"true"},
+        {Op::HasRootDirectory, u".//x", u"", u"false"},
+        {Op::HasRootDirectory, u"C:.//x", u"", u"false"},
 
         // Windows form.
         {Op::Win32, u"", u"", u"."},
@@ -200,6 +223,8 @@ const std::vector<Case>& Cases()
         {Op::FromWin32, u"x", u".", u""},
         {Op::FromWin32, u"", u"\\\\srv\\sh", u"//srv/sh"},
         {Op::FromWin32, u"", u"C:/mixed\\seps", u"C:/mixed/seps"},
+        {Op::FromWin32, u"", u".\\C:.", u"./C:."},
+        {Op::FromWin32, u"", u".\\\\x", u".//x"},
 
         // Device-independent form.
         {Op::DI, u"", u"", u"./"},
@@ -501,6 +526,39 @@ TEST_F(PathTest, ConcurrentReadsOfOnePath)
         reader.join();
     for (int count : mismatches)
         EXPECT_EQ(count, 0);
+}
+
+// Every text of up to four components from a set that mixes removals with
+// what reads as a root: normalising keeps how the root reads (a relative text
+// stays relative), and normalising again changes nothing.
+TEST_F(PathTest, NormalisingKeepsTheRootAndIsStable)
+{
+    const std::u16string parts[] = {u"", u".", u"..", u"a", u"C:", u":", u"b:", u"C:."};
+    std::vector<std::u16string> texts = {u""};
+    for (size_t from = 0, length = 1; length <= 4; ++length) {
+        const size_t to = texts.size();
+        for (size_t i = from; i < to; ++i)
+            for (const std::u16string& part : parts)
+                texts.push_back(length == 1 ? part : texts[i] + u'/' + part);
+        from = to;
+    }
+    int failures = 0;
+    for (const std::u16string& text : texts) {
+        const GPathName path = Path(text);
+        const std::u16string normal = Portable(path);
+        const bool stable = Portable(Path(normal)) == normal;
+        const PathRootReading root = PathRootReading::Of(normal);
+        const bool sameRoot = root == PathRootReading::Of(text);
+        const PathProbe probe(path);
+        const bool baseAgrees = probe.GetRootNameLength() == root.nameLength && probe.HasRootName() == root.hasName &&
+                                probe.HasRootDirectory() == root.hasDirectory;
+        if (!stable || !sameRoot || !baseAgrees) {
+            ADD_FAILURE() << '"' << StandIn::ToUtf8(text) << "\" gives \"" << StandIn::ToUtf8(normal) << '"'
+                          << (stable ? "" : ", not stable") << (sameRoot ? "" : ", another root");
+            if (++failures == 20)
+                return;
+        }
+    }
 }
 
 // Normalising twice changes nothing, and every text form read back gives the

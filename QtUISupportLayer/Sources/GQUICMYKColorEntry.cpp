@@ -21,7 +21,8 @@ GQUICMYKColorEntry::GQUICMYKColorEntry(QWidget* parent) : QWidget(parent)
         entry->setRange(0.0, 100.0);
         entry->setDecimals(2);
         entry->setButtonSymbols(QAbstractSpinBox::NoButtons);
-        entry->setFixedWidth(50);
+        // 50 pixels, or what "100.00" needs in the current font.
+        entry->SetLeastWidth(50);
         // The user's finished edit is the row's change.
         connect(entry, SIGNAL(editingFinished()), this, SIGNAL(ValueChanged()));
         mEntries[ink] = entry;

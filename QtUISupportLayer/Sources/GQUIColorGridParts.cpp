@@ -12,7 +12,8 @@ GQUIDoubleSpinBox* MakeEntry(double minimum, double maximum)
     entry->setKeyboardTracking(false);
     entry->setDecimals(2);
     entry->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    entry->setMaximumWidth(50);
+    // 50 pixels, or what the widest number of the range needs.
+    entry->SetLeastWidth(50);
     entry->setRange(minimum, maximum);
     return entry;
 }

@@ -1,7 +1,10 @@
 #include "GQUIDoubleSpinBox.h"
 
+#include <algorithm>
+
 #include "GQUINumberRules.h"
 #include "GQUISpinBoxAffixes.h"
+#include "GQUISpinBoxWidth.h"
 
 GQUIDoubleSpinBox::GQUIDoubleSpinBox(QWidget* parent) : QDoubleSpinBox(parent)
 {
@@ -22,4 +25,32 @@ void GQUIDoubleSpinBox::fixup(QString& text) const
         GQUIFixupDoubleText(rest, minimum(), maximum(), decimals());
         return true;
     });
+}
+
+void GQUIDoubleSpinBox::SetLeastWidth(int width)
+{
+    mLeastWidth = std::max(0, width);
+    GQUISpinBoxWidth::SetLeastWidth(*this, mLeastWidth);
+}
+
+QStringList GQUIDoubleSpinBox::WidestTexts() const
+{
+    return {prefix() + textFromValue(minimum()) + suffix(), prefix() + textFromValue(maximum()) + suffix()};
+}
+
+QSize GQUIDoubleSpinBox::sizeHint() const
+{
+    return GQUISpinBoxWidth::Fitted(QDoubleSpinBox::sizeHint(), mLeastWidth, *this, WidestTexts());
+}
+
+QSize GQUIDoubleSpinBox::minimumSizeHint() const
+{
+    return GQUISpinBoxWidth::Fitted(QDoubleSpinBox::minimumSizeHint(), mLeastWidth, *this, WidestTexts());
+}
+
+void GQUIDoubleSpinBox::changeEvent(QEvent* event)
+{
+    QDoubleSpinBox::changeEvent(event);
+    if (GQUISpinBoxWidth::ChangesWidth(*event))
+        updateGeometry();
 }

@@ -53,7 +53,8 @@ void GQUISliderGrid::AddRow(unsigned row)
     slider->setMinimumWidth(50);
     auto* entry = new GQUIDoubleSpinBox(nullptr);
     entry->setKeyboardTracking(false);
-    entry->setMaximumWidth(50);
+    // 50 pixels, or what the widest number of the row's range needs.
+    entry->SetLeastWidth(50);
     entry->setButtonSymbols(QAbstractSpinBox::NoButtons);
     auto* unit = new QLabel;
     mNameLabels.append(name);
@@ -126,6 +127,12 @@ void GQUISliderGrid::ConfigureRow(double minimum, double maximum, int steps, uns
     mSliders[r]->setRange(0, int(std::trunc((maximum - minimum) * steps)));
     mEntries[r]->setRange(minimum, maximum);
     mEntries[r]->setDecimals(DecimalsOf(steps));
+    // The entry's width follows its range; the grid's least width, its size
+    // hint since it was built, follows the entry.
+    if (layout() == mLayout) {
+        mLayout->invalidate();
+        setMinimumWidth(sizeHint().width());
+    }
 }
 
 double GQUISliderGrid::Quantised(double number, unsigned row) const

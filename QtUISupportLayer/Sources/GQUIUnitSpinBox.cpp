@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <cmath>
 
 #include "GBasicSignals.h"
@@ -10,6 +11,7 @@
 #include "GDefaultExceptionHandler.h"
 #include "GErrorReporter.h"
 #include "GQStringSupport.h"
+#include "GQUISpinBoxWidth.h"
 #include "GQUIUnitExpression.h"
 #include "GUnitSupport.h"
 
@@ -53,7 +55,16 @@ double GQUIUnitSpinBox::valueFromText(const QString& text) const
         return 0;
     const double points = GQUIUnitExpression::Evaluate(text, GUnitSupport::GetDefaultUnitCode());
     // NaN would reach the base as its maximum.
-    return std::isnan(points) ? value() : points;
+    if (std::isnan(points))
+        return value();
+    return std::isinf(points) ? points : Rounded(points);
+}
+
+double GQUIUnitSpinBox::Rounded(double points) const
+{
+    // The base rounds a set value by its decimal text; a typed one is held
+    // the same way.
+    return QString::number(points, 'f', decimals()).toDouble();
 }
 
 QString GQUIUnitSpinBox::textFromValue(double value) const
@@ -69,6 +80,51 @@ void GQUIUnitSpinBox::Receive(int32_t, const GEmptyMessage&)
     setSingleStep(factor);
     setDecimals(DecimalsForFactor(factor));
     setValue(value());
+    // Another unit writes other texts.
+    updateGeometry();
+}
+
+void GQUIUnitSpinBox::SetLeastWidth(int width, int wholeDigits)
+{
+    mLeastWidth = std::max(0, width);
+    mWholeDigits = std::max(0, wholeDigits);
+    GQUISpinBoxWidth::SetLeastWidth(*this, mLeastWidth);
+}
+
+QStringList GQUIUnitSpinBox::WidestTexts() const
+{
+    // A third of a unit leaves no trailing zero to drop: "0.3333".
+    const QString third = GQStringSupport::ToQString(
+        GUnitSupport::FormatValueWithoutUnit(GUnitSupport::GetDefaultUnitFactor() / 3, decimals()));
+    const QString fraction = third.mid(third.indexOf(QLatin1Char('.')));
+    const QString unit = QLatin1Char(' ') + GQStringSupport::ToQString(GUnitSupport::GetDefaultUnitSymbol());
+    QStringList texts;
+    for (double end : {minimum(), maximum()}) {
+        const QString number = GQStringSupport::ToQString(GUnitSupport::FormatValueWithoutUnit(end, decimals()));
+        QString whole = number.left(number.indexOf(QLatin1Char('.')));
+        const int sign = whole.startsWith(QLatin1Char('-')) ? 1 : 0;
+        if (mWholeDigits > 0 && whole.size() - sign > mWholeDigits)
+            whole = whole.left(sign + mWholeDigits);
+        texts.append(whole + fraction + unit);
+    }
+    return texts;
+}
+
+QSize GQUIUnitSpinBox::sizeHint() const
+{
+    return GQUISpinBoxWidth::Fitted(QDoubleSpinBox::sizeHint(), mLeastWidth, *this, WidestTexts());
+}
+
+QSize GQUIUnitSpinBox::minimumSizeHint() const
+{
+    return GQUISpinBoxWidth::Fitted(QDoubleSpinBox::minimumSizeHint(), mLeastWidth, *this, WidestTexts());
+}
+
+void GQUIUnitSpinBox::changeEvent(QEvent* event)
+{
+    QDoubleSpinBox::changeEvent(event);
+    if (GQUISpinBoxWidth::ChangesWidth(*event))
+        updateGeometry();
 }
 
 void GQUIUnitSpinBox::clear()

@@ -93,7 +93,9 @@ void ExpectEntryConfigured(const GQUIDoubleSpinBox* entry, double minimum, doubl
     EXPECT_FALSE(entry->keyboardTracking());
     EXPECT_EQ(entry->decimals(), 2);
     EXPECT_EQ(entry->buttonSymbols(), QAbstractSpinBox::NoButtons);
-    EXPECT_EQ(entry->maximumWidth(), 50);
+    EXPECT_GE(entry->sizeHint().width(), 50);
+    EXPECT_EQ(entry->minimumSizeHint().width(), entry->sizeHint().width());
+    EXPECT_EQ(entry->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
     EXPECT_EQ(entry->minimum(), minimum);
     EXPECT_EQ(entry->maximum(), maximum);
 }
@@ -533,7 +535,8 @@ TEST_F(ColorGridTest, CMYKEntryAnnouncesOnlyFinishedEdits)
         labels << label->text();
     EXPECT_EQ(labels, (QStringList{"C:", "%", "M:", "%", "Y:", "%", "K:", "%"}));
     for (GQUIDoubleSpinBox* entry : entries) {
-        EXPECT_EQ(entry->width(), 50);
+        EXPECT_GE(entry->sizeHint().width(), 50);
+        EXPECT_EQ(entry->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
         EXPECT_EQ(entry->maximum(), 100.0);
         EXPECT_EQ(entry->buttonSymbols(), QAbstractSpinBox::NoButtons);
     }

@@ -76,7 +76,9 @@ TEST_F(SliderGridTest, NewRowsAreEmptyAtZeroWithoutDecimals)
         EXPECT_EQ(Entry(row)->text(), "0");
         EXPECT_EQ(Entry(row)->decimals(), 0);
         EXPECT_FALSE(Entry(row)->keyboardTracking());
-        EXPECT_EQ(Entry(row)->maximumWidth(), 50);
+        EXPECT_GE(Entry(row)->sizeHint().width(), 50);
+        EXPECT_EQ(Entry(row)->minimumSizeHint().width(), Entry(row)->sizeHint().width());
+        EXPECT_EQ(Entry(row)->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
         EXPECT_EQ(Entry(row)->buttonSymbols(), QAbstractSpinBox::NoButtons);
     }
     EXPECT_EQ(mLayout->columnStretch(1), 1);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegExpValidator>
@@ -25,8 +27,18 @@
 #include "GUnitSupport.h"
 #include "KitCoreTest.h"
 #include "TestScreenshot.h"
+#include "TextFit.h"
 
 namespace {
+
+// A text typed in a field of the unit, the length in points it stands for
+// (or is held as) and the text shown afterwards.
+struct TypedLength {
+    const char* text;
+    GUnitSupport::Unit unit;
+    double points;
+    const char* shown;
+};
 
 // The field in a shown window, with the default unit set first.
 class UnitSpinBoxTest : public KitTest::CoreTest {
@@ -57,6 +69,14 @@ protected:
         QTest::keyClick(mBox, Qt::Key_Return);
     }
 
+    // Types the case's text in a field of its unit that held another value.
+    void EnterIn(const TypedLength& c)
+    {
+        GUnitSupport::SetDefaultUnitCode(c.unit);
+        mBox->setValue(1);  // so that every case changes the value
+        Enter(QString::fromLatin1(c.text));
+    }
+
     // Pastes a text whole (no keystroke checks) and ends the edit.
     void Paste(const QString& text)
     {
@@ -72,18 +92,23 @@ protected:
 };
 
 // Lengths worked out by hand (1 mm is 72/25.4 pt, so 8 mm is 22.6772 pt);
-// shown with 4 digits in millimetres and points, 5 in inches. A typed
-// length is held as worked out; the base rounds what is set.
+// shown with 4 digits in millimetres and points, 5 in inches. A length is
+// held to the field's decimals of a point, typed or set.
 const double cMM = 72 / 25.4;
+
+// The points as Qt's own double spin box holds them with these decimals.
+double HeldByQt(double points, int decimals)
+{
+    QDoubleSpinBox box;
+    box.setRange(-999999999999.0, 999999999999.0);
+    box.setDecimals(decimals);
+    box.setValue(points);
+    return box.value();
+}
 
 TEST_F(UnitSpinBoxTest, ExpressionsGiveTheirLengthsInPoints)
 {
-    const struct {
-        const char* text;
-        GUnitSupport::Unit unit;
-        double points;
-        const char* shown;
-    } cases[] = {
+    const TypedLength cases[] = {
         {"", GUnitSupport::cMillimeters, 0, "0 mm"},
         {"10 - 2", GUnitSupport::cMillimeters, 8 * cMM, "8 mm"},
         {"10 -2", GUnitSupport::cMillimeters, 8 * cMM, "8 mm"},
@@ -110,13 +135,30 @@ TEST_F(UnitSpinBoxTest, ExpressionsGiveTheirLengthsInPoints)
         {"6 / 4 / 2 * 3", GUnitSupport::cPoints, 2.25, "2.25 pt"},    // left to right
         {"1 + 2 * 3", GUnitSupport::cPoints, 9, "9 pt"},              // no precedence
     };
-    for (const auto& c : cases) {
+    for (const TypedLength& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " in " +
                      static_cast<const char*>(GUnitSupport::GetSymbolForUnitCode(c.unit).GetEncodedBuffer()));
-        GUnitSupport::SetDefaultUnitCode(c.unit);
-        mBox->setValue(1);  // so that every case changes the value
-        Enter(QString::fromLatin1(c.text));
-        EXPECT_NEAR(mBox->value(), c.points, 1e-12);
+        EnterIn(c);
+        EXPECT_EQ(mBox->value(), HeldByQt(c.points, mBox->decimals()));
+        EXPECT_NEAR(mBox->value(), c.points, 0.00005);
+        EXPECT_EQ(Shown(), c.shown);
+    }
+}
+
+TEST_F(UnitSpinBoxTest, ATypedLengthIsHeldRoundedToTheFieldsDecimals)
+{
+    const TypedLength cases[] = {
+        {"12 mm + 3 pt", GUnitSupport::cMillimeters, 37.0157, "13.0583 mm"},  // 37.015748...
+        {"1,5cm", GUnitSupport::cCentimeters, 42.52, "1.5 cm"},               // 42.519685...
+        {"1 in + 1 mm", GUnitSupport::cCentimeters, 74.835, "2.64 cm"},       // 74.834645...
+        {"-1 mm", GUnitSupport::cPoints, -2.8346, "-2.8346 pt"},              // -2.834645...
+        {"2in/3", GUnitSupport::cPoints, 48, "48 pt"},
+    };
+    for (const TypedLength& c : cases) {
+        SCOPED_TRACE(c.text);
+        EnterIn(c);
+        EXPECT_EQ(mBox->value(), c.points);
+        EXPECT_EQ(mBox->value(), HeldByQt(mBox->value(), mBox->decimals())) << "Qt would hold no other value";
         EXPECT_EQ(Shown(), c.shown);
     }
 }
@@ -194,7 +236,7 @@ TEST_F(UnitSpinBoxTest, ForcedTextsStayUntilTheUserOrTheValueMovesOn)
 
     mBox->forceText(QStringLiteral("varies"));
     Enter(QStringLiteral("4"));  // typing ends it
-    EXPECT_DOUBLE_EQ(mBox->value(), 4 * cMM);
+    EXPECT_DOUBLE_EQ(mBox->value(), HeldByQt(4 * cMM, 4));
     EXPECT_EQ(Shown(), "4 mm");
     mBox->forceText(QStringLiteral("varies"));
     mBox->setValue(0);  // so does a change of value
@@ -234,6 +276,39 @@ TEST_F(UnitSpinBoxTest, TheFieldFollowsTheDefaultUnit)
     EXPECT_EQ(Shown(), "1.235 pt");
 }
 
+// The widest lengths worked out by hand from the range of 999999999999
+// points either way: 12 whole digits in points and millimetres, 11 in the
+// other units; 4 fraction digits, 5 in inches.
+TEST_F(UnitSpinBoxTest, AFieldGivenALeastWidthShowsTheWidestLengthOfItsRangeWhole)
+{
+    const struct {
+        GUnitSupport::Unit unit;
+        int wholeDigits;
+        const char* widest;
+    } cases[] = {
+        {GUnitSupport::cMillimeters, 0, "-888888888888.8888 mm"},
+        {GUnitSupport::cPoints, 0, "-888888888888.8888 pt"},
+        {GUnitSupport::cInches, 0, "-88888888888.88888 in"},
+        {GUnitSupport::cCentimeters, 0, "-88888888888.8888 cm"},
+        {GUnitSupport::cPicas, 0, "-88888888888.8888 p"},
+        {GUnitSupport::cInches, 3, "-888.88888 in"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.widest);
+        mBox->SetLeastWidth(80, c.wholeDigits);
+        GUnitSupport::SetDefaultUnitCode(c.unit);
+        QApplication::processEvents();
+        mWindow.layout()->activate();
+        EXPECT_GE(mBox->width(), 80);
+        EXPECT_TRUE(ShowsWhole(mBox, WithWidestDigitsOf(QString::fromLatin1(c.widest), mBox->font())))
+            << mBox->width() << " pixels";
+    }
+    mBox->SetLeastWidth(300, 3);
+    QApplication::processEvents();
+    mWindow.layout()->activate();
+    EXPECT_EQ(mBox->width(), 300) << "the least width when the text needs less";
+}
+
 TEST_F(UnitSpinBoxTest, EveryChangeIsToldOnce)
 {
     std::vector<double> told;
@@ -250,7 +325,7 @@ TEST_F(UnitSpinBoxTest, EveryChangeIsToldOnce)
     mBox->setValue(2);
     Enter(QStringLiteral("1 pt"));
     ASSERT_EQ(told.size(), 3u);
-    EXPECT_DOUBLE_EQ(told[0], 5 * cMM);
+    EXPECT_DOUBLE_EQ(told[0], HeldByQt(5 * cMM, 4));
     EXPECT_EQ(told[1], 2);
     EXPECT_EQ(told[2], 1);
 }
@@ -278,10 +353,10 @@ TEST_F(UnitSpinBoxTest, AThrowingHandlerLeavesTheFieldWorking)
     });
     Enter(QStringLiteral("2"));
     EXPECT_EQ(reports, 1);
-    EXPECT_DOUBLE_EQ(mBox->value(), 2 * cMM);
+    EXPECT_DOUBLE_EQ(mBox->value(), HeldByQt(2 * cMM, 4));
     fail = false;
     Enter(QStringLiteral("3"));
-    EXPECT_DOUBLE_EQ(mBox->value(), 3 * cMM);
+    EXPECT_DOUBLE_EQ(mBox->value(), HeldByQt(3 * cMM, 4));
     EXPECT_EQ(told.size(), 2u);
     EXPECT_EQ(reports, 1);
     GErrorReporter::SetInstance(nullptr);

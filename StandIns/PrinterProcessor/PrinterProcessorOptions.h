@@ -15,6 +15,9 @@ class GTable;
 //   --pump-ms <n>          the pause between two passes (50)
 //   --hold-table-lock      takes the registration tables' mutex and keeps
 //                          it until the program is killed
+//   --fill-queue <n>       registers, and holds its own queue open with a
+//                          record of n bytes (message 777) put there first,
+//                          so that a larger job finds no room until read
 class PrinterProcessorOptions {
 public:
     // The arguments as GCommandArgs gives them, the program path first.
@@ -27,4 +30,5 @@ public:
     int32_t pumpDelayMilliseconds = 0;
     int32_t pumpMilliseconds = 50;
     bool holdTableLock = false;
+    int32_t fillQueueBytes = 0;
 };

@@ -133,6 +133,28 @@ struct GDCTEncode::Context {
     j_common_ptr Common() { return reinterpret_cast<j_common_ptr>(&info); }
 };
 
+// Points the destination at a request's buffer while the request lasts; the
+// context may be gone by the end of it (a failure tears it down).
+class GDCTEncode::OutputTo {
+public:
+    OutputTo(Context*& context, GBuffer& out) : mContext(context), mKept(context ? context->dest.pending : nullptr)
+    {
+        if (mContext)
+            mContext->dest.pending = &out;
+    }
+    ~OutputTo()
+    {
+        if (mContext)
+            mContext->dest.pending = mKept;
+    }
+    OutputTo(const OutputTo&) = delete;
+    OutputTo& operator=(const OutputTo&) = delete;
+
+private:
+    Context*& mContext;
+    GBuffer* mKept;
+};
+
 GDCTEncode::GDCTEncode(GInStream& source, int32_t width, int32_t height, int32_t components,
                        GDCTEnums::ColorTransform transform, int32_t quality)
     : mSource(Borrowed(source)), mWidth(width), mHeight(height), mComponents(components),
@@ -234,10 +256,25 @@ int32_t GDCTEncode::Read(GBuffer& out, int32_t max)
 {
     out.Clear();
     Start();
-    out.Swap(mPending);
-    while (out.GetLength() < max && mContext && Step()) {
-        out.AppendByteArray(mPending.GetPtr(), mPending.GetLength());
-        mPending.Clear();
+    // What the last request left over comes first; the caller's buffer keeps
+    // its room, and libjpeg's output goes straight to it while this request
+    // lasts.
+    out.AppendByteArray(mPending.GetPtr(), mPending.GetLength());
+    mPending.Clear();
+    {
+        const OutputTo into(mContext, out);
+        while (out.GetLength() < max && mContext) {
+            const int32_t before = out.GetLength();
+            try {
+                if (!Step())
+                    break;
+            } catch (...) {
+                // What the failed step wrote waits for the next request.
+                mPending.Set(out.GetPtr() + before, out.GetLength() - before);
+                out.SetLength(before);
+                throw;
+            }
+        }
     }
     const int32_t n = std::min(out.GetLength(), std::max<int32_t>(max, 0));
     if (n < out.GetLength()) {

@@ -4,55 +4,17 @@
 #include <array>
 #include <cstring>
 
+#include "BilevelRow.h"
 #include "FaxCodes.h"
 #include "GSimpleException.h"
 
 namespace {
 
+using BilevelRow::NextChange;
+using BilevelRow::NextOther;
+using BilevelRow::Pixel;
+
 const int32_t cTIFFProblem = 2458;
-
-inline int Pixel(const unsigned char* row, int32_t x)
-{
-    return (row[x >> 3] >> (7 - (x & 7))) & 1;
-}
-
-// The first x >= from whose pixel is not `colour`, or width. Whole bytes of
-// the colour are passed at once.
-int32_t NextOther(const unsigned char* row, int32_t x, int32_t width, int colour)
-{
-    while (x < width && (x & 7)) {
-        if (Pixel(row, x) != colour)
-            return x;
-        ++x;
-    }
-    const unsigned char same = colour ? 0xFF : 0x00;
-    while (x + 8 <= width && row[x >> 3] == same)
-        x += 8;
-    for (; x < width; ++x)
-        if (Pixel(row, x) != colour)
-            return x;
-    return width;
-}
-
-// The first x >= from where the row's colour changes (the pixel before the
-// first is white), or width.
-int32_t NextChange(const unsigned char* row, int32_t from, int32_t width)
-{
-    return NextOther(row, from, width, from == 0 ? 0 : Pixel(row, from - 1));
-}
-
-// Sets pixels [x, end) black.
-void SetBlack(unsigned char* row, int32_t x, int32_t end)
-{
-    for (; x < end && (x & 7); ++x)
-        row[x >> 3] |= uint8_t(0x80 >> (x & 7));
-    if (end - x >= 8) {
-        std::memset(row + (x >> 3), 0xFF, size_t((end - x) >> 3));
-        x += (end - x) & ~7;
-    }
-    for (; x < end; ++x)
-        row[x >> 3] |= uint8_t(0x80 >> (x & 7));
-}
 
 // A code word as bits in the low end of a number.
 struct Packed {
@@ -102,7 +64,8 @@ const RunCodes& CodesOf(bool white)
 
 GFaxCodec::GFaxCodec(Scheme scheme, int32_t mode, int32_t groupOptions, int32_t columns)
     : mScheme(scheme), mMode(mode), mOptions(groupOptions), mColumns(columns),
-      mRowBytes((columns + 7) / 8)
+      mRowBytes((columns + 7) / 8), mWhiteTable(FaxCodes::WhiteTable()), mBlackTable(FaxCodes::BlackTable()),
+      mModeTable(FaxCodes::ModeTable())
 {
     if (columns < 1 || columns > (1 << 28))
         throw GSimpleException(cTIFFProblem);
@@ -110,7 +73,7 @@ GFaxCodec::GFaxCodec(Scheme scheme, int32_t mode, int32_t groupOptions, int32_t 
     // The run block of the codec: 2n + 3 entries, more with a reference line.
     const int64_t n = reference ? (int64_t(columns) * 2 + 31) / 32 * 32 : columns;
     mRunLimit = int32_t(2 * n + 3);
-    mRuns.reserve(size_t(std::min<int64_t>(mRunLimit, 1 << 16)));
+    mRuns.resize(size_t(std::min<int64_t>(mRunLimit, 1 << 16)));
 }
 
 [[noreturn]] void GFaxCodec::BadCode()
@@ -123,48 +86,34 @@ GFaxCodec::GFaxCodec(Scheme scheme, int32_t mode, int32_t groupOptions, int32_t 
 
 void GFaxCodec::SetRawData(const unsigned char* data, int32_t count)
 {
-    mRaw = data;
-    mRawLeft = count;
+    mIn.raw = data;
+    mIn.rawLeft = count;
 }
 
 void GFaxCodec::PreDecode()
 {
-    mConsumed = 0;
-    mBits = 0;
-    mAvailable = 0;
+    mIn.consumed = 0;
+    mIn.bits = 0;
+    mIn.available = 0;
     mEolCount = 0;
-    mReference.assign(1, mColumns);
-}
-
-bool GFaxCodec::Need(int32_t n)
-{
-    while (mAvailable < n && mRawLeft > 0) {
-        mBits = (mBits << 8) | *mRaw++;
-        --mRawLeft;
-        ++mConsumed;
-        mAvailable += 8;
-    }
-    if (mAvailable >= n)
-        return true;
-    if (mAvailable == 0)
-        return false;
-    // The data ends inside a code: the missing bits read as 0.
-    mBits <<= (n - mAvailable);
-    mAvailable = n;
-    return true;
+    if (mReference.empty())
+        mReference.resize(1);
+    mReference[0] = mColumns;
+    mRefCount = 1;
+    mChangesReady = false;
 }
 
 GFaxCodec::Saved GFaxCodec::Save() const
 {
-    return Saved{mRaw, mRawLeft, mBits, mAvailable, mEolCount};
+    return Saved{mIn.raw, mIn.rawLeft, mIn.bits, mIn.available, mEolCount};
 }
 
 void GFaxCodec::Restore(const Saved& s)
 {
-    mRaw = s.raw;
-    mRawLeft = s.rawLeft;
-    mBits = s.bits;
-    mAvailable = s.available;
+    mIn.raw = s.raw;
+    mIn.rawLeft = s.rawLeft;
+    mIn.bits = s.bits;
+    mIn.available = s.available;
     mEolCount = s.eolCount;
 }
 
@@ -191,12 +140,12 @@ bool GFaxCodec::OnlyFillLeft() const
         tagNext = tagged;
         return ok;
     };
-    for (int32_t i = mAvailable - 1; i >= 0; --i)
-        if (!bit(int((mBits >> i) & 1)))
+    for (int32_t i = mIn.available - 1; i >= 0; --i)
+        if (!bit(int((mIn.bits >> i) & 1)))
             return false;
-    for (int32_t i = 0; i < mRawLeft; ++i)
+    for (int32_t i = 0; i < mIn.rawLeft; ++i)
         for (int b = 7; b >= 0; --b)
-            if (!bit((mRaw[i] >> b) & 1))
+            if (!bit((mIn.raw[i] >> b) & 1))
                 return false;
     return true;
 }
@@ -233,51 +182,73 @@ bool GFaxCodec::Synchronise()
 
 void GFaxCodec::AlignToByte()
 {
-    mAvailable -= mAvailable % 8;
+    mIn.available -= mIn.available % 8;
 }
 
-void GFaxCodec::Record(int32_t run)
+void GFaxCodec::GrowRuns()
 {
     // A damaged row may not write past the codec's run block.
-    if (int32_t(mRuns.size()) >= mRunLimit)
+    if (mRunCount >= mRunLimit)
         BadCode();
-    mRuns.push_back(run);
+    const size_t want = size_t(std::min<int64_t>(int64_t(mRunCount) * 2 + 64, mRunLimit));
+    if (mRuns.size() < want)
+        mRuns.resize(want);
 }
 
 void GFaxCodec::CleanUp()
 {
+    const int32_t* runs = mRuns.data();
     int64_t sum = 0;
-    for (int32_t r : mRuns)
-        sum += r;
-    while (!mRuns.empty() && sum > mColumns) {
-        sum -= mRuns.back();
-        mRuns.pop_back();
-    }
+    for (int32_t i = 0; i < mRunCount; ++i)
+        sum += runs[i];
+    while (mRunCount > 0 && sum > mColumns)
+        sum -= runs[--mRunCount];
     if (sum < 0)
         sum = 0;
-    if (mRuns.empty()) {
-        mRuns.push_back(mColumns);
+    // The padding may take the block past its limit, as the row's last
+    // entries always could.
+    if (mRuns.size() < size_t(mRunCount) + 2)
+        mRuns.resize(size_t(mRunCount) + 2);
+    if (mRunCount == 0) {
+        mRuns[0] = mColumns;
+        mRunCount = 1;
         return;
     }
     if (sum < mColumns) {
-        if (mRuns.size() % 2 == 1)
-            mRuns.push_back(0);
-        mRuns.push_back(int32_t(mColumns - sum));
+        if (mRunCount % 2 == 1)
+            mRuns[size_t(mRunCount++)] = 0;
+        mRuns[size_t(mRunCount++)] = int32_t(mColumns - sum);
     }
 }
 
-void GFaxCodec::Fill(unsigned char* row) const
+void GFaxCodec::Fill(unsigned char* row)
 {
     std::memset(row, 0, size_t(mRowBytes));
+    // The row's changes, as the next row's reference will need them: each
+    // run's end, an imaginary change after the last and the sentinels.
+    if (mRowChanges.size() < size_t(mRunCount) + 5)
+        mRowChanges.resize(size_t(mRunCount) + 5);
+    int32_t* changes = mRowChanges.data();
+    const int32_t* runs = mRuns.data();
+    const int32_t columns = mColumns;
+    // Where a run of r pixels from x ends: never past the row.
+    const auto end = [columns](int32_t x, int32_t r) { return r <= 0 ? x : r > columns - x ? columns : x + r; };
     int32_t x = 0;
-    bool black = false;
-    for (int32_t r : mRuns) {
-        const int32_t end = std::min<int64_t>(int64_t(x) + std::max(r, 0), mColumns);
-        if (black)
-            SetBlack(row, x, end);
-        x = end;
-        black = !black;
+    int32_t i = 0;
+    for (; i + 1 < mRunCount; i += 2) {
+        const int32_t black = end(x, runs[i]);
+        x = end(black, runs[i + 1]);
+        changes[i] = black;
+        changes[i + 1] = x;
+        if (x > black)
+            BilevelRow::SetBlack(row, black, x);
     }
+    if (i < mRunCount) {
+        changes[i] = end(x, runs[i]);
+        ++i;
+    }
+    for (int32_t k = 0; k < 4; ++k)
+        changes[i + k] = columns;
 }
 
 int GFaxCodec::Finish(unsigned char* row, int result)
@@ -299,56 +270,110 @@ int GFaxCodec::DecodeRow(unsigned char* row)
     }
 }
 
+// The bit reader and the run block as the row loops hold them: copies in
+// locals that stay in registers, written back (Store) before any other
+// member function looks at them and read again (Load) after.
+struct GFaxCodec::Cursor {
+    explicit Cursor(GFaxCodec& codec) : codec(codec) { Load(); }
+
+    void Load()
+    {
+        in = codec.mIn;
+        runs = codec.mRuns.data();
+        count = codec.mRunCount;
+        room = codec.RunRoom();
+    }
+    void Store()
+    {
+        codec.mIn = in;
+        codec.mRunCount = count;
+    }
+    void Record(int32_t run)
+    {
+        if (count >= room) {
+            Store();
+            codec.GrowRuns();
+            Load();
+        }
+        runs[count++] = run;
+    }
+    [[noreturn]] void Bad()
+    {
+        Store();
+        BadCode();
+    }
+
+    GFaxCodec& codec;
+    BitReader in;
+    int32_t* runs;
+    int32_t count;
+    int32_t room;
+};
+
 // Reads one run of a colour (make-up codes, then a terminating code). False
-// when the row stops here, with the reason in `stop`.
-bool GFaxCodec::ReadRun(bool white, int32_t& run, Expansion& stop, bool twoDimensionalStream)
+// when the row stops here, with the reason in `stop`. rowBegun: whether
+// pixels of the row were decoded before this run. Inlined into the row
+// loops, so that their cursor never leaves the registers.
+[[gnu::always_inline]] inline bool GFaxCodec::ReadRun(Cursor& c, bool white, int32_t& run, Expansion& stop, bool twoDimensionalStream,
+                               bool rowBegun)
 {
-    const FaxCodes::Entry* table = white ? FaxCodes::WhiteTable() : FaxCodes::BlackTable();
+    const FaxCodes::Entry* table = white ? mWhiteTable : mBlackTable;
     const int32_t bits = white ? FaxCodes::cWhiteBits : FaxCodes::cBlackBits;
     run = 0;
     for (;;) {
-        if (!Need(bits)) {
+        if (!c.in.Need(bits)) {
             stop = ePremature;
             return false;
         }
-        const FaxCodes::Entry e = table[Peek(bits)];
-        switch (e.kind) {
-        case FaxCodes::eTerminating:
-            Drop(e.length);
+        const FaxCodes::Entry e = table[c.in.Peek(bits)];
+        if (e.kind == FaxCodes::eTerminating) {
+            c.in.Drop(e.length);
             run += e.value;
             return true;
-        case FaxCodes::eMakeUp:
-            Drop(e.length);
+        }
+        if (e.kind == FaxCodes::eMakeUp) {
+            c.in.Drop(e.length);
             run += e.value;
             if (run > mColumns + 2560)
-                BadCode();
-            break;
-        case FaxCodes::eEndOfLine:
-            Drop(e.length);
-            if (mMode & eNoEndOfData) {
-                mEolCount = 1;
-                stop = eEndedByEOL;
-                return false;
-            }
-            if (twoDimensionalStream) {
-                stop = EndOfLineIn2DStream(!mRuns.empty() || run > 0 || mA0 > 0);
-                if (stop != eRestart)
-                    return false;
-                // A fresh row: the caller starts again.
-                return false;
-            }
-            // One-dimensional: the code's last bit goes, whatever it is.
-            if (Need(1))
-                Drop(1);
-            if (++mEolCount == 6) {
-                stop = eMark;
-                return false;
-            }
-            break;
-        default:
-            BadCode();
+                c.Bad();
+            continue;
         }
+        if (e.kind != FaxCodes::eEndOfLine)
+            c.Bad();
+        c.in.Drop(e.length);
+        c.Store();
+        const bool goOn = EndOfLineInRun(stop, twoDimensionalStream, rowBegun || run > 0);
+        c.Load();
+        if (!goOn)
+            return false;
     }
+}
+
+bool GFaxCodec::EndOfLineInRun(Expansion& stop, bool twoDimensionalStream, bool rowBegun)
+{
+    if (mMode & eNoEndOfData) {
+        mEolCount = 1;
+        stop = eEndedByEOL;
+        return false;
+    }
+    if (twoDimensionalStream) {
+        // Whatever it says (a fresh row too), the caller decides.
+        stop = EndOfLineIn2DStream(rowBegun);
+        return false;
+    }
+    return CountEndOfLine(6, stop);
+}
+
+bool GFaxCodec::CountEndOfLine(int32_t mark, Expansion& stop)
+{
+    // The code's last bit goes, whatever it is.
+    if (Need(1))
+        Drop(1);
+    if (++mEolCount == mark) {
+        stop = eMark;
+        return false;
+    }
+    return true;
 }
 
 GFaxCodec::Expansion GFaxCodec::EndOfLineIn2DStream(bool rowBegun)
@@ -367,152 +392,197 @@ GFaxCodec::Expansion GFaxCodec::EndOfLineIn2DStream(bool rowBegun)
     return eRestart;
 }
 
+// One run of a one-dimensional row, recorded and added to a0: false when
+// the row stops, with the reason in `stop` (a partial run is recorded).
+[[gnu::always_inline]] inline bool GFaxCodec::NextRun(Cursor& c, bool white, int32_t& a0, Expansion& stop,
+                                                      bool twoDimensionalStream)
+{
+    int32_t run = 0;
+    if (!ReadRun(c, white, run, stop, twoDimensionalStream, c.count > 0 || a0 > 0)) {
+        if (run > 0)
+            c.Record(run);
+        return false;
+    }
+    c.Record(run);
+    a0 += run;
+    return true;
+}
+
 GFaxCodec::Expansion GFaxCodec::Expand1D(bool twoDimensionalStream)
 {
-    bool white = true;
-    mA0 = 0;
-    while (mA0 < mColumns) {
-        int32_t run = 0;
-        Expansion stop = eComplete;
-        if (!ReadRun(white, run, stop, twoDimensionalStream)) {
-            if (run > 0)
-                Record(run);
-            return stop;
-        }
-        Record(run);
-        mA0 += run;
-        if (!white && mRuns.size() >= 2 && mRuns[mRuns.size() - 1] == 0 && mRuns[mRuns.size() - 2] == 0) {
-            mRuns.pop_back();
-            mRuns.pop_back();
-        }
-        white = !white;
+    Cursor c(*this);
+    int32_t a0 = 0;
+    // Runs alternate white and black, white first; a black run of 0 after
+    // a white run of 0 adds nothing, and both go.
+    Expansion stop = eComplete;
+    while (a0 < mColumns) {
+        if (!NextRun(c, true, a0, stop, twoDimensionalStream) || a0 >= mColumns)
+            break;
+        if (!NextRun(c, false, a0, stop, twoDimensionalStream))
+            break;
+        if (c.count >= 2 && c.runs[c.count - 1] == 0 && c.runs[c.count - 2] == 0)
+            c.count -= 2;
     }
-    return eComplete;
+    c.Store();
+    return stop;
+}
+
+void GFaxCodec::ReferenceChanges()
+{
+    if (mChanges.size() < size_t(mRefCount) + 3)
+        mChanges.resize(size_t(mRefCount) + 3);
+    int32_t* changes = mChanges.data();
+    const int32_t* runs = mReference.data();
+    int64_t at = 0;
+    for (int32_t i = 0; i < mRefCount; ++i) {
+        at = std::min<int64_t>(at + runs[i], mColumns);
+        changes[i] = int32_t(at);
+    }
+    // Sentinels: a b1 of either colour and its b2 always exist.
+    for (int32_t i = mRefCount; i < mRefCount + 3; ++i)
+        changes[i] = mColumns;
 }
 
 GFaxCodec::Expansion GFaxCodec::Expand2D(bool groupFour)
 {
-    // The reference line's changing elements, then the width twice.
-    std::vector<int32_t>& changes = mChanges;
-    changes.clear();
-    int64_t at = 0;
-    for (int32_t r : mReference) {
-        at = std::min<int64_t>(at + r, mColumns);
-        changes.push_back(int32_t(at));
-    }
-    // Sentinels: a b1 of either colour and its b2 always exist.
-    changes.insert(changes.end(), 3, mColumns);
+    if (!mChangesReady)
+        ReferenceChanges();
+    const int32_t* changes = mChanges.data();
+    const int32_t columns = mColumns;
+    Cursor c(*this);
     int32_t a0 = -1;
     int32_t last = 0;  // the last change recorded
-    bool white = true;
-    size_t bi = 0;
-    mA0 = 0;
     const auto change = [&](int32_t x) {
-        Record(x - last);
+        c.Record(x - last);
         last = x;
     };
-    while (a0 < mColumns) {
+    bool white = true;
+    int32_t bi = 0;
+    while (a0 < columns) {
         // b1: the first change on the reference line right of a0 to the
-        // colour opposite a0's (even indexes are changes to black).
+        // colour opposite a0's (even indexes are changes to black). The
+        // changes never decrease: once every change before bi is at or left
+        // of a0, b1 is the first of the right parity from there that is not.
         while (bi > 0 && changes[bi - 1] > a0)
             --bi;
-        while (changes[bi] <= a0 || (bi % 2 == 0) != white)
-            ++bi;
+        bi += (bi & 1) ^ (white ? 0 : 1);
+        while (changes[bi] <= a0)
+            bi += 2;
         const int32_t b1 = changes[bi];
-        const int32_t b2 = changes[bi + 1];
-        if (!Need(FaxCodes::cModeBits)) {
-            mA0 = std::max(a0, 0);
+        const int32_t start = std::max(a0, 0);
+        if (!c.in.Need(FaxCodes::cModeBits)) {
+            c.Store();
             return ePremature;
         }
-        const FaxCodes::Entry e = FaxCodes::ModeTable()[Peek(FaxCodes::cModeBits)];
-        if (e.kind == FaxCodes::eEndOfLine) {
-            Drop(7);
-            if (!Need(4)) {
-                mA0 = std::max(a0, 0);
-                return ePremature;
-            }
-            if (mMode & eNoEndOfData) {
-                // The rest of the row is one run; the code's other zeros go.
-                if (Peek(4) != 0)
-                    BadCode();
-                Drop(4);
-                if (last < mColumns)
-                    change(mColumns);
-                mEolCount = 1;
-                return eEndedByEOL;
-            }
-            if (Peek(4) != 0)
-                BadCode();
-            Drop(4);
-            if (groupFour) {
-                if (Need(1))
-                    Drop(1);
-                if (++mEolCount == 2)
-                    return eMark;
-                continue;
-            }
-            const Expansion stop = EndOfLineIn2DStream(a0 > 0 || !mRuns.empty());
-            mA0 = std::max(a0, 0);
-            return stop;
-        }
-        if (e.kind != FaxCodes::eModeCode)
-            BadCode();
-        Drop(e.length);
-        const int32_t start = std::max(a0, 0);
-        switch (e.value) {
-        case FaxCodes::ePass:
-            a0 = b2;
-            break;
-        case FaxCodes::eHorizontal: {
-            int32_t run1 = 0, run2 = 0;
+        const FaxCodes::Entry e = mModeTable[c.in.Peek(FaxCodes::cModeBits)];
+        if (e.kind != FaxCodes::eModeCode) {
             Expansion stop = eComplete;
-            if (!ReadRun(white, run1, stop, !groupFour) || !ReadRun(!white, run2, stop, !groupFour)) {
-                mA0 = start;
-                return stop == eRestart ? ePremature : stop;
-            }
-            const int64_t a1 = int64_t(start) + run1, a2 = a1 + run2;
-            if (a2 > int64_t(mColumns) + 2560)
-                BadCode();
-            change(int32_t(a1));
-            change(int32_t(a2));
-            a0 = int32_t(a2);
-            break;
+            c.Store();
+            const bool goOn = EndOfLineInModes(groupFour, a0, last, stop);
+            c.Load();
+            if (!goOn)
+                return stop;
+            continue;
         }
-        case FaxCodes::eExtension:
-            // Uncompressed mode: the rest of the row is one run.
-            if (last < mColumns)
-                change(mColumns);
-            BadCode();
-        default: {
+        c.in.Drop(e.length);
+        if (e.value >= FaxCodes::eV0 && e.value <= FaxCodes::eVL3) {
             static const int32_t cDelta[] = {0, 0, 0, 1, 2, 3, -1, -2, -3};
             const int32_t a1 = b1 + cDelta[e.value];
-            if (a1 < start || a1 > mColumns)
-                BadCode();
+            if (a1 < start || a1 > columns)
+                c.Bad();
             change(a1);
             a0 = a1;
             white = !white;
-            break;
+            continue;
         }
+        if (e.value == FaxCodes::ePass) {
+            a0 = changes[bi + 1];
+            continue;
         }
-        mA0 = std::max(a0, 0);
+        if (e.value != FaxCodes::eHorizontal) {
+            // Uncompressed mode: the rest of the row is one run.
+            if (last < columns)
+                change(columns);
+            c.Bad();
+        }
+        int32_t run1 = 0, run2 = 0;
+        Expansion stop = eComplete;
+        const bool begun = c.count > 0 || start > 0;
+        if (!ReadRun(c, white, run1, stop, !groupFour, begun) || !ReadRun(c, !white, run2, stop, !groupFour, begun)) {
+            c.Store();
+            return stop == eRestart ? ePremature : stop;
+        }
+        const int64_t a1 = int64_t(start) + run1, a2 = a1 + run2;
+        if (a2 > int64_t(columns) + 2560)
+            c.Bad();
+        change(int32_t(a1));
+        change(int32_t(a2));
+        a0 = int32_t(a2);
     }
+    if (last < a0) {
+        // A pass took a0 to the end of the row: the run it passed over is
+        // still open, and only a V0 at the end closes it.
+        change(columns);
+        if (!c.in.Need(1)) {
+            c.Store();
+            return ePremature;
+        }
+        if (c.in.Peek(1) != 1)
+            c.Bad();
+        c.in.Drop(1);
+    }
+    c.Store();
     return eComplete;
+}
+
+// An end-of-line code (or a code word that is no mode) where a mode belongs.
+// True when the row goes on, false when it stops with `stop`.
+bool GFaxCodec::EndOfLineInModes(bool groupFour, int32_t a0, int32_t& last, Expansion& stop)
+{
+    if (mModeTable[Peek(FaxCodes::cModeBits)].kind != FaxCodes::eEndOfLine)
+        BadCode();
+    Drop(7);
+    if (!Need(4)) {
+        stop = ePremature;
+        return false;
+    }
+    if (Peek(4) != 0)
+        BadCode();
+    Drop(4);
+    if (mMode & eNoEndOfData) {
+        // The rest of the row is one run; the code's other zeros are gone.
+        if (last < mColumns) {
+            Record(mColumns - last);
+            last = mColumns;
+        }
+        mEolCount = 1;
+        stop = eEndedByEOL;
+        return false;
+    }
+    if (groupFour)
+        return CountEndOfLine(2, stop);
+    stop = EndOfLineIn2DStream(a0 > 0 || mRunCount > 0);
+    return false;
 }
 
 void GFaxCodec::SwapReference()
 {
     // The current runs, with an imaginary change after the last, become the
-    // reference for the next row.
+    // reference for the next row; Fill has found their changes.
     mReference.swap(mRuns);
-    mReference.push_back(0);
+    std::swap(mRefCount, mRunCount);
+    if (mReference.size() <= size_t(mRefCount))
+        mReference.resize(size_t(mRefCount) + 1);
+    mReference[size_t(mRefCount++)] = 0;
+    mChanges.swap(mRowChanges);
+    mChangesReady = true;
 }
 
 int GFaxCodec::Decode1D(unsigned char* row)
 {
     const Saved saved = Save();
-    mRuns.clear();
-    mA0 = 0;
-    if (!(mMode & eNoEndOfLine) && !Synchronise())
+    mRunCount = 0;
+        if (!(mMode & eNoEndOfLine) && !Synchronise())
         return Finish(row, eRowDamaged);
     if (mOptions & eFillBits)
         AlignToByte();
@@ -529,9 +599,8 @@ int GFaxCodec::Decode1D(unsigned char* row)
 int GFaxCodec::Decode2D(unsigned char* row)
 {
     const Saved saved = Save();
-    mRuns.clear();
-    mA0 = 0;
-    if (!(mMode & eNoEndOfLine) && !Synchronise())
+    mRunCount = 0;
+        if (!(mMode & eNoEndOfLine) && !Synchronise())
         return Finish(row, eRowDamaged);
     if (mOptions & eFillBits)
         AlignToByte();
@@ -545,7 +614,7 @@ int GFaxCodec::Decode2D(unsigned char* row)
             oneDimensional = Peek(1) == 1;
             Drop(1);
         }
-        mRuns.clear();
+        mRunCount = 0;
         const Expansion e = oneDimensional ? Expand1D(true) : Expand2D(false);
         if (e == eRestart)
             continue;
@@ -565,9 +634,8 @@ int GFaxCodec::Decode2D(unsigned char* row)
 int GFaxCodec::Decode4(unsigned char* row)
 {
     const Saved saved = Save();
-    mRuns.clear();
-    mA0 = 0;
-    if (!(mMode & eNoEndOfLine) && !Synchronise())
+    mRunCount = 0;
+        if (!(mMode & eNoEndOfLine) && !Synchronise())
         return Finish(row, eRowDamaged);
     if (mOptions & eFillBits)
         AlignToByte();
@@ -591,11 +659,11 @@ int GFaxCodec::Decode4(unsigned char* row)
 
 int GFaxCodec::DecodeRLE(unsigned char* row)
 {
-    mRuns.clear();
+    mRunCount = 0;
     const Expansion e = Expand1D(false);
     // The next row starts on a byte, or a 16-bit word, of the data.
     AlignToByte();
-    if ((mMode & eWordAligned) && (mConsumed - mAvailable / 8) % 2 == 1 && Need(8))
+    if ((mMode & eWordAligned) && (mIn.consumed - mIn.available / 8) % 2 == 1 && Need(8))
         Drop(8);
     return Finish(row, e == eComplete ? eRowDecoded : eRowDamaged);
 }
@@ -605,8 +673,9 @@ int GFaxCodec::DecodeRLE(unsigned char* row)
 
 void GFaxCodec::PreEncode()
 {
-    mOutByte = 0;
-    mFreeBits = 8;
+    mOutBits = 0;
+    mOutCount = 0;
+    mStaged = 0;
     mTagOneDimensional = true;
     mRefLine.assign(size_t(mRowBytes), 0);
 }
@@ -622,36 +691,39 @@ void GFaxCodec::SetFax2DPeriod(int32_t k)
     }
 }
 
-void GFaxCodec::PutBits(uint32_t code, int32_t length, GBuffer& out)
+void GFaxCodec::SpillBytes(GBuffer& out)
 {
-    while (length > 0) {
-        const int32_t take = std::min(length, mFreeBits);
-        const uint32_t part = (code >> (length - take)) & ((1u << take) - 1);
-        mOutByte |= part << (mFreeBits - take);
-        mFreeBits -= take;
-        length -= take;
-        if (mFreeBits == 0) {
-            out += static_cast<unsigned char>(mOutByte);
-            mOutByte = 0;
-            mFreeBits = 8;
-        }
+    if (mStaged > int32_t(sizeof mStage) - 8) {
+        out.AppendByteArray(mStage, mStaged);
+        mStaged = 0;
+    }
+    while (mOutCount >= 8) {
+        mOutCount -= 8;
+        mStage[mStaged++] = static_cast<unsigned char>(mOutBits >> mOutCount);
+    }
+}
+
+void GFaxCodec::DeliverBytes(GBuffer& out)
+{
+    SpillBytes(out);
+    if (mStaged > 0) {
+        out.AppendByteArray(mStage, mStaged);
+        mStaged = 0;
     }
 }
 
 void GFaxCodec::FlushByte(GBuffer& out)
 {
-    if (mFreeBits != 8) {
-        out += static_cast<unsigned char>(mOutByte);
-        mOutByte = 0;
-        mFreeBits = 8;
-    }
+    // The partial byte, zero-padded.
+    if (mOutCount % 8 != 0)
+        PutBits(0, 8 - mOutCount % 8, out);
 }
 
 void GFaxCodec::PutEndOfLine(GBuffer& out, bool withTag, bool tagOneDimensional)
 {
     // With fill bits the code ends on a byte boundary.
     if (mOptions & eFillBits)
-        PutBits(0, (mFreeBits - 4 + 8) % 8, out);
+        PutBits(0, (FreeBits() - 4 + 8) % 8, out);
     PutBits(0x001, 12, out);  // 000000000001
     if (withTag)
         PutBits(tagOneDimensional ? 1 : 0, 1, out);
@@ -720,16 +792,26 @@ void GFaxCodec::Encode2D(const unsigned char* row, GBuffer& out)
 
 void GFaxCodec::EncodeRow(const unsigned char* row, GBuffer& out)
 {
+    if (mScheme == eGroup4)
+        EncodeGroup4Row(row, out);
+    else
+        EncodeGroup3Row(row, out);
+    DeliverBytes(out);
+}
+
+void GFaxCodec::EncodeGroup4Row(const unsigned char* row, GBuffer& out)
+{
+    if (!(mMode & eNoEndOfLine))
+        PutEndOfLine(out, false, false);
+    else if (mOptions & eFillBits)
+        FlushByte(out);
+    Encode2D(row, out);
+    std::memcpy(mRefLine.data(), row, size_t(mRowBytes));
+}
+
+void GFaxCodec::EncodeGroup3Row(const unsigned char* row, GBuffer& out)
+{
     const bool twoD = mScheme == eGroup3 && (mOptions & eTwoDimensional);
-    if (mScheme == eGroup4) {
-        if (!(mMode & eNoEndOfLine))
-            PutEndOfLine(out, false, false);
-        else if (mOptions & eFillBits)
-            FlushByte(out);
-        Encode2D(row, out);
-        std::memcpy(mRefLine.data(), row, size_t(mRowBytes));
-        return;
-    }
     if (!(mMode & eNoEndOfLine)) {
         PutEndOfLine(out, twoD, mTagOneDimensional);
     } else {
@@ -776,4 +858,5 @@ void GFaxCodec::PostEncode(GBuffer& out)
             PutEndOfLine(out, twoD, true);
     }
     FlushByte(out);
+    DeliverBytes(out);
 }

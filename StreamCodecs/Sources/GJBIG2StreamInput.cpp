@@ -1,5 +1,8 @@
 #include "GJBIG2StreamInput.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "GInStream.h"
 
 GJBIG2StreamInput::GJBIG2StreamInput(GInStream* source, bool ownsSource)
@@ -24,6 +27,18 @@ bool GJBIG2StreamInput::Refill()
     mEnd = mBuffer.GetLength();
     mData = mBuffer.GetPtr();
     return mEnd > 0;
+}
+
+size_t GJBIG2StreamInput::ReadBytes(uint8_t* out, size_t n)
+{
+    size_t done = 0;
+    while (done < n && (mPosition < mEnd || Refill())) {
+        const size_t take = std::min(n - done, size_t(mEnd - mPosition));
+        std::memcpy(out + done, mData + mPosition, take);
+        mPosition += int32_t(take);
+        done += take;
+    }
+    return done;
 }
 
 int GJBIG2StreamInput::GetPosition()

@@ -1,5 +1,7 @@
 #include "GJPXSupportLayer.h"
 
+#include <mutex>
+
 #include "GCodecCoreLayerLink.h"
 
 std::atomic<int> GJPXSupportLayer::sInitialized{0};
@@ -14,31 +16,41 @@ GJPXSupportLayer::~GJPXSupportLayer()
     Finalize();
 }
 
+namespace {
+
+// Held across a first start and a last stop, so that no caller is told
+// "started" before the start is done, nor stops one that failed.
+std::mutex& StartLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+}  // namespace
+
 bool GJPXSupportLayer::Initialize()
 {
-    if (sInitialized.fetch_add(1) != 0)
+    const std::lock_guard<std::mutex> hold(StartLock());
+    if (sInitialized.load() > 0) {
+        ++sInitialized;
         return true;
-    if (!GCodecCoreLayerLink::Initialize()) {
-        sInitialized.fetch_sub(1);
-        return false;
     }
+    if (!GCodecCoreLayerLink::Initialize())
+        return false;
     StartCoder();
+    sInitialized = 1;
     return true;
 }
 
 void GJPXSupportLayer::Finalize()
 {
-    int count = sInitialized.load();
-    do {
-        // An unmatched Finalize must not leave the count below 0: the next
-        // Initialize would then skip the start.
-        if (count <= 0)
-            return;
-    } while (!sInitialized.compare_exchange_weak(count, count - 1));
-    if (count == 1) {
-        StopCoder();
-        GCodecCoreLayerLink::Finalize();
-    }
+    const std::lock_guard<std::mutex> hold(StartLock());
+    // An unmatched Finalize must not leave the count below 0: the next
+    // Initialize would then skip the start.
+    if (sInitialized.load() <= 0 || --sInitialized > 0)
+        return;
+    StopCoder();
+    GCodecCoreLayerLink::Finalize();
 }
 
 // OpenJPEG keeps no process-wide state: each coding run makes and frees its

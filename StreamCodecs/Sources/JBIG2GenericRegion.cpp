@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "JBIG2GenericDecoder.h"
 #include "JBIG2Limits.h"
 #include "JBIG2Stream.h"
 
@@ -18,50 +19,11 @@ const uint32_t cUnknownLength = 0xFFFFFFFFu;
 const uint32_t cRefinementSLTP0 = 0x0100;
 const uint32_t cRefinementSLTP1 = 0x0040;
 
-// The pixels of a generic template, as windows that slide along three rows:
-// each row's window covers x + lo .. x + hi, the leftmost pixel in its
-// highest bit, and sits at `shift` in the context. The AT pixels have fixed
-// places in the context, filled by the window where they are at their
-// nominal positions.
-struct GenericTemplate {
-    int bits;
-    int lo2, hi2, shift2;  // row y - 2 (hi2 < lo2: none)
-    int lo1, hi1, shift1;  // row y - 1
-    int width0;            // row y: x - width0 .. x - 1, at shift 0
-    int atCount;
-    int atBit[4];
-    int atNominal[8];
-    uint32_t tpgdonContext;
-};
-
-const GenericTemplate cTemplates[4] = {
-    {16, -2, 2, 11, -3, 3, 4, 4, 4, {4, 10, 11, 15}, {3, -1, -3, -1, 2, -2, -2, -2}, 0x9B25},
-    {13, -1, 2, 9, -2, 3, 3, 3, 1, {3, 0, 0, 0}, {3, -1, 0, 0, 0, 0, 0, 0}, 0x0795},
-    {10, -1, 1, 7, -2, 2, 2, 2, 1, {2, 0, 0, 0}, {2, -1, 0, 0, 0, 0, 0, 0}, 0x00E5},
-    {10, 1, 0, 0, -3, 2, 4, 4, 1, {4, 0, 0, 0}, {2, -1, 0, 0, 0, 0, 0, 0}, 0x0195},
-};
-
-inline uint32_t Pixel(const uint8_t* row, int64_t x, int64_t width)
-{
-    if (x < 0 || x >= width)
-        return 0;
-    return (row[x >> 3] >> (7 - (x & 7))) & 1;
-}
-
-// A row's window for x = -1, ready to slide to x = 0.
-inline uint32_t StartWindow(const uint8_t* row, int lo, int hi, int64_t width)
-{
-    uint32_t w = 0;
-    for (int o = lo; o <= hi; ++o)
-        w = (w << 1) | Pixel(row, -1 + o, width);
-    return w;
-}
-
 }  // namespace
 
 void JBIG2Stream::ResetGenericStats(int templ, const JBIG2ContextStats* retained)
 {
-    const int bits = cTemplates[templ & 3].bits;
+    const int bits = JBIG2GenericDecoder::ContextBits(templ);
     if (retained && retained->GetBits() == bits)
         mGenericStats.CopyFrom(*retained);
     else
@@ -103,6 +65,8 @@ void JBIG2Stream::ReadGenericRegion(const SegmentHeader& header, JBIG2SegmentLis
     const int64_t mmrLength = header.length == cUnknownLength ? -1 : std::max<int64_t>(int64_t(header.length) - 18, 0);
     auto bitmap = DecodeGenericBitmap(mmr, int32_t(info.width), int32_t(info.height), templ, tpgdon, nullptr, at,
                                       mmrLength);
+    if (!bitmap)
+        return;
     bitmap->SetNumber(header.number);
     PutRegion(std::move(bitmap), info, header.type != 36, list);
 }
@@ -123,72 +87,7 @@ std::unique_ptr<JBIG2Bitmap> JBIG2Stream::DecodeGenericBitmap(bool mmr, int32_t 
 std::unique_ptr<JBIG2Bitmap> JBIG2Stream::DecodeArithBitmap(int32_t width, int32_t height, int templ, bool tpgdon,
                                                             const JBIG2Bitmap* skip, const int32_t at[8])
 {
-    const GenericTemplate& t = cTemplates[templ & 3];
-    auto bitmap = std::make_unique<JBIG2Bitmap>(0, width, height);
-    if (mGenericStats.GetBits() != t.bits)
-        mGenericStats.Reset(t.bits);
-    const std::vector<uint8_t> blank(size_t(bitmap->GetBytesPerRow()) + 1, 0);
-    bool nominal = true;
-    uint32_t atMask = 0;
-    for (int i = 0; i < t.atCount; ++i) {
-        nominal = nominal && at[2 * i] == t.atNominal[2 * i] && at[2 * i + 1] == t.atNominal[2 * i + 1];
-        atMask |= uint32_t(1) << t.atBit[i];
-    }
-    const uint32_t mask2 = t.hi2 >= t.lo2 ? (uint32_t(1) << (t.hi2 - t.lo2 + 1)) - 1 : 0;
-    const uint32_t mask1 = (uint32_t(1) << (t.hi1 - t.lo1 + 1)) - 1;
-    const uint32_t mask0 = (uint32_t(1) << t.width0) - 1;
-    const bool useSkip = skip && skip->GetWidth() == width && skip->GetHeight() == height;
-    bool ltp = false;
-    for (int32_t y = 0; y < height; ++y) {
-        if (tpgdon) {
-            if (mArith.DecodeBit(t.tpgdonContext, mGenericStats))
-                ltp = !ltp;
-            if (ltp) {
-                bitmap->DuplicateRow(y);
-                continue;
-            }
-        }
-        uint8_t* row = bitmap->Row(y);
-        const uint8_t* row1 = y >= 1 ? bitmap->Row(y - 1) : blank.data();
-        const uint8_t* row2 = y >= 2 ? bitmap->Row(y - 2) : blank.data();
-        uint32_t w2 = mask2 ? StartWindow(row2, t.lo2, t.hi2, width) : 0;
-        uint32_t w1 = StartWindow(row1, t.lo1, t.hi1, width);
-        uint32_t w0 = 0;
-        const int32_t bytesPerRow = bitmap->GetBytesPerRow();
-        // Eight pixels at a time: the rows above come in 16-bit windows of
-        // this byte and the next, whose pixels past the width are 0 (the pad
-        // bits of a decoded row are never set).
-        for (int32_t b = 0; b < bytesPerRow; ++b) {
-            const bool last = b + 1 >= bytesPerRow;
-            const uint32_t line1 = uint32_t(row1[b]) << 8 | (last ? 0u : row1[b + 1]);
-            const uint32_t line2 = uint32_t(row2[b]) << 8 | (last ? 0u : row2[b + 1]);
-            const int32_t end = std::min<int32_t>(8, width - b * 8);
-            uint8_t out = 0;
-            for (int32_t i = 0; i < end; ++i) {
-                const int32_t x = b * 8 + i;
-                w2 = ((w2 << 1) | ((line2 >> (15 - i - t.hi2)) & 1)) & mask2;
-                w1 = ((w1 << 1) | ((line1 >> (15 - i - t.hi1)) & 1)) & mask1;
-                if (useSkip && skip->GetPixel(x, y)) {
-                    w0 = (w0 << 1) & mask0;
-                    continue;
-                }
-                uint32_t context = (w2 << t.shift2) | (w1 << t.shift1) | w0;
-                if (!nominal) {
-                    // AT pixels may lie in this row's byte being decoded.
-                    row[b] = out;
-                    context &= ~atMask;
-                    for (int k = 0; k < t.atCount; ++k)
-                        context |= uint32_t(bitmap->GetPixel(int64_t(x) + at[2 * k], int64_t(y) + at[2 * k + 1]))
-                                   << t.atBit[k];
-                }
-                const int bit = mArith.DecodeBit(context, mGenericStats);
-                w0 = ((w0 << 1) | uint32_t(bit)) & mask0;
-                out = uint8_t(out | (bit << (7 - i)));
-            }
-            row[b] = out;
-        }
-    }
-    return bitmap;
+    return JBIG2GenericDecoder(mArith, mGenericStats).Decode(width, height, templ, tpgdon, skip, at);
 }
 
 namespace {
@@ -336,11 +235,15 @@ std::unique_ptr<JBIG2Bitmap> JBIG2Stream::DecodeRefinementBitmap(int32_t width, 
     const uint32_t sltpContext = templ ? cRefinementSLTP1 : cRefinementSLTP0;
     bool ltp = false;
     for (int32_t y = 0; y < height; ++y) {
+        if (mArith.RanOut())
+            return nullptr;
         if (tpgron && mArith.DecodeBit(sltpContext, mRefinementStats))
             ltp = !ltp;
         uint8_t* row = bitmap->Row(y);
         const int64_t ry = int64_t(y) - dy;
         for (int32_t x = 0; x < width; ++x) {
+            if ((x & 7) == 0 && mArith.RanOut())
+                return nullptr;
             const int64_t rx = int64_t(x) - dx;
             int bit = -1;
             if (ltp)
@@ -352,7 +255,7 @@ std::unique_ptr<JBIG2Bitmap> JBIG2Stream::DecodeRefinementBitmap(int32_t width, 
                 row[x >> 3] |= uint8_t(0x80 >> (x & 7));
         }
     }
-    return bitmap;
+    return mArith.RanOut() ? nullptr : std::move(bitmap);
 }
 
 void JBIG2Stream::ReadRefinementRegion(const SegmentHeader& header, JBIG2SegmentList& list)
@@ -395,6 +298,8 @@ void JBIG2Stream::ReadRefinementRegion(const SegmentHeader& header, JBIG2Segment
     ResetRefinementStats(templ, nullptr);
     mArith.Start(&mReader);
     auto bitmap = DecodeRefinementBitmap(int32_t(info.width), int32_t(info.height), templ, tpgron, *reference, 0, 0, at);
+    if (!bitmap)
+        return;
     bitmap->SetNumber(header.number);
     PutRegion(std::move(bitmap), info, immediate, list);
     if (referred)

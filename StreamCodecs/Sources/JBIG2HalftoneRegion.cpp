@@ -60,6 +60,8 @@ void JBIG2Stream::ReadPatternDict(const SegmentHeader& header, JBIG2SegmentList&
                                   : std::max<int64_t>(int64_t(header.length) - cPatternDictHeaderSize, 0);
     const auto collective =
         DecodeGenericBitmap(mmr, int32_t(count * width), int32_t(height), templ, false, nullptr, at, mmrLength);
+    if (!collective)
+        return;
     auto dict = std::make_unique<JBIG2PatternDict>(header.number);
     for (int64_t i = 0; i < count; ++i)
         dict->Add(collective->Extract(i * width, 0, int32_t(width), int32_t(height)));
@@ -140,6 +142,8 @@ bool JBIG2Stream::DecodeHalftone(const HalftoneParams& p, const JBIG2PatternDict
     for (int j = p.bitsPerValue - 1; j >= 0; --j) {
         planes[size_t(j)] = DecodeGenericBitmap(p.mmr, int32_t(p.gridWidth), int32_t(p.gridHeight), p.templ, false,
                                                 skip.get(), at, -1);
+        if (!planes[size_t(j)])
+            return false;
         if (j + 1 < p.bitsPerValue) {
             JBIG2Bitmap& plane = *planes[size_t(j)];
             const JBIG2Bitmap& above = *planes[size_t(j) + 1];

@@ -1,6 +1,7 @@
 #include "JBIG2Stream.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "GMemoryException.h"
@@ -107,7 +108,15 @@ size_t JBIG2Stream::NextPageBytes(uint8_t* out, size_t n)
 {
     const size_t count = std::min(n, GetRemainingPageBytes());
     const uint8_t* data = mPageBitmap ? mPageBitmap->GetData() + mReadOut : nullptr;
-    for (size_t i = 0; i < count; ++i)
+    size_t i = 0;
+    // Eight bytes at a time: the order of the bytes does not matter here.
+    for (; i + 8 <= count; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, data + i, sizeof word);
+        word = ~word;
+        std::memcpy(out + i, &word, sizeof word);
+    }
+    for (; i < count; ++i)
         out[i] = uint8_t(data[i] ^ 0xFF);
     mReadOut += count;
     return count;
@@ -237,7 +246,9 @@ void JBIG2Stream::ReadPageInfo()
     mPageDefaultOperator = int((flags >> 3) & 3);
     mPageBitmap.reset();
     mPageBitmap = std::make_unique<JBIG2Bitmap>(0, int32_t(width), int32_t(current));
-    mPageBitmap->Fill(mPageDefaultPixel);
+    // A new bitmap is all 0 already.
+    if (mPageDefaultPixel)
+        mPageBitmap->Fill(1);
 }
 
 bool JBIG2Stream::ReadRegionInfo(RegionInfo& info)

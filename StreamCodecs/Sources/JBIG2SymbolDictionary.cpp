@@ -35,18 +35,12 @@ bool JBIG2Stream::ReadCollectiveBitmap(int64_t size, int32_t width, int32_t heig
     const int32_t bytesPerRow = collective->GetBytesPerRow();
     if (bytesPerRow == 0)
         return true;
+    const size_t bytes = size_t(bytesPerRow) * size_t(height);
+    if (mReader.ReadBytes(collective->GetData(), bytes) < bytes)
+        return false;
     const uint8_t pad = width % 8 ? uint8_t(0xFF << (8 - width % 8)) : 0xFF;
-    for (int32_t y = 0; y < height; ++y) {
-        uint8_t* row = collective->Row(y);
-        for (int32_t b = 0; b < bytesPerRow; ++b) {
-            uint32_t byte;
-            if (!mReader.ReadU8(byte))
-                return false;
-            row[b] = uint8_t(byte);
-        }
-        if (bytesPerRow)
-            row[bytesPerRow - 1] &= pad;
-    }
+    for (int32_t y = 0; y < height; ++y)
+        collective->Row(y)[bytesPerRow - 1] &= pad;
     return true;
 }
 
@@ -117,8 +111,10 @@ void JBIG2Stream::ReadSymbolDict(const SegmentHeader& header, JBIG2SegmentList& 
     int32_t dh = 0, dw = 0, count = 0, rdx = 0, rdy = 0, size = 0;
     uint32_t id = 0;
     std::vector<int32_t> classWidths;
+    // Arithmetic-coded data that has run out makes up symbols from nothing.
+    auto ranOut = [&] { return !huffman && mArith.RanOut(); };
     for (uint32_t classes = 0; newSymbols.size() < newCount; ++classes) {
-        if (classes >= newCount)
+        if (classes >= newCount || ranOut())
             return;
         decode(dhTable, mIADH, dh);
         height += dh;
@@ -127,7 +123,7 @@ void JBIG2Stream::ReadSymbolDict(const SegmentHeader& header, JBIG2SegmentList& 
         int64_t width = 0;
         classWidths.clear();
         while (decode(dwTable, mIADW, dw)) {
-            if (newSymbols.size() + classWidths.size() >= newCount)
+            if (newSymbols.size() + classWidths.size() >= newCount || ranOut())
                 return;
             width += dw;
             if (width < 0 || !JBIG2Limits::BitmapFits(width, height))
@@ -174,10 +170,10 @@ void JBIG2Stream::ReadSymbolDict(const SegmentHeader& header, JBIG2SegmentList& 
                 } else {
                     symbol = DecodeAggregate(int32_t(width), int32_t(height), uint32_t(count), symbols, codeLength,
                                              huffman, refinementTemplate, refinementAt);
-                    if (!symbol)
-                        return;
                 }
             }
+            if (!symbol)
+                return;
             symbols.push_back(symbol.get());
             newSymbols.push_back(std::move(symbol));
         }
@@ -210,7 +206,7 @@ void JBIG2Stream::ReadSymbolDict(const SegmentHeader& header, JBIG2SegmentList& 
     int64_t runs = 0;
     const JBIG2HuffTable* runTable = huffman ? &JBIG2HuffTable::GetStandard(1) : nullptr;
     for (size_t index = 0; index < symbols.size(); exporting = !exporting) {
-        if (!decode(runTable, mIAEX, run) || run < 0 || size_t(run) > symbols.size() - index ||
+        if (!decode(runTable, mIAEX, run) || ranOut() || run < 0 || size_t(run) > symbols.size() - index ||
             ++runs > MaxExportRuns(symbols.size()))
             return;
         if (exporting) {

@@ -202,7 +202,8 @@ void JBIG2Stream::ReadTextRegion(const SegmentHeader& header, JBIG2SegmentList& 
 std::unique_ptr<JBIG2Bitmap> JBIG2Stream::DecodeTextRegion(const TextRegionParams& p)
 {
     auto region = std::make_unique<JBIG2Bitmap>(0, p.width, p.height);
-    region->Fill(p.defaultPixel);
+    if (p.defaultPixel)
+        region->Fill(1);
     const std::vector<const JBIG2Bitmap*>& symbols = *p.symbols;
     const int64_t strips = int64_t(1) << p.logStrips;
     // Each quantity keeps its last value when a decode fails (0 before
@@ -291,6 +292,8 @@ std::unique_ptr<JBIG2Bitmap> JBIG2Stream::DecodeTextRegion(const TextRegionParam
                 else
                     refined = DecodeRefinementBitmap(int32_t(w), int32_t(h), p.refinementTemplate, false, *symbol,
                                                      int32_t(dx), int32_t(dy), p.refinementAt);
+                if (!refined)
+                    return nullptr;
                 symbol = refined.get();
             }
             const int64_t w = symbol->GetWidth();
@@ -313,6 +316,8 @@ std::unique_ptr<JBIG2Bitmap> JBIG2Stream::DecodeTextRegion(const TextRegionParam
                 return nullptr;
             region->Combine(*symbol, x, y, p.op);
             ++placed;
+            if (!p.huffman && mArith.RanOut())
+                return nullptr;
         }
     }
     return region;

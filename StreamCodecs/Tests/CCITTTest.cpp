@@ -61,6 +61,72 @@ TEST(GCCITTDecode, EveryChartFromPbmtog3)
     }
 }
 
+// Seeded pages of runs that come and go between rows (so that the coders
+// use many pass modes, some right before the end of a row), through
+// libtiff's Group 4 and two-dimensional Group 3 coders.
+TEST(GCCITTDecode, RandomPagesFromLibtiffDecodeExactly)
+{
+    const int32_t width = 1024, height = 160, rowBytes = width / 8;
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        std::mt19937 gen(seed);
+        Page page{width, height, std::string(size_t(rowBytes) * height, '\0')};
+        std::vector<int32_t> changes;  // of the row above
+        for (int32_t r = 0; r < height; ++r) {
+            std::vector<int32_t> next;
+            if (r > 0 && gen() % 4 != 0) {
+                // The row above with its changes moved a little; some black
+                // runs vanish, some appear.
+                for (size_t i = 0; i + 1 < changes.size(); i += 2) {
+                    if (gen() % 6 == 0)
+                        continue;
+                    const int32_t a = changes[i] + int32_t(gen() % 9) - 4, b = changes[i + 1] + int32_t(gen() % 9) - 4;
+                    next.push_back(a);
+                    next.push_back(b);
+                }
+                if (gen() % 3 == 0) {
+                    const int32_t a = int32_t(gen() % width);
+                    next.push_back(a);
+                    next.push_back(a + 1 + int32_t(gen() % 12));
+                }
+            } else {
+                for (int32_t x = int32_t(gen() % 40); x < width; x += 2 + int32_t(gen() % 90)) {
+                    next.push_back(x);
+                    x += 1 + int32_t(gen() % (gen() % 2 ? 6 : 200));
+                    next.push_back(x);
+                }
+            }
+            // Paint the black runs; the row's own changes are what is left.
+            std::string& rows = page.rows;
+            for (size_t i = 0; i + 1 < next.size(); i += 2)
+                for (int32_t x = std::max(next[i], 0); x < std::min(next[i + 1], width); ++x)
+                    rows[size_t(r) * rowBytes + size_t(x / 8)] |= char(0x80 >> (x % 8));
+            changes.clear();
+            for (int32_t x = 0, colour = 0; x < width; ++x) {
+                const int bit = (rows[size_t(r) * rowBytes + size_t(x / 8)] >> (7 - x % 8)) & 1;
+                if (bit != colour) {
+                    changes.push_back(x);
+                    colour = bit;
+                }
+            }
+            if (changes.size() % 2)
+                changes.push_back(width);
+        }
+        Params p;
+        p.columns = width;
+        p.blackIs1 = true;
+        p.k = -1;
+        EXPECT_TRUE(SameBytes(Decode(StripOf(Group4Tiff(page)), p), page.rows)) << "Group 4, seed " << seed;
+        p.k = 1;
+        p.endOfLine = true;
+        p.rows = height;
+        for (const char* compression : {"g3:2d", "g3:2d:fill"}) {
+            p.byteAlign = std::string(compression).find("fill") != std::string::npos;
+            EXPECT_TRUE(SameBytes(Decode(TiffcpStrip(page, compression), p), page.rows))
+                << compression << ", seed " << seed;
+        }
+    }
+}
+
 TEST(GCCITTEncode, Group4IsLibtiffsStripForEveryChart)
 {
     for (int n = 1; n <= 8; ++n) {
@@ -121,7 +187,7 @@ TEST(GCCITTEncode, Group3WithEndOfLineCodesReadsBackThroughFax2tiff)
 }
 
 // Rows of a small picture: stripes, single pixels, solid rows.
-std::string Picture(int32_t columns, int32_t rows, uint32_t seed)
+std::string RandomRows(int32_t columns, int32_t rows, uint32_t seed)
 {
     const int32_t rowBytes = (columns + 7) / 8;
     std::string s(size_t(rowBytes) * rows, '\0');
@@ -159,7 +225,7 @@ TEST(GCCITT, RoundTripsOverEveryParameter)
                     p.blackIs1 = blackIs1;
                     p.columns = columns;
                     const int32_t rows = 11;
-                    std::string picture = Picture(columns, rows, uint32_t(columns + k));
+                    std::string picture = RandomRows(columns, rows, uint32_t(columns + k));
                     const std::string input = blackIs1 ? picture : Inverted(picture);
                     std::string expected = input;
                     if (columns % 8 && !blackIs1)
@@ -191,7 +257,7 @@ TEST(GCCITTEncode, KFourWritesTheTagsOneZeroZeroZero)
         p.byteAlign = align;
         p.columns = 16;
         p.blackIs1 = true;
-        const std::string coded = Encode(Picture(16, 9, 3), p);
+        const std::string coded = Encode(RandomRows(16, 9, 3), p);
         // An end-of-line code is eleven or more zero bits and a 1 (valid
         // data never holds eleven zeros in a row); the tag bit follows.
         std::vector<int> tags;
@@ -223,7 +289,7 @@ TEST(GCCITTDecode, RowsBeyondTheMarkRepeatTheLastGoodRow)
     p.endOfLine = true;
     p.columns = 64;
     p.blackIs1 = true;
-    const std::string six = Picture(64, 6, 9);
+    const std::string six = RandomRows(64, 6, 9);
     const std::string coded = Encode(six, p);
     p.rows = 10;
     const std::string got = Decode(coded, p);
@@ -239,7 +305,7 @@ TEST(GCCITTDecode, AFirstRowCutShortIsWhite)
     p.k = 0;
     p.columns = 1725;
     p.blackIs1 = false;
-    const std::string coded = Encode(Picture(1725, 3, 4), p);
+    const std::string coded = Encode(RandomRows(1725, 3, 4), p);
     const std::string cut = coded.substr(0, 3);
     p.rows = 1;
     const std::string white = Decode(cut, p);
@@ -253,7 +319,7 @@ TEST(GCCITTDecode, AFirstRowCutShortIsWhite)
 
 TEST(GCCITTEncode, ASourceOfThreeAndAHalfRows)
 {
-    const std::string rows = Picture(64, 4, 2).substr(0, 28);
+    const std::string rows = RandomRows(64, 4, 2).substr(0, 28);
     Params p;
     p.k = -1;
     p.columns = 64;
@@ -267,7 +333,7 @@ TEST(GCCITTEncode, ASourceOfThreeAndAHalfRows)
 
 TEST(GCCITTEncode, RequestsOfNothingAndResetChangeNothing)
 {
-    const std::string rows = Picture(200, 20, 5);
+    const std::string rows = RandomRows(200, 20, 5);
     Params p;
     p.k = -1;
     p.columns = 200;
@@ -293,7 +359,7 @@ TEST(GCCITTEncode, RequestsOfNothingAndResetChangeNothing)
 
 TEST(GCCITTDecode, ResetMidwayStartsFromTheFirstRow)
 {
-    const std::string rows = Picture(300, 30, 6);
+    const std::string rows = RandomRows(300, 30, 6);
     Params p;
     p.k = 1;
     p.endOfLine = true;
@@ -363,7 +429,7 @@ TEST(GCCITTDecode, DamagedChartsGiveRowsOr2458)
 
 TEST(GCCITTDecode, DamagedRowsBeforeErrorChangesNothing)
 {
-    const std::string rows = Picture(100, 12, 3);
+    const std::string rows = RandomRows(100, 12, 3);
     Params p;
     p.k = 1;
     p.endOfLine = true;
@@ -382,7 +448,7 @@ std::vector<FilterTest::FilterCase> CCITTCases()
 {
     std::vector<FilterTest::FilterCase> c;
     c.push_back({"Group4Decode", [] {
-                     const std::string rows = Picture(500, 40, 8);
+                     const std::string rows = RandomRows(500, 40, 8);
                      Params p;
                      p.k = -1;
                      p.columns = 500;

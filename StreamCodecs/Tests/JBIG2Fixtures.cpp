@@ -8,6 +8,7 @@
 #include "GMemoryInStream.h"
 #include "OracleTools.h"
 #include "StreamTestSupport.h"
+#include "TestChild.h"
 
 namespace JBIG2Fixtures {
 
@@ -151,6 +152,18 @@ std::string PictureStream(const Picture& p, bool mmr)
         data += Segment(1, 38, {}, GenericRegionData(p, 0, 0, 0, 0, at, true));
     }
     return data + Segment(2, 49, {}, "");
+}
+
+bool CapMemory(size_t headroom)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return false;
+#endif
+#endif
+    return LimitAddressSpace(headroom);
 }
 
 }  // namespace JBIG2Fixtures

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "JBIG2TestEncoder.h"
@@ -30,5 +31,11 @@ std::string Group4(const Picture& p, bool withEndOfBlock);
 // A page holding the picture as one region: template 0 with TPGDON, or MMR
 // from libtiff's Group 4 code (with its end-of-block pattern).
 std::string PictureStream(const Picture& p, bool mmr);
+
+// Meant for a child of RunInChild: limits the process's address space to what
+// it maps now plus `headroom` bytes, so that a decoder allocating more throws
+// GMemoryException. False, and nothing limited, under AddressSanitizer (its
+// shadow reserves far more) or when the limit cannot be set.
+bool CapMemory(size_t headroom);
 
 }  // namespace JBIG2Fixtures

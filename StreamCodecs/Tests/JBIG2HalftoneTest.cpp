@@ -449,11 +449,16 @@ TEST(JBIG2Halftone, PatternDictionariesOverTheLimitsAreNotKept)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // Arithmetic data of a few bytes: the decoder reads 0xFF past them.
+        // Arithmetic data of a few bytes, where it is not decoded; a
+        // dictionary that is decoded gets the code of blank patterns (the
+        // decoder gives up on a code it has to make up from far past its end).
         std::string data(1, '\0');
         data += char(c.width);
         data += char(c.height);
         data += U32(c.grayMax) + std::string("\x12\x34\xFF\xAC", 4);
+        const Picture blank(int32_t(c.width), int32_t(c.height));
+        if (c.kept && c.width > 0)
+            data = PatternDictData(std::vector<Picture>(size_t(c.grayMax) + 1, blank), 0, false);
         auto stream = Decode(Page(8, 8) + Segment(1, 16, {}, data) + Segment(2, 48, {}, PageInformation(9, 9, 0)));
         const JBIG2Segment* s = stream->FindSegment(1);
         EXPECT_EQ(s != nullptr, c.kept);

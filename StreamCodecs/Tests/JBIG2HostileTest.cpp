@@ -2,10 +2,7 @@
 // writes outside its objects (run this under ASan+UBSan too), ends for every
 // input, and allocates only what its limits allow.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
-#include <fstream>
 #include <random>
 
 #include "GJBIG2Decode.h"
@@ -16,21 +13,10 @@
 #include "TestChild.h"
 
 using namespace JBIG2TestEncoder;
+using JBIG2Fixtures::CapMemory;
 using JBIG2Fixtures::Drawing;
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-const bool cSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-const bool cSanitized = true;
-#else
-const bool cSanitized = false;
-#endif
-#else
-const bool cSanitized = false;
-#endif
 
 // The filter's output, or "memory" when it ran out of memory.
 std::string Decode(const std::string& data, const std::string& globals = std::string())
@@ -55,20 +41,6 @@ std::string DecodeHead(const std::string& data)
     } catch (const GMemoryException&) {
         return "memory";
     }
-}
-
-// Caps this (child) process's address space at what it maps now plus the
-// headroom; false when that cannot be done (sanitizers reserve far more).
-bool CapMemory(size_t headroom)
-{
-    if (cSanitized)
-        return false;
-    std::ifstream statm("/proc/self/statm");
-    size_t pages = 0;
-    statm >> pages;
-    const rlim_t limit = rlim_t(pages * size_t(sysconf(_SC_PAGESIZE)) + headroom);
-    rlimit space{limit, limit};
-    return setrlimit(RLIMIT_AS, &space) == 0;
 }
 
 std::string Page(uint32_t w, uint32_t h)

@@ -51,17 +51,8 @@ private:
     std::string mBits;
 };
 
-// A reader over bytes, kept alive with its input.
-struct BitSource {
-    explicit BitSource(const std::string& bytes) : input(bytes)
-    {
-        segment.Start(&input, JBIG2SegmentReader::cUnbounded);
-        bits.Start(&segment);
-    }
-    StringInput input;
-    JBIG2SegmentReader segment;
-    JBIG2HuffReader bits;
-};
+// A bit reader over bytes, kept alive with its input.
+using BitSource = StartedOn<JBIG2HuffReader>;
 
 // --- The bit reader ------------------------------------------------------
 
@@ -69,39 +60,39 @@ TEST(JBIG2Huffman, BitReaderReadsAcrossBytesMostSignificantFirst)
 {
     BitSource s(std::string("\xA5\x0F\x12\x34\x56\x78\x9A", 7));
     uint32_t v;
-    ASSERT_TRUE(s.bits.ReadBits(3, v));
+    ASSERT_TRUE(s.decoder.ReadBits(3, v));
     EXPECT_EQ(v, 5u);  // 101
-    ASSERT_TRUE(s.bits.ReadBits(0, v));
+    ASSERT_TRUE(s.decoder.ReadBits(0, v));
     EXPECT_EQ(v, 0u);
-    ASSERT_TRUE(s.bits.ReadBits(9, v));
+    ASSERT_TRUE(s.decoder.ReadBits(9, v));
     EXPECT_EQ(v, 0x50u);  // 0 0101 0000
-    ASSERT_TRUE(s.bits.ReadBit(v));
+    ASSERT_TRUE(s.decoder.ReadBit(v));
     EXPECT_EQ(v, 1u);
-    ASSERT_TRUE(s.bits.ReadBits(32, v));
+    ASSERT_TRUE(s.decoder.ReadBits(32, v));
     EXPECT_EQ(v, 0xE2468ACFu);  // 111 then 0x12345678 less its last 3 bits
     // Reset drops the rest of the byte: the next read starts at 0x9A.
-    s.bits.Reset();
-    ASSERT_TRUE(s.bits.ReadBits(8, v));
+    s.decoder.Reset();
+    ASSERT_TRUE(s.decoder.ReadBits(8, v));
     EXPECT_EQ(v, 0x9Au);
-    EXPECT_FALSE(s.bits.RanOut());
-    EXPECT_FALSE(s.bits.ReadBit(v));
-    EXPECT_TRUE(s.bits.RanOut());
+    EXPECT_FALSE(s.decoder.RanOut());
+    EXPECT_FALSE(s.decoder.ReadBit(v));
+    EXPECT_TRUE(s.decoder.RanOut());
 }
 
 TEST(JBIG2Huffman, BitReaderTakesNoByteBeforeItNeedsOne)
 {
     BitSource s(std::string("\xFF\x01", 2));
     uint32_t v;
-    ASSERT_TRUE(s.bits.ReadBits(8, v));
+    ASSERT_TRUE(s.decoder.ReadBits(8, v));
     // The byte after the one read is still the segment reader's.
     EXPECT_EQ(s.segment.ReadByte(), 1);
     BitSource t(std::string("\x80\x02", 2));
-    ASSERT_TRUE(t.bits.ReadBit(v));
-    t.bits.Reset();
+    ASSERT_TRUE(t.decoder.ReadBit(v));
+    t.decoder.Reset();
     EXPECT_EQ(t.segment.ReadByte(), 2);
     // Reading 32 bits from 2 bytes fails.
     BitSource u(std::string("\x80\x02", 2));
-    EXPECT_FALSE(u.bits.ReadBits(32, v));
+    EXPECT_FALSE(u.decoder.ReadBits(32, v));
 }
 
 // --- Standard tables -----------------------------------------------------
@@ -215,14 +206,14 @@ TEST_P(JBIG2StandardTable, DecodesEveryLineAtBothEnds)
     const JBIG2HuffTable& table = JBIG2HuffTable::GetStandard(t.number);
     for (size_t i = 0; i < expected.size(); ++i) {
         int32_t value = 12345;
-        const bool ok = table.Decode(s.bits, value);
+        const bool ok = table.Decode(s.decoder, value);
         ASSERT_EQ(ok, expected[i].ok) << "code " << i;
         if (ok) {
             EXPECT_EQ(value, expected[i].value) << "code " << i;
         }
     }
     // Nothing left but padding.
-    EXPECT_LT(s.bits.GetBitsLeft(), 8);
+    EXPECT_LT(s.decoder.GetBitsLeft(), 8);
     EXPECT_EQ(s.segment.ReadByte(), -1);
 }
 
@@ -253,7 +244,7 @@ TEST(JBIG2Huffman, OutOfRangeStandardTableNumbersGiveAnEmptyTable)
     int32_t v;
     for (int n : {0, 16, -1}) {
         EXPECT_EQ(JBIG2HuffTable::GetStandard(n).GetEntries().size(), 1u);
-        EXPECT_FALSE(JBIG2HuffTable::GetStandard(n).Decode(s.bits, v));
+        EXPECT_FALSE(JBIG2HuffTable::GetStandard(n).Decode(s.decoder, v));
     }
 }
 
@@ -311,15 +302,15 @@ TEST(JBIG2Huffman, BuiltTablesDecodeTheirCodes)
     BitSource s(bits.Bytes());
     int32_t v = 0;
     for (int32_t expected : {4, 1, 3, 2}) {
-        ASSERT_TRUE(table.Decode(s.bits, v));
+        ASSERT_TRUE(table.Decode(s.decoder, v));
         EXPECT_EQ(v, expected);
     }
     // 1011 and what follows match nothing: the decode fails.
-    EXPECT_FALSE(table.Decode(s.bits, v));
+    EXPECT_FALSE(table.Decode(s.decoder, v));
     // A table without codes fails at once.
     BitSource t(std::string("\x00", 1));
-    EXPECT_FALSE(JBIG2HuffTable::FromLengths(Lengths({{1, 0}})).Decode(t.bits, v));
-    EXPECT_FALSE(JBIG2HuffTable().Decode(t.bits, v));
+    EXPECT_FALSE(JBIG2HuffTable::FromLengths(Lengths({{1, 0}})).Decode(t.decoder, v));
+    EXPECT_FALSE(JBIG2HuffTable().Decode(t.decoder, v));
 }
 
 TEST(JBIG2Huffman, LengthsThatOverflowTheirCodesLeaveEntriesThatNeverMatch)
@@ -333,20 +324,20 @@ TEST(JBIG2Huffman, LengthsThatOverflowTheirCodesLeaveEntriesThatNeverMatch)
     EXPECT_EQ(e[3].code, 6u);
     BitSource s(Bits().Add("0").Add("1").Add("11").Bytes());
     int32_t v = 0;
-    ASSERT_TRUE(table.Decode(s.bits, v));
+    ASSERT_TRUE(table.Decode(s.decoder, v));
     EXPECT_EQ(v, 10);
-    ASSERT_TRUE(table.Decode(s.bits, v));
+    ASSERT_TRUE(table.Decode(s.decoder, v));
     EXPECT_EQ(v, 11);
     // "11" is 11 again, never 13.
-    ASSERT_TRUE(table.Decode(s.bits, v));
+    ASSERT_TRUE(table.Decode(s.decoder, v));
     EXPECT_EQ(v, 11);
     // Lengths of 32 are the longest kept; longer ones are dropped.
     const JBIG2HuffTable longest = JBIG2HuffTable::FromLengths(Lengths({{1, 32}, {2, 33}, {3, 1}}));
     EXPECT_EQ(Codes(longest), (std::vector<std::string>{"3:0", "1:10000000000000000000000000000000"}));
     BitSource t(Bits().Add("1").Add(0, 31).Add("0").Bytes());
-    ASSERT_TRUE(longest.Decode(t.bits, v));
+    ASSERT_TRUE(longest.Decode(t.decoder, v));
     EXPECT_EQ(v, 1);
-    ASSERT_TRUE(longest.Decode(t.bits, v));
+    ASSERT_TRUE(longest.Decode(t.decoder, v));
     EXPECT_EQ(v, 3);
 }
 
@@ -356,11 +347,11 @@ TEST(JBIG2Huffman, DecodeFailsAtTheEndOfInput)
     int32_t v = 7;
     // The prefix 110 of the 16-bit range, then only 5 more bits.
     BitSource s(Bits().Add("110").Add(3, 5).Bytes());
-    EXPECT_FALSE(b1.Decode(s.bits, v));
-    EXPECT_TRUE(s.bits.RanOut());
+    EXPECT_FALSE(b1.Decode(s.decoder, v));
+    EXPECT_TRUE(s.decoder.RanOut());
     EXPECT_EQ(v, 7);
     BitSource empty("");
-    EXPECT_FALSE(b1.Decode(empty.bits, v));
+    EXPECT_FALSE(b1.Decode(empty.decoder, v));
 }
 
 // --- Code table segments ------------------------------------------------
@@ -438,13 +429,13 @@ TEST(JBIG2CodeTableSegment, OOBWithOneLineOfRangeFour)
 
     BitSource s(Bits().Add("0").Add(9, 4).Add("10").Add(5, 32).Add("110").Add(7, 32).Add("111").Bytes());
     int32_t v;
-    ASSERT_TRUE(d.table->Decode(s.bits, v));
+    ASSERT_TRUE(d.table->Decode(s.decoder, v));
     EXPECT_EQ(v, 9);
-    ASSERT_TRUE(d.table->Decode(s.bits, v));
+    ASSERT_TRUE(d.table->Decode(s.decoder, v));
     EXPECT_EQ(v, -6);
-    ASSERT_TRUE(d.table->Decode(s.bits, v));
+    ASSERT_TRUE(d.table->Decode(s.decoder, v));
     EXPECT_EQ(v, 17);
-    EXPECT_FALSE(d.table->Decode(s.bits, v));
+    EXPECT_FALSE(d.table->Decode(s.decoder, v));
 }
 
 TEST(JBIG2CodeTableSegment, LinesRunUpToTheHighestValue)
@@ -473,10 +464,10 @@ TEST(JBIG2CodeTableSegment, LowestInt32HasALowerRangeThatAlwaysFails)
     ASSERT_NE(d.table, nullptr);
     BitSource s(Bits().Add("0").Add("1").Add("10").Add(0, 32).Add("11").Add(1, 32).Bytes());
     int32_t v;
-    ASSERT_TRUE(d.table->Decode(s.bits, v));
+    ASSERT_TRUE(d.table->Decode(s.decoder, v));
     EXPECT_EQ(v, INT32_MIN + 1);
-    EXPECT_FALSE(d.table->Decode(s.bits, v));  // the lower range
-    ASSERT_TRUE(d.table->Decode(s.bits, v));
+    EXPECT_FALSE(d.table->Decode(s.decoder, v));  // the lower range
+    ASSERT_TRUE(d.table->Decode(s.decoder, v));
     EXPECT_EQ(v, INT32_MIN + 3);
 }
 

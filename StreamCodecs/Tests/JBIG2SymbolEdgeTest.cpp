@@ -1,10 +1,7 @@
 // Symbol dictionaries and text regions at their edges, over their limits and
 // damaged: each case's page is compared with the page it must give.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
-#include <fstream>
 #include <functional>
 #include <random>
 
@@ -445,33 +442,10 @@ TEST(JBIG2SymbolHostile, StreamsCutAtEveryByte)
         }
 }
 
-bool CapMemory(size_t headroom)
-{
-    std::ifstream statm("/proc/self/statm");
-    size_t pages = 0;
-    statm >> pages;
-    const rlim_t limit = rlim_t(pages * size_t(sysconf(_SC_PAGESIZE)) + headroom);
-    rlimit space{limit, limit};
-    return setrlimit(RLIMIT_AS, &space) == 0;
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-const bool cSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-const bool cSanitized = true;
-#else
-const bool cSanitized = false;
-#endif
-#else
-const bool cSanitized = false;
-#endif
-
 TEST(JBIG2SymbolHostile, RandomFlipsEndQuietly)
 {
     const std::string result = RunInChild([] {
-        if (!cSanitized)
-            CapMemory(size_t(1) << 30);
+        JBIG2Fixtures::CapMemory(size_t(1) << 30);
         // Flipped sizes may ask for symbols of a billion pixels decoded from
         // nothing: lower limits keep the rounds short.
         JBIG2Limits::SetMaxPixels(int64_t(1) << 22);
@@ -496,8 +470,7 @@ TEST(JBIG2SymbolHostile, RandomFlipsEndQuietly)
 TEST(JBIG2SymbolHostile, ForgedCounts)
 {
     const std::string result = RunInChild([] {
-        if (!cSanitized)
-            CapMemory(size_t(512) << 20);
+        JBIG2Fixtures::CapMemory(size_t(512) << 20);
         const std::vector<Picture> three = Three();
         std::vector<NewSymbol> symbols = AsNew(three);
         Picture region;

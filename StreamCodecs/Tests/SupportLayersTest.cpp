@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -159,6 +162,70 @@ TEST_F(SupportLayers, JPXCountHoldsUnderThreads)
     GJPXSupportLayer::Finalize();
     EXPECT_EQ(GJPXSupportLayer::sInitialized, 0);
     EXPECT_EQ(gStarts, gStops);
+}
+
+// The core layer's first start held open until released, then failing; every
+// later start succeeds. Counts the core layer's running starts.
+std::mutex gHeldMutex;
+std::condition_variable gHeldChanged;
+bool gHeldEntered = false;
+bool gHeldReleased = false;
+std::atomic<int> gRunning{0};
+
+bool HeldFirstStart()
+{
+    if (++gStarts == 1) {
+        std::unique_lock<std::mutex> lock(gHeldMutex);
+        gHeldEntered = true;
+        gHeldChanged.notify_all();
+        gHeldChanged.wait(lock, [] { return gHeldReleased; });
+        return false;
+    }
+    ++gRunning;
+    return true;
+}
+
+void RunningStop()
+{
+    ++gStops;
+    --gRunning;
+}
+
+TEST_F(SupportLayers, JPXSecondStartDuringAFailingFirstOneIsToldOnlyWhatHappened)
+{
+    GCodecCoreLayerLink::SetCalls(HeldFirstStart, RunningStop);
+    std::atomic<bool> firstResult{true};
+    std::thread first([&] { firstResult = GJPXSupportLayer::Initialize(); });
+    {
+        std::unique_lock<std::mutex> lock(gHeldMutex);
+        gHeldChanged.wait(lock, [] { return gHeldEntered; });
+    }
+    // The second start comes while the first is held; it reports what it
+    // saw then.
+    std::atomic<bool> secondDone{false};
+    std::atomic<int> runningWhenToldStarted{-1};
+    std::thread second([&] {
+        if (GJPXSupportLayer::Initialize())
+            runningWhenToldStarted = gRunning.load();
+        secondDone = true;
+    });
+    // Give a second start that does not wait its chance to return first.
+    for (int i = 0; i < 100 && !secondDone; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    {
+        std::lock_guard<std::mutex> lock(gHeldMutex);
+        gHeldReleased = true;
+    }
+    gHeldChanged.notify_all();
+    first.join();
+    second.join();
+    EXPECT_FALSE(firstResult);
+    EXPECT_EQ(runningWhenToldStarted, 1) << "the second start was told started while no core layer ran";
+    EXPECT_EQ(GJPXSupportLayer::sInitialized, 1);
+    GJPXSupportLayer::Finalize();
+    EXPECT_EQ(gRunning, 0) << "a stop without its start";
+    EXPECT_EQ(gStops, 1);
+    EXPECT_EQ(GJPXSupportLayer::sInitialized, 0);
 }
 
 TEST(CodecCoreLayerLink, ForwardsToTheCoreLayerByDefault)

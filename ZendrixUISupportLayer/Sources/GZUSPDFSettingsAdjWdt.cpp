@@ -12,7 +12,11 @@
 
 namespace {
 
+// The length fields' width, or what their widest length needs. Bleeds and
+// mark offsets stay far below 10,000 of any unit: the fields are sized for
+// four whole digits (their range reaches twelve; longer lengths scroll).
 const int cFieldWidth = 80;
+const int cFieldWholeDigits = 4;
 const int cIndent = 30;
 
 QCheckBox* MakeBox(QWidget* parent, const QString& text, const QString& toolTip)
@@ -48,7 +52,7 @@ void GZUSPDFSettingsAdjWdt::BuildWidgets()
 
     mBleedBox = MakeBox(this, tr("Bleed:"), tr("Check this option and enter the bleed amount."));
     mBleedField = new GQUIUnitSpinBox(this);
-    mBleedField->setMaximumWidth(cFieldWidth);
+    mBleedField->SetLeastWidth(cFieldWidth, cFieldWholeDigits);
     mDocBleedBox = MakeBox(
         this, tr("Use Document Bleed Settings"),
         tr("Check this option to use the bleed amounts defined within the original document"));
@@ -68,7 +72,7 @@ void GZUSPDFSettingsAdjWdt::BuildWidgets()
     mOffsetLabel = new QLabel(tr("Offset:"), this);
     mOffsetLabel->setToolTip(offsetTip);
     mOffsetField = new GQUIUnitSpinBox(this);
-    mOffsetField->setMaximumWidth(cFieldWidth);
+    mOffsetField->SetLeastWidth(cFieldWidth, cFieldWholeDigits);
     mOffsetField->setToolTip(offsetTip);
     mColorBarsBox = MakeBox(this, tr("Color Bars"), marksTip);
     mPageInfoBox = MakeBox(this, tr("Page Information"), marksTip);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLayout>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +23,7 @@
 #include "GUnitSupport.h"
 #include "GZUSPDFSettings.h"
 #include "TestScreenshot.h"
+#include "TextFit.h"
 
 namespace {
 
@@ -116,8 +119,44 @@ TEST_F(PaneTest, TextsAndToolTips)
         if (label->text() == "Offset:")
             offsetLabel = label->toolTip() == offsetTip;
     EXPECT_TRUE(offsetLabel);
-    EXPECT_EQ(Field(0)->maximumWidth(), 80);
-    EXPECT_EQ(Field(1)->maximumWidth(), 80);
+    for (int field = 0; field < 2; ++field) {
+        EXPECT_GE(Field(field)->sizeHint().width(), 80);
+        EXPECT_EQ(Field(field)->minimumSizeHint().width(), Field(field)->sizeHint().width()) << "never narrower";
+        EXPECT_EQ(Field(field)->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed) << "never wider";
+    }
+}
+
+// The widest bleed or mark offset in each unit, with four whole digits and
+// every fraction digit: 4, 5 in inches.
+TEST_F(PaneTest, TheLengthFieldsShowTheWidestLengthOfEveryUnitWhole)
+{
+    mPane->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mPane));
+    const struct {
+        GUnitSupport::Unit unit;
+        const char* widest;
+    } units[] = {
+        {GUnitSupport::cMillimeters, "-8888.8888 mm"},
+        {GUnitSupport::cPoints, "-8888.8888 pt"},
+        {GUnitSupport::cInches, "-8888.88888 in"},
+        {GUnitSupport::cCentimeters, "-8888.8888 cm"},
+        {GUnitSupport::cPicas, "-8888.8888 p"},
+    };
+    for (const auto& c : units) {
+        SCOPED_TRACE(c.widest);
+        GUnitSupport::SetDefaultUnitCode(c.unit);
+        QApplication::processEvents();
+        mPane->layout()->activate();
+        for (int field = 0; field < 2; ++field) {
+            EXPECT_GE(Field(field)->width(), 80);
+            EXPECT_TRUE(ShowsWhole(Field(field), WithWidestDigitsOf(QString::fromLatin1(c.widest), Field(field)->font())))
+                << "field " << field << ", " << Field(field)->width() << " pixels";
+        }
+    }
+    GUnitSupport::SetDefaultUnitCode(GUnitSupport::cMillimeters);
+    QApplication::processEvents();
+    mPane->layout()->activate();
+    EXPECT_TRUE(ShowsWhole(Field(1), QStringLiteral("2.1167 mm")));
 }
 
 // Items checked one by one from none, and unchecked one by one from all: the

@@ -5,14 +5,14 @@
 
 #include <QCoreApplication>
 #include <QMetaMethod>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "UnzipThread.h"
 #include "ZipTestSupport.h"
@@ -39,7 +39,8 @@ public:
 };
 
 // Every signal of a thread in the order the worker emits them, recorded on
-// the worker's thread.
+// the worker's thread (under a standard mutex, which the thread sanitizer
+// sees).
 class EventLog {
 public:
     explicit EventLog(UnzipThread& thread)
@@ -60,17 +61,17 @@ public:
     }
     QStringList Events() const
     {
-        QMutexLocker locker(&mMutex);
+        std::lock_guard<std::mutex> locker(mMutex);
         return mEvents;
     }
 
 private:
     void Add(const QString& event)
     {
-        QMutexLocker locker(&mMutex);
+        std::lock_guard<std::mutex> locker(mMutex);
         mEvents << event;
     }
-    mutable QMutex mMutex;
+    mutable std::mutex mMutex;
     QStringList mEvents;
 };
 
@@ -80,7 +81,11 @@ protected:
 
     // Runs the thread to its end, the owner answering each error on this
     // thread with the next of `answers` (3 once they run out). A watchdog
-    // fails the test when the thread has not ended after 20 seconds.
+    // fails the test when the thread has not ended after 20 seconds. The end
+    // is seen through a flag the worker sets last, so that what it recorded
+    // before (signal spies among it) is visibly handed over to this thread;
+    // QThread's own hand-over happens inside Qt, where the thread sanitizer
+    // cannot see it.
     void Run(UnzipThread& thread, QList<int> answers,
              std::function<void(UnzipThread&, int)> answer = nullptr)
     {
@@ -93,8 +98,13 @@ protected:
                              else
                                  thread.Answer(next);
                          });
+        std::atomic<bool> finished{false};
+        QObject::connect(&thread, &QThread::finished, &owner,
+                         [&finished] { finished.store(true, std::memory_order_release); },
+                         Qt::DirectConnection);
         thread.start();
-        const bool ended = QTest::qWaitFor([&] { return thread.isFinished(); }, 20000);
+        const bool ended =
+            QTest::qWaitFor([&] { return finished.load(std::memory_order_acquire); }, 20000);
         EXPECT_TRUE(ended) << "the worker did not end";
         if (!ended) {
             for (int i = 0; i < 1000 && !thread.wait(10); ++i)

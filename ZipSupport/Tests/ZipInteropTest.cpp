@@ -120,7 +120,13 @@ TEST(ZipInterop, WrongOrNoPasswordLeavesTheDestinationAlone)
             if (archive.CurrentFileName().endsWith('/'))
                 continue;
             SCOPED_TRACE(archive.CurrentFileName().toStdString());
+            // The cipher checks a password by one byte of its random header, so
+            // a wrong one passes that check 1 time in 256; only the CRC of the
+            // data then tells, and an entry without data has none to tell.
+            const bool hasData = archive.CurrentFileName() != "empty.txt";
             for (const QString& password : {QString(), QString("ostrane-2011"), QString("x")}) {
+                if (!password.isEmpty() && !hasData)
+                    continue;
                 EXPECT_FALSE(archive.ExtractCurrent(destination, password));
                 EXPECT_TRUE(archive.ExtractCurrentToMemory(password).isEmpty());
             }

@@ -2,7 +2,8 @@
 // into pages by jbgtopbm when the benchmark starts) against libtiff's fax
 // codec on the same data: decoding a strip (TIFFReadEncodedStrip from a TIFF
 // file in memory) and encoding the page into one (TIFFWriteEncodedStrip), in
-// Group 4 and in two-dimensional Group 3 with end-of-line codes. Run with
+// Group 4 and in one- and two-dimensional Group 3 with end-of-line codes.
+// The pages and their codings are made before the timed loops. Run with
 // --benchmark_repetitions to get medians.
 #include <benchmark/benchmark.h>
 
@@ -112,7 +113,10 @@ TIFF* Open(Memory& m, const char* mode)
     return TIFFClientOpen("bench", mode, &m, MemRead, MemWrite, MemSeek, MemClose, MemSize, MemMap, MemUnmap);
 }
 
-void SetTags(TIFF* t, bool group4)
+// The codings compared.
+enum Coding { eGroup4, eGroup3TwoD, eGroup3OneD };
+
+void SetTags(TIFF* t, Coding coding)
 {
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, cWidth);
     TIFFSetField(t, TIFFTAG_IMAGELENGTH, cHeight);
@@ -120,16 +124,16 @@ void SetTags(TIFF* t, bool group4)
     TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
     TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
     TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, cHeight);
-    TIFFSetField(t, TIFFTAG_COMPRESSION, group4 ? COMPRESSION_CCITTFAX4 : COMPRESSION_CCITTFAX3);
-    if (!group4)
-        TIFFSetField(t, TIFFTAG_GROUP3OPTIONS, GROUP3OPT_2DENCODING);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, coding == eGroup4 ? COMPRESSION_CCITTFAX4 : COMPRESSION_CCITTFAX3);
+    if (coding != eGroup4)
+        TIFFSetField(t, TIFFTAG_GROUP3OPTIONS, coding == eGroup3TwoD ? GROUP3OPT_2DENCODING : 0);
 }
 
-std::string LibtiffEncode(const std::string& page, bool group4)
+std::string LibtiffEncode(const std::string& page, Coding coding)
 {
     Memory m;
     TIFF* t = Open(m, "w");
-    SetTags(t, group4);
+    SetTags(t, coding);
     TIFFWriteEncodedStrip(t, 0, const_cast<char*>(page.data()), tsize_t(page.size()));
     TIFFClose(t);
     return m.bytes;
@@ -153,34 +157,40 @@ struct Coded {
     std::string file, strip;
 };
 
-const std::vector<Coded>& CodedPages(bool group4)
+const std::vector<Coded>& CodedPages(Coding coding)
 {
-    static std::vector<Coded> coded[2];
-    std::vector<Coded>& c = coded[group4];
+    static std::vector<Coded> coded[3];
+    std::vector<Coded>& c = coded[coding];
     if (c.empty())
         for (const std::string& page : Pages()) {
-            const std::string file = LibtiffEncode(page, group4);
+            const std::string file = LibtiffEncode(page, coding);
             c.push_back(Coded{file, StripOf(file)});
         }
     return c;
 }
 
-GInStream* Decoder(const GBuffer& strip, bool group4)
+// The filters' K for each coding.
+int32_t KOf(Coding coding)
 {
-    // A TIFF strip carries no end mark: the rows are given.
-    return group4 ? new GCCITTDecode(new GMemoryInStream(strip), -1, false, false, cWidth, cHeight, true, true, 0)
-                  : new GCCITTDecode(new GMemoryInStream(strip), 1, true, false, cWidth, cHeight, false, true, 0);
+    return coding == eGroup4 ? -1 : coding == eGroup3TwoD ? 1 : 0;
 }
 
-void DecodeFilter(benchmark::State& state, bool group4)
+GInStream* Decoder(const GBuffer& strip, Coding coding)
+{
+    // A TIFF strip carries no end mark: the rows are given.
+    const bool group4 = coding == eGroup4;
+    return new GCCITTDecode(new GMemoryInStream(strip), KOf(coding), !group4, false, cWidth, cHeight, group4, true, 0);
+}
+
+void DecodeFilter(benchmark::State& state, Coding coding)
 {
     std::vector<GBuffer> strips;
-    for (const Coded& c : CodedPages(group4))
+    for (const Coded& c : CodedPages(coding))
         strips.emplace_back(reinterpret_cast<const unsigned char*>(c.strip.data()), int32_t(c.strip.size()));
     GBuffer out;
     for (auto _ : state) {
         for (const GBuffer& strip : strips) {
-            GInStream* d = Decoder(strip, group4);
+            GInStream* d = Decoder(strip, coding);
             int64_t total = 0;
             for (int32_t n; (n = d->Read(out, 1 << 20)) > 0;)
                 total += n;
@@ -191,11 +201,12 @@ void DecodeFilter(benchmark::State& state, bool group4)
     }
 }
 
-void DecodeLibtiff(benchmark::State& state, bool group4)
+void DecodeLibtiff(benchmark::State& state, Coding coding)
 {
     std::vector<unsigned char> page(size_t(cRowBytes) * cHeight);
+    CodedPages(coding);
     for (auto _ : state) {
-        for (const Coded& c : CodedPages(group4)) {
+        for (const Coded& c : CodedPages(coding)) {
             Memory m{c.file, 0};
             TIFF* t = Open(m, "r");
             if (TIFFReadEncodedStrip(t, 0, page.data(), tsize_t(page.size())) != tsize_t(page.size()))
@@ -206,7 +217,7 @@ void DecodeLibtiff(benchmark::State& state, bool group4)
     }
 }
 
-void EncodeFilter(benchmark::State& state, bool group4)
+void EncodeFilter(benchmark::State& state, Coding coding)
 {
     std::vector<GBuffer> pages;
     for (const std::string& p : Pages())
@@ -214,35 +225,45 @@ void EncodeFilter(benchmark::State& state, bool group4)
     GBuffer out;
     for (auto _ : state) {
         for (const GBuffer& page : pages) {
-            GCCITTEncode e(new GMemoryInStream(page), group4 ? -1 : 1, !group4, false, cWidth, cHeight, false, true, 0);
+            GCCITTEncode e(new GMemoryInStream(page), KOf(coding), coding != eGroup4, false, cWidth, cHeight, false,
+                           true, 0);
             while (e.Read(out, 1 << 20) > 0)
                 benchmark::DoNotOptimize(out.GetPtr());
         }
     }
 }
 
-void EncodeLibtiff(benchmark::State& state, bool group4)
+void EncodeLibtiff(benchmark::State& state, Coding coding)
 {
+    Pages();
     for (auto _ : state)
         for (const std::string& page : Pages())
-            benchmark::DoNotOptimize(LibtiffEncode(page, group4).size());
+            benchmark::DoNotOptimize(LibtiffEncode(page, coding).size());
 }
 
-void BM_CCITTDecodeGroup4_Filter(benchmark::State& s) { DecodeFilter(s, true); }
-void BM_CCITTDecodeGroup4_Libtiff(benchmark::State& s) { DecodeLibtiff(s, true); }
-void BM_CCITTDecodeGroup3TwoD_Filter(benchmark::State& s) { DecodeFilter(s, false); }
-void BM_CCITTDecodeGroup3TwoD_Libtiff(benchmark::State& s) { DecodeLibtiff(s, false); }
-void BM_CCITTEncodeGroup4_Filter(benchmark::State& s) { EncodeFilter(s, true); }
-void BM_CCITTEncodeGroup4_Libtiff(benchmark::State& s) { EncodeLibtiff(s, true); }
-void BM_CCITTEncodeGroup3TwoD_Filter(benchmark::State& s) { EncodeFilter(s, false); }
-void BM_CCITTEncodeGroup3TwoD_Libtiff(benchmark::State& s) { EncodeLibtiff(s, false); }
+void BM_CCITTDecodeGroup4_Filter(benchmark::State& s) { DecodeFilter(s, eGroup4); }
+void BM_CCITTDecodeGroup4_Libtiff(benchmark::State& s) { DecodeLibtiff(s, eGroup4); }
+void BM_CCITTDecodeGroup3TwoD_Filter(benchmark::State& s) { DecodeFilter(s, eGroup3TwoD); }
+void BM_CCITTDecodeGroup3TwoD_Libtiff(benchmark::State& s) { DecodeLibtiff(s, eGroup3TwoD); }
+void BM_CCITTDecodeGroup3OneD_Filter(benchmark::State& s) { DecodeFilter(s, eGroup3OneD); }
+void BM_CCITTDecodeGroup3OneD_Libtiff(benchmark::State& s) { DecodeLibtiff(s, eGroup3OneD); }
+void BM_CCITTEncodeGroup4_Filter(benchmark::State& s) { EncodeFilter(s, eGroup4); }
+void BM_CCITTEncodeGroup4_Libtiff(benchmark::State& s) { EncodeLibtiff(s, eGroup4); }
+void BM_CCITTEncodeGroup3TwoD_Filter(benchmark::State& s) { EncodeFilter(s, eGroup3TwoD); }
+void BM_CCITTEncodeGroup3TwoD_Libtiff(benchmark::State& s) { EncodeLibtiff(s, eGroup3TwoD); }
+void BM_CCITTEncodeGroup3OneD_Filter(benchmark::State& s) { EncodeFilter(s, eGroup3OneD); }
+void BM_CCITTEncodeGroup3OneD_Libtiff(benchmark::State& s) { EncodeLibtiff(s, eGroup3OneD); }
 BENCHMARK(BM_CCITTDecodeGroup4_Filter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CCITTDecodeGroup4_Libtiff)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CCITTDecodeGroup3TwoD_Filter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CCITTDecodeGroup3TwoD_Libtiff)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CCITTDecodeGroup3OneD_Filter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CCITTDecodeGroup3OneD_Libtiff)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CCITTEncodeGroup4_Filter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CCITTEncodeGroup4_Libtiff)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CCITTEncodeGroup3TwoD_Filter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CCITTEncodeGroup3TwoD_Libtiff)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CCITTEncodeGroup3OneD_Filter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CCITTEncodeGroup3OneD_Libtiff)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The DCT filters on a 4,000 x 3,000 RGB image against libjpeg used directly
 // in this process: decoding the same JPEG from memory (jpeg_mem_src, all rows
 // into one buffer), and encoding the same samples at quality 75 with the same
-// settings into memory (jpeg_mem_dest). The filters add their source and
-// destination managers, the error guard and the row hand-over. Run with
+// settings, row by row, into memory that is already there (libjpeg's own
+// compress loop and nothing else: a buffer grown during the run would time
+// the page faults of its growth). The filters add their source and
+// destination managers, the error guard and the row hand-over. The samples
+// and the reference file are made before the timed loops. Run with
 // --benchmark_repetitions to get medians.
 #include <benchmark/benchmark.h>
 
@@ -14,6 +17,7 @@
 
 extern "C" {
 #include <jpeglib.h>
+#include <jerror.h>
 }
 
 #include "GBuffer.h"
@@ -45,17 +49,47 @@ const GBuffer& Samples()
     return samples;
 }
 
+// Output into a block made beforehand, large enough for the image; libjpeg
+// reports a full block as an error.
+struct FixedDestination {
+    jpeg_destination_mgr pub;
+    std::vector<unsigned char>* block;
+    size_t size = 0;
+};
+
+void StartFixed(j_compress_ptr info)
+{
+    FixedDestination* d = reinterpret_cast<FixedDestination*>(info->dest);
+    d->pub.next_output_byte = d->block->data();
+    d->pub.free_in_buffer = d->block->size();
+}
+
+boolean FixedFull(j_compress_ptr info)
+{
+    ERREXIT(info, JERR_BUFFER_SIZE);
+    return FALSE;
+}
+
+void EndFixed(j_compress_ptr info)
+{
+    FixedDestination* d = reinterpret_cast<FixedDestination*>(info->dest);
+    d->size = d->block->size() - d->pub.free_in_buffer;
+}
+
 // libjpeg with the encoder's settings: RGB in, YCbCr, Adobe marker, no JFIF,
-// baseline tables.
-std::string RawEncode()
+// baseline tables; into block, the size written returned.
+size_t RawEncode(std::vector<unsigned char>& block)
 {
     jpeg_compress_struct info;
     jpeg_error_mgr err;
     info.err = jpeg_std_error(&err);
     jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
+    FixedDestination dest;
+    dest.pub.init_destination = StartFixed;
+    dest.pub.empty_output_buffer = FixedFull;
+    dest.pub.term_destination = EndFixed;
+    dest.block = &block;
+    info.dest = &dest.pub;
     info.image_width = cWidth;
     info.image_height = cHeight;
     info.input_components = cComponents;
@@ -73,14 +107,21 @@ std::string RawEncode()
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
-    std::string jpeg(reinterpret_cast<const char*>(out), size);
-    free(out);
-    return jpeg;
+    return dest.size;
+}
+
+// Room for any JPEG of the samples: far more than the samples themselves.
+std::vector<unsigned char> OutputBlock()
+{
+    return std::vector<unsigned char>(size_t(cWidth) * cHeight * cComponents + (1 << 20));
 }
 
 const std::string& File()
 {
-    static const std::string file = RawEncode();
+    static const std::string file = [] {
+        std::vector<unsigned char> block = OutputBlock();
+        return std::string(reinterpret_cast<const char*>(block.data()), RawEncode(block));
+    }();
     return file;
 }
 
@@ -103,6 +144,7 @@ BENCHMARK(BM_DCTDecode_Filter)->Unit(benchmark::kMillisecond);
 
 void BM_DCTDecode_Libjpeg(benchmark::State& state)
 {
+    File();
     std::vector<unsigned char> pixels(size_t(cWidth) * cHeight * cComponents);
     for (auto _ : state) {
         jpeg_decompress_struct info;
@@ -125,6 +167,7 @@ BENCHMARK(BM_DCTDecode_Libjpeg)->Unit(benchmark::kMillisecond);
 
 void BM_DCTEncode_Filter(benchmark::State& state)
 {
+    File();
     GBuffer out;
     for (auto _ : state) {
         GMemoryInStream source(Samples());
@@ -142,8 +185,11 @@ BENCHMARK(BM_DCTEncode_Filter)->Unit(benchmark::kMillisecond);
 
 void BM_DCTEncode_Libjpeg(benchmark::State& state)
 {
+    File();
+    std::vector<unsigned char> block = OutputBlock();
     for (auto _ : state)
-        benchmark::DoNotOptimize(RawEncode().size());
+        if (RawEncode(block) != File().size())
+            state.SkipWithError("not the same bytes");
 }
 BENCHMARK(BM_DCTEncode_Libjpeg)->Unit(benchmark::kMillisecond);
 

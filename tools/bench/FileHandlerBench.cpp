@@ -1,6 +1,7 @@
 // Quorvel::FileHandler against the commands a user would take instead, on one
 // generated tree of 2,000 files in 20 folders (200 MB): copying the tree
-// against `cp -r`, removing a copy of it against `rm -rf`.
+// against `cp -r` and against std::filesystem::copy in this process, removing
+// a copy of it against `rm -rf`.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <QString>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,22 @@ void CpRecursiveTree(benchmark::State& state)
     }
 }
 
+void StdFilesystemCopyTree(benchmark::State& state)
+{
+    const Tree& tree = GetTree();
+    const std::string destination = tree.root + "/std";
+    for (auto _ : state) {
+        std::error_code error;
+        std::filesystem::copy(tree.source, destination, std::filesystem::copy_options::recursive,
+                              error);
+        if (error)
+            state.SkipWithError("std::filesystem::copy failed");
+        state.PauseTiming();
+        Run({"rm", "-rf", destination});
+        state.ResumeTiming();
+    }
+}
+
 void FileHandlerRemoveTree(benchmark::State& state)
 {
     const Tree& tree = GetTree();
@@ -143,5 +161,6 @@ void RmRecursiveTree(benchmark::State& state)
 
 BENCHMARK(FileHandlerCopyTree)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(CpRecursiveTree)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(StdFilesystemCopyTree)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(FileHandlerRemoveTree)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(RmRecursiveTree)->Unit(benchmark::kMillisecond)->Iterations(5);

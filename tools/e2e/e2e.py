@@ -34,6 +34,13 @@ def check(condition, message):
         raise Failure(message)
 
 
+def check_no_qt_warnings(program, output):
+    """Qt's complaints about calls made without an application object."""
+    for line in output.splitlines():
+        check("Please instantiate" not in line and "removeTranslator" not in line and
+              "installTranslator" not in line, "%s printed a Qt warning: %s" % (program, line))
+
+
 def tool(name):
     path = shutil.which(name)
     check(path is not None, "the oracle tool %s is missing" % name)
@@ -73,6 +80,7 @@ class Sandbox:
         code, out, err = self.run("install", list(extra) + [
             name, os.path.join(self.data, JOB_OPTIONS), os.path.join(self.data, "Project.prefs")])
         check(code == 0, "ostrane-install failed (%d): %s%s" % (code, out, err))
+        check_no_qt_warnings("ostrane-install", out + err)
 
     def start_printer_processor(self, *modes):
         """Starts the stand-in printer processor; returns once it said it is ready."""
@@ -189,6 +197,7 @@ def case_remove(box):
     package = posix_of(box.root, list(registry(box.root).values())[0]["ContextFilePath"])
     code, out, err = box.run("install", ["--remove", OSTRANE])
     check(code == 0, "remove failed: %s%s" % (out, err))
+    check_no_qt_warnings("ostrane-install --remove", out + err)
     check(registry(box.root) == {}, "the entry stayed")
     check(not os.path.exists(package), "the package stayed")
     code, _, err = box.run("install", ["--remove", OSTRANE])
@@ -491,6 +500,22 @@ def case_printer_processor_not_reading(box):
     printer_processor_that_does_not_take_it(box, "--no-read")
 
 
+def case_printer_processor_queue_full(box):
+    """Its queue is full with a record of its own, and it does not read during the export.
+
+    The host program's session ends well (exit code 0, a balanced ledger) only when the user met the message box;
+    the job is nowhere, and the printer processor's queue holds its own record alone."""
+    printer_processor_that_does_not_take_it(box, "--no-read", "--fill-queue", "32740")
+    transcript = open(os.path.join(box.root, "scripts", "session.session.transcript"), encoding="utf-8").read()
+    check(transcript.count("\nbox ") == 1 and "\nbox " + quoted(ERROR_TITLE) + " " + quoted(NOT_LAUNCHED) in transcript,
+          "not the one message box:\n" + transcript)
+    log = open(os.path.join(box.logs, "printer-processor-1.out"), encoding="utf-8").read()
+    pid = log.split()[1]
+    left = [line for line in log.splitlines() if line.startswith("left ")]
+    check(left == ["left 777 from %s, 32740 bytes" % pid],
+          "the queue holds more or less than its own record: %r" % left)
+
+
 def case_printer_processor_killed(box):
     box.install()
     process, jobs = box.start_printer_processor()
@@ -610,6 +635,7 @@ CASES = {
     "no_printer_processor": case_no_printer_processor,
     "printer_processor_not_listening": case_printer_processor_not_listening,
     "printer_processor_not_reading": case_printer_processor_not_reading,
+    "printer_processor_queue_full": case_printer_processor_queue_full,
     "printer_processor_killed": case_printer_processor_killed,
     "pages_beyond_the_document": case_pages_beyond_the_document,
     "empty_range": case_empty_range,

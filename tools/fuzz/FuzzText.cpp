@@ -4,6 +4,7 @@
 #include "GDictIterator.h"
 #include "GMacRomanEncoding.h"
 #include "GPlatformEncoding.h"
+#include "GPrefModule.h"
 #include "GShiftJISEncoding.h"
 #include "GUTF8Encoding.h"
 #include "GUnicodeEncoding.h"
@@ -58,4 +59,18 @@ std::vector<std::u16string> FuzzItems(const GTable<GString>& table)
     for (int32_t i = 0; i < table.GetCount(); ++i)
         items.push_back(FuzzUnits(table[i]));
     return items;
+}
+
+FuzzPrefContents FuzzContentsOf(const GPrefModule& module)
+{
+    FuzzPrefContents all;
+    GTable<GBuffer> names;
+    module.GetGroupNames(names);
+    for (int32_t i = 0; i < names.GetCount(); ++i) {
+        GPrefModule::Group entries;
+        module.GetGroupPreferences(names[i], entries);
+        all[std::string(reinterpret_cast<const char*>(names[i].GetPtr()), size_t(names[i].GetLength()))] =
+            FuzzEntries(entries);
+    }
+    return all;
 }

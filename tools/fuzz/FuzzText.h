@@ -10,6 +10,7 @@
 #include "GTable.h"
 
 class GEncoding;
+class GPrefModule;
 
 // Text helpers of the targets that read and write the framework's text forms
 // (start the framework first, FuzzStartFramework).
@@ -27,3 +28,7 @@ std::u16string FuzzUnits(const GString& text);
 std::map<std::string, std::u16string> FuzzEntries(const GDict<GBuffer, GString>& dict);
 std::map<std::u16string, std::u16string> FuzzEntries(const GDict<GString, GString>& dict);
 std::vector<std::u16string> FuzzItems(const GTable<GString>& table);
+
+// Every group of a preference module with its entries, to compare.
+using FuzzPrefContents = std::map<std::string, std::map<std::string, std::u16string>>;
+FuzzPrefContents FuzzContentsOf(const GPrefModule& module);

@@ -111,6 +111,11 @@ bool LimitAddressSpaceBelowAThreadStack(size_t headroom)
     pthread_attr_setstacksize(&defaults, 96 * 1024 * 1024);
     pthread_setattr_default_np(&defaults);
     pthread_attr_destroy(&defaults);
+    return LimitAddressSpace(headroom);
+}
+
+bool LimitAddressSpace(size_t headroom)
+{
     std::ifstream statm("/proc/self/statm");
     size_t pages = 0;
     statm >> pages;

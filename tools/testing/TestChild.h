@@ -28,3 +28,8 @@ std::string RunInOwnProcessSpace(const std::function<std::string()>& body);
 // large stack, so that the next thread start finds no room. False when the
 // limit cannot be set.
 bool LimitAddressSpaceBelowAThreadStack(size_t headroom);
+
+// Meant for a child of RunInChild: limits the process's address space to what
+// it maps now plus `headroom` bytes, so that allocating more fails. False
+// when the limit cannot be set.
+bool LimitAddressSpace(size_t headroom);

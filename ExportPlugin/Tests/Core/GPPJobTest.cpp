@@ -233,3 +233,18 @@ TEST_F(Job, ASendThatFailsAfterOneThatWorkedStillCountsAsSent)
     EXPECT_EQ(WaitForJobs(good, 1).size(), 1u);
     EXPECT_TRUE(PrinterProcessorTests::JobFiles(stuck).empty());
 }
+
+TEST_F(Job, AJobThatFindsThePrinterProcessorsQueueFullIsNotReportedSent)
+{
+    const std::string jobs = JobsFolder("jobs");
+    PrinterProcessorTests::PrinterProcessor processor(jobs, {"--no-read"});
+    ASSERT_NE(processor.ID(), 0);
+    PrinterProcessorTests::HeldQueue held(processor.ID(), processor.SessionRegistrationID());
+    ASSERT_TRUE(held.block.IsOpen());
+    const std::string full = PrinterProcessorTests::QueueRecord(4242, 777, std::string(32740, 'o'));
+    held.block.SetBytes(8, full);
+    held.block.SetWord(4, 8 + int32_t(full.size()));
+    EXPECT_FALSE(GVPTSaveAsSupport::SendJob(GString("Proof"), GPathName("C:/a.pdf")));
+    EXPECT_EQ(held.block.Bytes(8, held.block.Word(4) - 8), full) << "the queue holds only what it held";
+    EXPECT_TRUE(PrinterProcessorTests::JobFiles(jobs).empty());
+}

@@ -154,7 +154,9 @@ TEST_F(HostSaveAs, TheBleedModesMarksOffsetsAndWeightsReachTheExportPreferences)
     // Mode 0 with every mark off: only the weight, 0.25. "PrinterMarks" is not read.
     EXPECT_EQ(prefsCalls(ProjectSettings({{"BleedChoice", "BleedNotSet"}, {"PrinterMarks", "true"}})),
               (std::vector<Call>{{"SetPDFExMarkLineWeight", "&0.25"}, {"GetPDFExReaderSpreads", ""}}));
-    // Every mark on, in the Part's order, and a positive offset by value.
+    // Every mark on, set in the order the action sets them (slug, spreads,
+    // crop, bleed, registration, colour bars, page information), and a
+    // positive offset by value.
     EXPECT_EQ(prefsCalls(ProjectSettings({{"BleedSlugArea", "true"},
                                           {"PrintSpreads", "true"},
                                           {"Trim", "true"},

@@ -12,7 +12,7 @@ namespace HostSdk {
 // In double quotes, UTF-8, with \" and \\.
 std::string QuoteText(const PMString& text);
 std::string QuoteText(const std::string& utf8);
-// Interface and unit ids in decimal, as the Parts give them.
+// Interface and unit ids in decimal, the form the plug-in's id constants use.
 std::string IdText(uint32_t id);
 // Action, class and implementation ids in hexadecimal ("0x198C04").
 std::string HexText(uint32_t id);

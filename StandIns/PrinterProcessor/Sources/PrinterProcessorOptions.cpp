@@ -21,6 +21,15 @@ bool ToMilliseconds(const std::string& text, int32_t& value)
     return value <= 86400000;
 }
 
+// A record's payload size that an empty queue holds.
+bool ToQueueBytes(const std::string& text, int32_t& value)
+{
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    value = int32_t(std::stol(text));
+    return value >= 1 && value <= 32740;
+}
+
 }  // namespace
 
 bool PrinterProcessorOptions::Parse(const GTable<GString>& arguments, std::string& error)
@@ -39,6 +48,9 @@ bool PrinterProcessorOptions::Parse(const GTable<GString>& arguments, std::strin
         } else if (option == "--pump-delay-ms" && hasValue) {
             if (!ToMilliseconds(ToUTF8(arguments[++i]), pumpDelayMilliseconds))
                 return error = "--pump-delay-ms takes milliseconds", false;
+        } else if (option == "--fill-queue" && hasValue) {
+            if (!ToQueueBytes(ToUTF8(arguments[++i]), fillQueueBytes))
+                return error = "--fill-queue takes a payload size from 1 to 32740 bytes", false;
         } else if (option == "--pump-ms" && hasValue) {
             if (!ToMilliseconds(ToUTF8(arguments[++i]), pumpMilliseconds) || pumpMilliseconds == 0)
                 return error = "--pump-ms takes milliseconds above 0", false;

@@ -2,7 +2,9 @@
 // the printer processor's messaging and stores every message it receives.
 // Prints "ready <process id> <session registration id> <global registration
 // id>" once registered (ids 0 where it is not), then a line per message; ends
-// with 0 on SIGTERM after unregistering.
+// with 0 on SIGTERM after unregistering. A queue it holds full is read out
+// when it stops, a line "left <message id> from <process id>, <n> bytes" per
+// message.
 #include <signal.h>
 #include <unistd.h>
 
@@ -11,15 +13,19 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "GBasicSignals.h"
 #include "GCommandArgs.h"
 #include "GException.h"
+#include "GIPCMessage.h"
+#include "GIPCMessageQueue.h"
 #include "GIPMutexBase.h"
 #include "GPPIPCLayer.h"
 #include "GPPIPCManager.h"
 #include "GPPIPCMessageQueueMgr.h"
 #include "GProcessInfo.h"
+#include "GSessionInfo.h"
 #include "JobReceiver.h"
 #include "JobStore.h"
 #include "PWin32IPMutexImp.h"
@@ -61,6 +67,30 @@ void Pump()
     }
 }
 
+// The own session queue, opened (or made) and held with a record of that
+// many bytes from this process, message 777.
+std::unique_ptr<GIPCMessageQueue> FillOwnQueue(int32_t bytes)
+{
+    bool created = false;
+    std::unique_ptr<GIPCMessageQueue> queue(
+        new GIPCMessageQueue(GSessionInfo::GetInstance()->GetCurrentSessionID(),
+                             GProcessInfo::GetInstance()->GetCurrentProcessID(),
+                             GPPIPCManager::GetInstance()->GetSessionRegistrationID(), created));
+    const std::string filler(size_t(bytes), 'f');
+    if (!queue->TryToAddRawMessage(777, GBuffer(reinterpret_cast<const unsigned char*>(filler.data()), bytes)))
+        std::cout << "the queue has no room for " << bytes << " bytes" << std::endl;
+    return queue;
+}
+
+void ReportLeftMessages(GIPCMessageQueue& queue)
+{
+    GTable<GSmartPtr<GIPCMessage>> left;
+    queue.ReadPendingMessages(left);
+    for (int32_t i = 0; i < left.GetCount(); ++i)
+        std::cout << "left " << left[i]->GetMessageID() << " from " << left[i]->GetSenderProcessID() << ", "
+                  << left[i]->GetRawMessageData().GetLength() << " bytes" << std::endl;
+}
+
 int Serve(const PrinterProcessorOptions& options)
 {
     JobStore store(options.jobsFolder);
@@ -70,6 +100,9 @@ int Serve(const PrinterProcessorOptions& options)
         receiver.Register(JobReceiver::cNoticeMessage);
     }
     GPPIPCManager& manager = *GPPIPCManager::GetInstance();
+    std::unique_ptr<GIPCMessageQueue> heldQueue;
+    if (options.listen && options.fillQueueBytes > 0)
+        heldQueue = FillOwnQueue(options.fillQueueBytes);
     std::cout << "ready " << GProcessInfo::GetInstance()->GetCurrentProcessID() << ' '
               << manager.GetSessionRegistrationID() << ' ' << manager.GetGlobalRegistrationID() << std::endl;
     std::unique_ptr<GIPMutexBase<PWin32IPMutexImp>> tableLock;
@@ -87,6 +120,8 @@ int Serve(const PrinterProcessorOptions& options)
             Pump();
         Pause(options.pumpMilliseconds);
     }
+    if (heldQueue)
+        ReportLeftMessages(*heldQueue);
     std::cout << "stopping" << std::endl;
     return 0;
 }

@@ -10,9 +10,7 @@ using namespace PrinterProcessorTests;
 
 namespace {
 
-const char cSessionTable[] = "Session\\1\\QvlShDGIPC_PP";
 const char cGlobalTable[] = "Global\\QvlShDGIPC_PP";
-const char cSessionPrefix[] = "Session\\1\\";
 
 // A job record as the export writes it: dictionary text with quotes,
 // backslashes and text outside ASCII, as UTF-8.
@@ -24,18 +22,6 @@ const std::string cJobRecord =
     "\"PortName\" \"10987\"\r\n"
     "\"CopyCount\" \"1\"\r\n"
     "#ENDDICT\r\n";
-
-// The busy word of the process's entry in a table; -1 without an entry.
-int32_t BusyWord(const std::string& table, int32_t pid, int32_t regid)
-{
-    MappedBlock block(table);
-    if (!block.IsOpen())
-        return -1;
-    for (int32_t at = 12; at < block.Word(8); at += 12)
-        if (block.Word(at) == pid && block.Word(at + 4) == regid)
-            return block.Word(at + 8);
-    return -1;
-}
 
 // The first registration id that the ids' generator gives for the counter.
 int32_t FirstDrawnID(int32_t counter)

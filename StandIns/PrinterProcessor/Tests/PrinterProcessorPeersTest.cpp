@@ -1,14 +1,14 @@
 // Several printer processors and senders at once, killed printer processors,
 // damaged queues and other sessions.
+#include "GIPCMessage.h"
 #include "GIPCMessageQueue.h"
 #include "GPPIPCMessageQueueMgr.h"
+#include "GPPIPCReceiver.h"
 #include "PrinterProcessorTestSupport.h"
 
 using namespace PrinterProcessorTests;
 
 namespace {
-
-const char cSessionPrefix[] = "Session\\1\\";
 
 // What the export does: message 145 to every listening printer processor.
 int SendToEveryListeningPrinterProcessor(GPPIPCManager& manager, const std::string& job)
@@ -24,6 +24,12 @@ int SendToEveryListeningPrinterProcessor(GPPIPCManager& manager, const std::stri
     }
     return sent;
 }
+
+// Makes the test process a listening one, as a printer processor is.
+class IgnoringReceiver : public GPPIPCReceiver {
+public:
+    void ReceiveMessage(const GIPCMessage&) override {}
+};
 
 }  // namespace
 
@@ -188,6 +194,11 @@ TEST_F(OldWindowsPrinterProcessorTest, OneTableWithoutGlobalNameServesEveryone)
 
 TEST_F(PrinterProcessorTest, AJobThatMeetsAFullQueueWaitsForAPassAfterTheQueueHasRoom)
 {
+    // Only a listening process has later passes; one that only sends waits
+    // for room instead (PrinterProcessorFullQueueTest).
+    IgnoringReceiver receiver;
+    receiver.Register(999);
+    ASSERT_GT(Manager().GetSessionRegistrationID(), 0);
     const std::string jobs = NewFolder("jobs");
     PrinterProcessor program(jobs);
     ASSERT_GT(program.ID(), 0);

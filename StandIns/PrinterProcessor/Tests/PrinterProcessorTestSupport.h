@@ -57,6 +57,29 @@ inline GBuffer Bytes(const std::string& text)
 using TestIO::ReadWholeFile;
 using TestIO::WriteWholeFile;
 
+// The session table of the tests' session, and the prefix of its queues.
+constexpr char cSessionTable[] = "Session\\1\\QvlShDGIPC_PP";
+constexpr char cSessionPrefix[] = "Session\\1\\";
+
+// The busy word of the process's entry in a table; -1 without an entry.
+inline int32_t BusyWord(const std::string& table, int32_t pid, int32_t regid)
+{
+    MappedBlock block(table);
+    if (!block.IsOpen())
+        return -1;
+    for (int32_t at = 12; at < block.Word(8); at += 12)
+        if (block.Word(at) == pid && block.Word(at + 4) == regid)
+            return block.Word(at + 8);
+    return -1;
+}
+
+// A queue record of kind 1 as a sender writes it.
+inline std::string QueueRecord(int32_t sender, int32_t messageID, const std::string& payload)
+{
+    const int32_t n = int32_t(payload.size());
+    return IPCTests::Words({1, n + 12, sender, messageID, n}) + payload;
+}
+
 // The names in a folder that end in ".job", sorted; other names (the
 // temporary ones) are left out.
 inline std::vector<std::string> JobFiles(const std::string& folder)

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include <pwd.h>
 #include <unistd.h>
 
+#include "AccountDatabase.h"
 #include "StandInProcesses.h"
 
 namespace {
@@ -45,10 +45,10 @@ bool AccountUid(const std::u16string& account, uid_t& uid)
         uid = geteuid();
         return true;
     }
-    const passwd* entry = getpwnam(StandIn::ToUtf8(user).c_str());
-    if (!entry)
+    StandIn::Account entry;
+    if (!StandIn::AccountByName(StandIn::ToUtf8(user), entry))
         return false;
-    uid = entry->pw_uid;
+    uid = entry.uid;
     return true;
 }
 

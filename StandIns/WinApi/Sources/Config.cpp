@@ -1,12 +1,17 @@
 // Settings, path mapping between the stand-in's drives and POSIX, and UTF-16.
 #include "StandIn.h"
 
+#include "AccountDatabase.h"
+
 #include "winerror.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace StandIn {
 
@@ -32,7 +37,45 @@ bool IsUnder(const std::string& path, const std::string& folder)
     return path.size() == folder.size() || path[folder.size()] == '/';
 }
 
+// Fills `account` from what `lookup` (getpwuid_r or getpwnam_r bound to its
+// key) finds, growing the text buffer as long as the entry does not fit.
+template <class Lookup>
+bool ReadAccount(Lookup lookup, Account& account)
+{
+    const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> text(suggested > 0 ? size_t(suggested) : 1024);
+    for (;;) {
+        passwd entry;
+        passwd* found = nullptr;
+        const int result = lookup(&entry, text.data(), text.size(), &found);
+        if (result == ERANGE) {
+            text.resize(2 * text.size());
+            continue;
+        }
+        if (result != 0 || !found)
+            return false;
+        account.name = entry.pw_name ? entry.pw_name : "";
+        account.home = entry.pw_dir ? entry.pw_dir : "";
+        account.uid = entry.pw_uid;
+        return true;
+    }
+}
+
 }  // namespace
+
+bool AccountById(uid_t uid, Account& account)
+{
+    return ReadAccount([uid](passwd* entry, char* text, size_t size, passwd** found) {
+        return getpwuid_r(uid, entry, text, size, found);
+    }, account);
+}
+
+bool AccountByName(const std::string& name, Account& account)
+{
+    return ReadAccount([&name](passwd* entry, char* text, size_t size, passwd** found) {
+        return getpwnam_r(name.c_str(), entry, text, size, found);
+    }, account);
+}
 
 std::string Setting(const char* name, const std::string& fallback)
 {
@@ -44,8 +87,8 @@ std::string LogonName()
 {
     std::string user = Setting("USER", std::string());
     if (user.empty()) {
-        const passwd* entry = getpwuid(geteuid());
-        user = entry && entry->pw_name ? entry->pw_name : "user";
+        Account account;
+        user = AccountById(geteuid(), account) && !account.name.empty() ? account.name : "user";
     }
     return Setting("STANDIN_LOGON", user);
 }
@@ -55,11 +98,12 @@ std::string Root()
     std::string root = Setting("STANDIN_ROOT", std::string());
     if (root.empty()) {
         const char* home = std::getenv("HOME");
-        if (!home || !*home) {
-            const passwd* entry = getpwuid(getuid());
-            home = entry ? entry->pw_dir : "/tmp";
-        }
-        root = std::string(home) + "/.standin";
+        Account account;
+        if (home && *home)
+            root = home;
+        else
+            root = AccountById(getuid(), account) && !account.home.empty() ? account.home : "/tmp";
+        root += "/.standin";
     }
     return WithoutTrailingSlashes(root);
 }

@@ -7,7 +7,12 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include <pwd.h>
 
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -90,6 +95,40 @@ TEST(SystemInformation, UserNameDefaultsToTheUserVariable)
     DWORD size = 64;
     ASSERT_TRUE(GetUserNameW(name, &size));
     EXPECT_EQ(std::u16string(name), u"someone");
+}
+
+// Without $USER the logon name comes from the account database, which
+// threads may read at the same moment (the thread sanitizer watches the
+// shared entry of the non-reentrant calls).
+TEST(SystemInformation, ThreadsReadTheAccountNameAtTheSameTime)
+{
+    const char* user = std::getenv("USER");
+    const std::optional<std::string> savedUser = user ? std::optional<std::string>(user) : std::nullopt;
+    unsetenv("USER");
+    unsetenv("STANDIN_LOGON");
+    const passwd* entry = getpwuid(geteuid());
+    ASSERT_NE(entry, nullptr);
+    const std::string expected = entry->pw_name;
+
+    const int cThreads = 6;
+    std::vector<std::u16string> names(cThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < cThreads; ++i)
+        threads.emplace_back([&names, i] {
+            for (int round = 0; round < 50; ++round) {
+                WCHAR name[256] = {};
+                DWORD size = 256;
+                if (!GetUserNameW(name, &size))
+                    return;
+                names[size_t(i)] = name;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    if (savedUser)
+        setenv("USER", savedUser->c_str(), 1);
+    for (int i = 0; i < cThreads; ++i)
+        EXPECT_EQ(names[size_t(i)], StandIn::ToUtf16(expected)) << "thread " << i;
 }
 
 TEST(SystemInformation, ComputerNamesCountWithoutTerminator)

@@ -3,7 +3,8 @@
 // 10000). UTF-16 to UTF-8 and back is the identity whenever the first step is
 // exact (U+0000 reads back with the lossy result, as the UTF-8 reader gives
 // every zero byte); text read exactly from any encoding, written back to it and read
-// again is the same text.
+// again is the same text (from UTF-8, a U+0000 that came from the overlong
+// C0 80 reads back lossy, as above).
 #include <cstdlib>
 
 #include "FuzzFramework.h"
@@ -62,6 +63,15 @@ const GEncoding* PickEncoding(uint8_t index)
     }
 }
 
+bool HasZeroUnit(const GBuffer& utf16)
+{
+    const uint8_t* units = utf16.GetPtr();
+    for (int32_t i = 0; i + 1 < utf16.GetLength(); i += 2)
+        if (units[i] == 0 && units[i + 1] == 0)
+            return true;
+    return false;
+}
+
 void CheckUtf8RoundTrip(const GBuffer& text)
 {
     const GEncoding* unicode = GUnicodeEncoding::GetInstance();
@@ -97,9 +107,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CheckUtf8RoundTrip(bytes);
     if (read == cExact) {
         GBuffer written, again;
-        if (source->ConvertFrom(utf16, unicode, written) == cExact &&
-            (unicode->ConvertFrom(written, source, again) != cExact || !(again == utf16)))
-            std::abort();
+        if (source->ConvertFrom(utf16, unicode, written) == cExact) {
+            // The UTF-8 reader takes the overlong C0 80 as U+0000 exactly, but
+            // U+0000 writes as a zero byte, which reads back lossy.
+            const int32_t back = unicode->ConvertFrom(written, source, again);
+            const bool lossyZero = source == GUTF8Encoding::GetInstance() && HasZeroUnit(utf16);
+            if (!(again == utf16) || (back != cExact && !(lossyZero && (back & 4) == 0)))
+                std::abort();
+        }
     }
     // Through the string too: composed comparison and hashing.
     const GString text(bytes, source, true);

@@ -4,6 +4,7 @@ from page data (its share of 255 goes to the globals), then the segments. The
 streams come from a small encoder of T.88's (the MQ coder of Annex E.2,
 generic regions of templates 0 to 3, refinement) and from libtiff's Group 4
 coder (pnmtotiff) for MMR regions."""
+import base64
 import io
 import os
 import random
@@ -500,6 +501,16 @@ seeds["code-tables"] = split(page_info(8, 8) +
                              segment(1, 53, bytes([0x25]) + struct.pack(">ii", 0, 10) + bytes([0x34, 0x9B, 0x00])) +
                              segment(2, 53, bytes([0x00]) + struct.pack(">ii", -2 ** 31, 2 ** 31 - 1) + b"\xaa" * 16) +
                              segment(3, 53, bytes([0x7E]) + struct.pack(">ii", 0, 4) + bytes([1, 255, 2, 2])))
+# Inputs found by fuzzing, as they were found. A symbol dictionary announcing
+# 1,152 new symbols with one byte of code: its decoding must end at its code,
+# not at the symbols' share of the pixel limit.
+found = {
+    "dictionary-from-one-byte":
+        "AAAAAAAAAAAAAAATAAAAHv////8AKQAAAAAAAASAEAAAAAEmAAEAAAAuAAAAEwAAAA0AAgAAAAAAAAIKA//x8ebtSQ6d4M4sT+wBAGDgAAAf"
+        "c/KDHaf/rAAAAAIyAAEAAAD1AAAADwAAgAMmAAIAAAAqAAAAEwAAAA0AAAAFAAAAEAIGAv+PeKq6AoIOeoAHzUfRV2QTANBiAACs",
+}
+for name, text in found.items():
+    seeds[name] = base64.b64decode(text)
 
 for name, data in seeds.items():
     with open(os.path.join(corpus, name), "wb") as f:

@@ -21,6 +21,8 @@ seeds = {
     "raw-uneven": b"\x00" + zlib.compress(text('#BEGINTABLE\r\n"a"\r\n"b"\r\n#ENDTABLE\r\n#BEGINTABLE\r\n"1"\r\n')),
     "raw-big-endian": b"\x00" + zlib.compress(b"\xfe\xff" + '#BEGINTABLE\r\n"x"\r\n#ENDTABLE\r\n'.encode("utf-16-be")),
     "raw-odd-byte": b"\x00" + zlib.compress(text('#BEGINTABLE\r\n"x"\r\n#ENDTABLE\r\n') + b"\x00"),
+    "raw-line-ends-in-values": b"\x00" + zlib.compress(text('#BEGINTABLE\r\n"validlogin"\r\n"action"\r\n"k\nx"\r\n#ENDTABLE\r\n'
+                                                             '#BEGINTABLE\r\n"true"\r\n"a\rb"\r\n"c\nd"\r\n#ENDTABLE\r\n')),
     "bad-digit": b"\x01" + b"78da!!",
     "empty": b"\x00",
 }

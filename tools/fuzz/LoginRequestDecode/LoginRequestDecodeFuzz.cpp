@@ -1,8 +1,33 @@
-// The login request decoder over arbitrary payloads: it never throws, and what
-// it read encodes, and decodes again to the same login parameters.
+// The login request decoder over arbitrary payloads: it never throws, and
+// what it read encodes and decodes again. The text form writes every line
+// end inside a value as \n, which reads back as CR LF, so the first round
+// trip may change a value; from then on each round trip gives the same login
+// parameters and the same payload.
 #include <cstdlib>
 
 #include "../LoginPayloadFuzz.h"
+
+namespace {
+
+// Encodes what `from` holds and decodes it into `to`; both must succeed.
+GBuffer RoundTrip(const GHTTPUtil& from, GHTTPUtil& to)
+{
+    GBuffer encoded;
+    if (!from.GetEncodedParameter(encoded) || !to.SetEncodedParameter(encoded))
+        std::abort();
+    return encoded;
+}
+
+bool SameLogin(const GHTTPUtil& a, const GHTTPUtil& b)
+{
+    GString userA, passwordA, userB, passwordB;
+    GBuffer actionA, actionB;
+    const bool allA = a.GetActionParams(userA, passwordA, actionA);
+    const bool allB = b.GetActionParams(userB, passwordB, actionB);
+    return allA == allB && userA == userB && passwordA == passwordB && actionA == actionB;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -10,17 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GHTTPUtil first;
     if (!first.SetEncodedParameter(payload))
         return 0;
-    GBuffer encoded;
-    if (!first.GetEncodedParameter(encoded))
-        std::abort();
-    GHTTPUtil second;
-    if (!second.SetEncodedParameter(encoded))
-        std::abort();
-    GString user1, password1, user2, password2;
-    GBuffer action1, action2;
-    const bool all1 = first.GetActionParams(user1, password1, action1);
-    const bool all2 = second.GetActionParams(user2, password2, action2);
-    if (all1 != all2 || !(user1 == user2) || !(password1 == password2) || !(action1 == action2))
+    GHTTPUtil second, third, fourth;
+    RoundTrip(first, second);
+    const GBuffer encoded = RoundTrip(second, third);
+    const GBuffer again = RoundTrip(third, fourth);
+    if (!SameLogin(second, third) || !SameLogin(third, fourth) || !(again == encoded))
         std::abort();
     return 0;
 }

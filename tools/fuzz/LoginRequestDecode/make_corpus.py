@@ -23,6 +23,8 @@ seeds = {
     "raw-utf8": b"\x00" + zlib.compress('\ufeff#BEGINDICT\r\n"k" "\u00e9"\r\n#ENDDICT\r\n'.encode("utf-8")),
     "raw-unterminated": b"\x00" + zlib.compress(text('#BEGINDICT\r\n"username" "an')),
     "raw-words": b"\x00" + zlib.compress(text("no dictionary here")),
+    "raw-line-ends-in-values": b"\x00" + zlib.compress(text('#BEGINDICT\r\n"username" "a\nb"\r\n'
+                                                             '"password" "c\rd"\r\n"action" "e\r\nf"\r\n#ENDDICT\r\n')),
     "bad-digit": b"\x01" + b"78dazz",
     "empty": b"\x01",
 }

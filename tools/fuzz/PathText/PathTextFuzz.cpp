@@ -1,7 +1,8 @@
 // Path text in each of its forms from arbitrary text: a path, once read, is
 // normal: its portable text read again gives the same text and an equal
-// path; every other form can be asked for without a failure other than the
-// framework's exceptions.
+// path; read from the portable or the Windows form, its root reads as the
+// text's did (a relative text stays relative); every other form can be asked
+// for without a failure other than the framework's exceptions.
 #include <cstdlib>
 
 #include "FuzzFramework.h"
@@ -9,6 +10,7 @@
 #include "FuzzText.h"
 #include "GException.h"
 #include "GPathName.h"
+#include "../../testing/PathRootReading.h"
 
 namespace {
 
@@ -67,6 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const GPathName again(portable);
     if (FuzzUnits(again.GetCrossPlatformString()) != FuzzUnits(portable) || !(again == path))
         std::abort();
+    const int form = (steer >> 1) % 8;
+    if (form <= 3) {
+        GString read = text;
+        if (form > 0)
+            path.ConvertNativeToPortable(text, read);
+        if (PathRootReading::Of(FuzzUnits(read)) != PathRootReading::Of(FuzzUnits(portable)))
+            std::abort();
+    }
     AskEveryForm(path);
     return 0;
 }
