@@ -4,7 +4,8 @@
 
 // The framework's heap objects that live until the process ends, made on
 // first use and kept in static pointers: the signal tables and their lock,
-// the trace's lock, the stack walker's lock, and the allocator itself. They
+// the trace's and the stack walker's locks, the logging, help and preference
+// registries, the archive limits, and the allocator itself. They
 // are never destroyed while the process runs, because they may still be
 // used while namespace-scope objects go away.
 //
@@ -42,7 +43,7 @@ private:
         void* object;
         void (*release)(void*);
     };
-    enum : int32_t { cCapacity = 16 };
+    enum : int32_t { cCapacity = 32 };
 
     static Entry sEntries[cCapacity];
     static std::atomic<int32_t> sCount;

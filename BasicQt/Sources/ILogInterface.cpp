@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+#include "GProcessLifetime.h"
+
 namespace Quorvel {
 
 namespace {
@@ -18,7 +20,7 @@ struct LogRegistry {
 
 LogRegistry& Registry()
 {
-    static LogRegistry* registry = new LogRegistry;
+    static LogRegistry* const registry = GProcessLifetime::Keep(new LogRegistry);
     return *registry;
 }
 

@@ -5,8 +5,9 @@
 //  0. the module's end: here, built before every other object of the module
 //     (its priority puts it ahead of the link's order) and so destroyed
 //     after every other; it gives back what the framework keeps for the life
-//     of the process, the allocator last, since the module's end is that life's
-//     end for the framework linked into it
+//     of the process, the allocator last, then the tables of the stand-in for
+//     the system's calls, since the module's end is that life's end for the
+//     framework and the stand-in linked into it
 //  1. the framework's objects: FrameworkCore/Sources/GFrameworkStatics.cpp
 //     lists them; they are valid before their place where it matters
 //  2. the preference keys and texts of the export workflow, the export
@@ -28,11 +29,16 @@
 #include "IStartupShutdownService.h"
 #include "InterfaceFactory.h"
 #include "PlugIn.h"
+#include "StandInLifetime.h"
 
 namespace {
 
 struct ModuleEnd {
-    ~ModuleEnd() { GProcessLifetime::ReleaseAll(); }
+    ~ModuleEnd()
+    {
+        GProcessLifetime::ReleaseAll();
+        StandIn::ReleaseProcessTables();
+    }
 };
 ModuleEnd sModuleEnd __attribute__((init_priority(101)));
 

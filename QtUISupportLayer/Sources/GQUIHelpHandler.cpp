@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "GDict.h"
+#include "GProcessLifetime.h"
 #include "GQUIHelpHandlerListener.h"
 #include "GQUIHelpHandlerTimeIdler.h"
 #include "GQUIHelpPaneState.h"
@@ -27,14 +28,14 @@ struct OwnerEntry {
 // their panes late in the process's end.
 GDict<QWidget*, OwnerEntry>& Owners()
 {
-    static auto* const owners = new GDict<QWidget*, OwnerEntry>;
+    static auto* const owners = GProcessLifetime::Keep(new GDict<QWidget*, OwnerEntry>);
     return *owners;
 }
 
 // The states waiting for their delay, in the order of activation.
 GTable<GQUIHelpPaneState*>& ActiveOwners()
 {
-    static auto* const active = new GTable<GQUIHelpPaneState*>;
+    static auto* const active = GProcessLifetime::Keep(new GTable<GQUIHelpPaneState*>);
     return *active;
 }
 

@@ -1,9 +1,11 @@
 #include "GQUIPreferenceBridge.h"
 
+#include "GProcessLifetime.h"
+
 GQUIPreferenceBridge* GQUIPreferenceBridge::GetInstance()
 {
     // Observers may still detach at the end of the process.
-    static GQUIPreferenceBridge* instance = new GQUIPreferenceBridge;
+    static GQUIPreferenceBridge* const instance = GProcessLifetime::Keep(new GQUIPreferenceBridge);
     return instance;
 }
 

@@ -1,12 +1,14 @@
 #include "ZipLimits.h"
 
+#include "GProcessLifetime.h"
+
 namespace Quorvel {
 
 ZipLimits& ZipLimits::GetInstance()
 {
     // Never destroyed: extractions on other threads may outlive static
     // destruction order.
-    static ZipLimits* limits = new ZipLimits;
+    static ZipLimits* const limits = GProcessLifetime::Keep(new ZipLimits);
     return *limits;
 }
 

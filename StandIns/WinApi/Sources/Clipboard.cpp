@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "StandIn.h"
+#include "StandInLifetime.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ struct ClipboardState {
 
 ClipboardState& State()
 {
-    static auto* state = new ClipboardState;
+    static auto* const state = StandIn::KeepForProcess(new ClipboardState);
     return *state;
 }
 

@@ -3,6 +3,8 @@
 
 #include <unicode/ucnv.h>
 
+#include "StandInLifetime.h"
+
 namespace StandIn {
 
 namespace {
@@ -84,30 +86,30 @@ const CodePageTable* CodePageTable::Find(UINT codePage)
     auto make = [](UINT number) -> const CodePageTable* {
         auto* table = new CodePageTable(number);
         if (table->Build(ConverterName(number)))
-            return table;
+            return StandIn::KeepForProcess(table);
         delete table;
         return nullptr;
     };
-    // Built once each, kept for the process's life.
+    // Built once each, kept for the process's life (or the module's).
     switch (codePage) {
     case 1252: {
-        static const CodePageTable* table = make(1252);
+        static const CodePageTable* const table = make(1252);
         return table;
     }
     case 932: {
-        static const CodePageTable* table = make(932);
+        static const CodePageTable* const table = make(932);
         return table;
     }
     case 437: {
-        static const CodePageTable* table = make(437);
+        static const CodePageTable* const table = make(437);
         return table;
     }
     case 850: {
-        static const CodePageTable* table = make(850);
+        static const CodePageTable* const table = make(850);
         return table;
     }
     case 10000: {
-        static const CodePageTable* table = make(10000);
+        static const CodePageTable* const table = make(10000);
         return table;
     }
     default:

@@ -16,6 +16,7 @@
 #include "FailureSwitch.h"
 #include "LoadedImages.h"
 #include "StandIn.h"
+#include "StandInLifetime.h"
 #include "Unwinder.h"
 
 namespace {
@@ -34,7 +35,7 @@ struct SymbolHandler {
 SymbolHandler& Handler()
 {
     // Never destroyed: a dump may be asked for while statics go away.
-    static SymbolHandler* handler = new SymbolHandler;
+    static SymbolHandler* const handler = StandIn::KeepForProcess(new SymbolHandler);
     return *handler;
 }
 

@@ -10,6 +10,7 @@
 
 #include "KernelObjects.h"
 #include "StandIn.h"
+#include "StandInLifetime.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ std::mutex& ViewsMutex()
 // Every mapped view of this process by its base address.
 std::map<uintptr_t, View>& Views()
 {
-    static auto* views = new std::map<uintptr_t, View>();
+    static auto* const views = StandIn::KeepForProcess(new std::map<uintptr_t, View>());
     return *views;
 }
 

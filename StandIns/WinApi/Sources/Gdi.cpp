@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "StandInLifetime.h"
+
 namespace {
 
 struct Bitmap {
@@ -40,7 +42,7 @@ struct Object {
 std::mutex sLock;
 std::unordered_map<void*, Object*>& Table()
 {
-    static auto* table = new std::unordered_map<void*, Object*>;
+    static auto* const table = StandIn::KeepForProcess(new std::unordered_map<void*, Object*>);
     return *table;
 }
 

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "StandIn.h"
+#include "StandInLifetime.h"
 
 namespace {
 
@@ -21,14 +22,14 @@ struct GlobalBlock {
 
 std::mutex& BlocksLock()
 {
-    static std::mutex* lock = new std::mutex;
+    static std::mutex* const lock = StandIn::KeepForProcess(new std::mutex);
     return *lock;
 }
 
 // Never destroyed: blocks may be freed from other static destructors.
 std::unordered_set<GlobalBlock*>& LiveBlocks()
 {
-    static auto* blocks = new std::unordered_set<GlobalBlock*>;
+    static auto* const blocks = StandIn::KeepForProcess(new std::unordered_set<GlobalBlock*>);
     return *blocks;
 }
 

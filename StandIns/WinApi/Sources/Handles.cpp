@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "StandIn.h"
+#include "StandInLifetime.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ std::mutex& TableMutex()
 
 std::unordered_set<StandIn::HandleObject*>& Table()
 {
-    static auto* table = new std::unordered_set<StandIn::HandleObject*>();
+    static auto* const table = StandIn::KeepForProcess(new std::unordered_set<StandIn::HandleObject*>());
     return *table;
 }
 

@@ -19,6 +19,7 @@
 
 #include "StandIn.h"
 #include "StandInProcesses.h"
+#include "StandInLifetime.h"
 
 namespace StandIn {
 namespace Kernel {
@@ -219,7 +220,7 @@ std::mutex& TableMutex()
 // object shares its file description (and a mutex its one mapping).
 std::map<std::pair<dev_t, ino_t>, Object*>& Table()
 {
-    static auto* table = new std::map<std::pair<dev_t, ino_t>, Object*>();
+    static auto* const table = StandIn::KeepForProcess(new std::map<std::pair<dev_t, ino_t>, Object*>());
     return *table;
 }
 

@@ -23,6 +23,7 @@
 #include "LoadedImages.h"
 #include "StandInFiles.h"
 #include "StandInModules.h"
+#include "StandInLifetime.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ std::mutex& TableMutex()
 
 std::map<HMODULE, LoadedModule>& Table()
 {
-    static auto* table = new std::map<HMODULE, LoadedModule>();
+    static auto* const table = StandIn::KeepForProcess(new std::map<HMODULE, LoadedModule>());
     return *table;
 }
 

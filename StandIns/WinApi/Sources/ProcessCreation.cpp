@@ -21,6 +21,7 @@
 
 #include "StandInFiles.h"
 #include "StandInProcesses.h"
+#include "StandInLifetime.h"
 
 extern char** environ;
 
@@ -36,7 +37,7 @@ std::mutex& LastCallMutex()
 
 StandIn::CreateProcessCall& LastCall()
 {
-    static auto* call = new StandIn::CreateProcessCall();
+    static auto* const call = StandIn::KeepForProcess(new StandIn::CreateProcessCall());
     return *call;
 }
 

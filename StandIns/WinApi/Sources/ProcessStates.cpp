@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "StandInProcesses.h"
+#include "StandInLifetime.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ std::mutex& RegistryMutex()
 // The processes started here that a handle still holds, by id.
 std::map<DWORD, std::weak_ptr<StandIn::ProcessState>>& Registry()
 {
-    static auto* registry = new std::map<DWORD, std::weak_ptr<StandIn::ProcessState>>();
+    static auto* const registry = StandIn::KeepForProcess(new std::map<DWORD, std::weak_ptr<StandIn::ProcessState>>());
     return *registry;
 }
 

@@ -18,6 +18,7 @@
 #include "StandIn.h"
 #include "StandInProcesses.h"
 #include "StandInSecurity.h"
+#include "StandInLifetime.h"
 
 namespace {
 
@@ -38,17 +39,17 @@ std::mutex& Mutex()
 // Descriptors and ACLs handed out, freed through LocalFree.
 std::unordered_set<void*>& Descriptors()
 {
-    static auto* set = new std::unordered_set<void*>();
+    static auto* const set = StandIn::KeepForProcess(new std::unordered_set<void*>());
     return *set;
 }
 std::unordered_set<void*>& Acls()
 {
-    static auto* set = new std::unordered_set<void*>();
+    static auto* const set = StandIn::KeepForProcess(new std::unordered_set<void*>());
     return *set;
 }
 std::vector<StandIn::AclEntryRecord>& LastEntries()
 {
-    static auto* entries = new std::vector<StandIn::AclEntryRecord>();
+    static auto* const entries = StandIn::KeepForProcess(new std::vector<StandIn::AclEntryRecord>());
     return *entries;
 }
 std::atomic<long> gTokens{0};

@@ -15,6 +15,7 @@
 
 #include "StandIn.h"
 #include "StandInWindows.h"
+#include "StandInLifetime.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ struct Table {
 
 Table& TheTable()
 {
-    static auto* table = new Table();
+    static auto* const table = StandIn::KeepForProcess(new Table());
     return *table;
 }
 
