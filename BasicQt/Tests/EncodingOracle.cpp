@@ -5,7 +5,7 @@
 QVector<OracleResult> RunEncodingOracle(const QString& mode, const QVector<QByteArray>& inputs)
 {
     QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral("-I"), QStringLiteral(ENCODING_ORACLE), mode});
+    python.start(QStringLiteral("python3"), {QStringLiteral("-I"), QString::fromUtf8(ENCODING_ORACLE), mode});
     if (!python.waitForStarted(10000))
         return {};
     for (const QByteArray& input : inputs)

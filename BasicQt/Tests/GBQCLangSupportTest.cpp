@@ -21,7 +21,7 @@ namespace {
 
 QString Qm(const QString& code)
 {
-    return QStringLiteral(TRANSLATIONS_DIR) + "/Common_" + code + ".qm";
+    return QString::fromUtf8(TRANSLATIONS_DIR) + "/Common_" + code + ".qm";
 }
 
 // Installs a language below `root`: its "Strings" folder, with the Common

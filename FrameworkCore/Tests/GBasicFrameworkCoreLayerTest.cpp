@@ -383,12 +383,12 @@ TEST(CoreLayer, EightThreadsStartingAndStoppingInRandomPairsEndAtZero)
 // Runs the helper program with its arguments: the exit code, or -1.
 int RunChild(const char* mode, const std::string& deletionLog = std::string())
 {
-    char program[] = CORE_LAYER_CHILD;
+    std::string program = CORE_LAYER_CHILD;
     std::string argument(mode);
     std::string log(deletionLog);
-    char* const arguments[] = {program, &argument[0], log.empty() ? nullptr : &log[0], nullptr};
+    char* const arguments[] = {program.data(), &argument[0], log.empty() ? nullptr : &log[0], nullptr};
     pid_t pid = -1;
-    if (posix_spawn(&pid, program, nullptr, nullptr, arguments, environ) != 0)
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, arguments, environ) != 0)
         return -1;
     int status = 0;
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))

@@ -78,7 +78,7 @@ std::vector<ReferenceCase> Reference(const std::vector<std::string>& lines)
     for (const std::string& line : lines)
         input += line + "\n";
     const OracleTools::ToolResult r =
-        OracleTools::Run({OracleTools::PythonProgram(), GRAPHICS_TEST_DATA "/image_filters_reference.py"}, input);
+        OracleTools::Run({OracleTools::PythonProgram(), std::string(GRAPHICS_TEST_DATA) + "/image_filters_reference.py"}, input);
     EXPECT_EQ(r.exitCode, 0) << "the reference failed: " << r.err;
     std::vector<std::string> parts;
     for (size_t at = 0; at + 8 <= r.out.size();) {

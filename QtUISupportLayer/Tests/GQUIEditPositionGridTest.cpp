@@ -26,7 +26,7 @@ protected:
     {
         KitTest::RunningKitTest::SetUp();
         GFileSystemBase<PWin32FileSystemImp>::AddSpecialPath(
-            54, GQStringSupport::ToGPathName(QStringLiteral(KIT_ARTWORK_DIR), true));
+            54, GQStringSupport::ToGPathName(QString::fromUtf8(KIT_ARTWORK_DIR), true));
     }
     void TearDown() override
     {

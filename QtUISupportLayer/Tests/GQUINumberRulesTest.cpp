@@ -25,7 +25,7 @@ QString ModelOutput()
 {
     QProcess model;
     model.start(QStringLiteral("python3"),
-                {QStringLiteral(KIT_TEST_DATA_DIR "/number_rules_model.py")});
+                {QString::fromUtf8(KIT_TEST_DATA_DIR) + QStringLiteral("/number_rules_model.py")});
     if (!model.waitForFinished(120000) || model.exitStatus() != QProcess::NormalExit ||
         model.exitCode() != 0)
         return QString();

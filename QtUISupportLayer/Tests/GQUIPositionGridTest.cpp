@@ -25,7 +25,7 @@ protected:
     {
         KitTest::RunningKitTest::SetUp();
         GFileSystemBase<PWin32FileSystemImp>::AddSpecialPath(
-            54, GQStringSupport::ToGPathName(QStringLiteral(KIT_ARTWORK_DIR), true));
+            54, GQStringSupport::ToGPathName(QString::fromUtf8(KIT_ARTWORK_DIR), true));
         mGrid = std::make_unique<GQUIPositionGrid>(nullptr);
         mLayout = qobject_cast<QGridLayout*>(mGrid->layout());
         ASSERT_NE(mLayout, nullptr);

@@ -55,7 +55,7 @@ protected:
     void SetUp() override
     {
         KitTest::RunningKitTest::SetUp();
-        SetArtworkFolder(QStringLiteral(KIT_ARTWORK_DIR));
+        SetArtworkFolder(QString::fromUtf8(KIT_ARTWORK_DIR));
         static HWND host = KitTest::MakeHostWindow();
         GQUILayer::SetHostWindowProvider([] { return host; });
     }
@@ -108,7 +108,7 @@ TEST_F(WizardTest, KeepsTheIconItHadBeforeItsFlagsChanged)
 
 TEST_F(WizardTest, TheSidePictureIsTheKitsArtworkScaledTo310High)
 {
-    const QImage file(QDir(QStringLiteral(KIT_ARTWORK_DIR)).filePath(cPictureName));
+    const QImage file(QDir(QString::fromUtf8(KIT_ARTWORK_DIR)).filePath(cPictureName));
     ASSERT_FALSE(file.isNull()) << "the artwork generator did not draw the wizard's picture";
     ASSERT_EQ(file.size(), QSize(620, 440));
     GQUIWizard wizard(GString("Steps"), nullptr);

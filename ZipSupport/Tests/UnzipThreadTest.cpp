@@ -24,7 +24,7 @@ namespace {
 
 QString Archive(const QString& name)
 {
-    return QStringLiteral(ZIP_EXTRACT_ARCHIVES) + "/" + name;
+    return QString::fromUtf8(ZIP_EXTRACT_ARCHIVES) + "/" + name;
 }
 
 // Wakes the worker without answering, as a stray wake-up would.

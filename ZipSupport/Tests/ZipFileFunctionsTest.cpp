@@ -162,7 +162,7 @@ TEST(ZipArchiveSharing, AnotherProcessCannotWriteWhileHeld)
     const QString win32 = GBQCNativePath::toWin32(folder + "/held.zip");
 
     QProcess holder;
-    holder.start(QStringLiteral(WINAPI_FILE_HOLDER), QStringList());
+    holder.start(QString::fromUtf8(WINAPI_FILE_HOLDER), QStringList());
     ASSERT_TRUE(holder.waitForStarted(10000));
     auto ask = [&holder](const QString& command) {
         holder.write(command.toUtf8() + '\n');

@@ -29,12 +29,12 @@ namespace {
 
 QString Archive(const QString& name)
 {
-    return QStringLiteral(ZIP_EXTRACT_ARCHIVES) + "/" + name;
+    return QString::fromUtf8(ZIP_EXTRACT_ARCHIVES) + "/" + name;
 }
 
 QString Hostile(const QString& name)
 {
-    return QStringLiteral(ZIP_HOSTILE_ARCHIVES) + "/" + name;
+    return QString::fromUtf8(ZIP_HOSTILE_ARCHIVES) + "/" + name;
 }
 
 // Unix seconds of a local time, by the C library.
@@ -376,7 +376,7 @@ TEST_F(ZipHelperExtractTest, HostileArchivesStayInsideTheDestination)
     const QString outside = Folder("work/outside");
     ASSERT_TRUE(WriteFile(outside + "/keep.txt", "outside file"));
     const QStringList archives =
-        QDir(QStringLiteral(ZIP_HOSTILE_ARCHIVES)).entryList({"*.zip"}, QDir::Files, QDir::Name);
+        QDir(QString::fromUtf8(ZIP_HOSTILE_ARCHIVES)).entryList({"*.zip"}, QDir::Files, QDir::Name);
     ASSERT_GT(archives.size(), 20);
     int form = 0;
     for (const QString& name : archives) {

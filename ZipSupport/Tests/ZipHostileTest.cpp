@@ -19,7 +19,7 @@ class ZipHostileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mFixtures = QStringLiteral(ZIP_HOSTILE_ARCHIVES);
+        mFixtures = QString::fromUtf8(ZIP_HOSTILE_ARCHIVES);
         mParent = Folder("work");
         mDestination = Folder("work/dest");
     }
@@ -165,9 +165,9 @@ TEST_F(ZipHostileTest, CutDataFailWithoutLeftovers)
 
 TEST_F(ZipHostileTest, ArchivesCutAtEveryLength)
 {
-    const QByteArray whole = ReadFile(ZIP_FIXTURES_DATA "/known_answer.zip");
+    const QByteArray whole = ReadFile(QString::fromUtf8(ZIP_FIXTURES_DATA) + "/known_answer.zip");
     const QString reference = Folder("reference");
-    ZipArchive full(ZIP_FIXTURES_DATA "/known_answer.zip");
+    ZipArchive full(QString::fromUtf8(ZIP_FIXTURES_DATA) + "/known_answer.zip");
     for (full.StartIterate(); !full.AtEnd(); full.Next())
         ASSERT_TRUE(full.ExtractCurrent(reference, "Pa55-word"));
     const QStringList expected = Listing(reference);

@@ -26,12 +26,12 @@ struct Expected {
     int mode;
 };
 
-const QString kArchive = QStringLiteral(ZIP_FIXTURES_DATA "/known_answer.zip");
+const QString kArchive = QString::fromUtf8(ZIP_FIXTURES_DATA) + QStringLiteral("/known_answer.zip");
 
 std::vector<Expected> Listing()
 {
     const QJsonArray entries =
-        QJsonDocument::fromJson(ZipTest::ReadFile(ZIP_FIXTURES_DATA "/known_answer.json")).array();
+        QJsonDocument::fromJson(ZipTest::ReadFile(QString::fromUtf8(ZIP_FIXTURES_DATA) + "/known_answer.json")).array();
     std::vector<Expected> listing;
     for (const QJsonValue& value : entries) {
         const QJsonObject entry = value.toObject();
@@ -55,7 +55,7 @@ TEST(ZipKnownAnswer, TheScriptMakesTheCommittedArchive)
     const QString folder = MakeFixtures("known");
     EXPECT_EQ(ReadFile(folder + "/known_answer.zip"), ReadFile(kArchive));
     EXPECT_EQ(ReadFile(folder + "/known_answer.json"),
-              ReadFile(ZIP_FIXTURES_DATA "/known_answer.json"));
+              ReadFile(QString::fromUtf8(ZIP_FIXTURES_DATA) + "/known_answer.json"));
 }
 
 TEST(ZipKnownAnswer, NamesMatchTheListing)

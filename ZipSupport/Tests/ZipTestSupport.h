@@ -97,7 +97,7 @@ inline QString MakeFixtures(const QString& kind)
 {
     const QString folder = Folder("fixtures-" + kind);
     const RunResult result = RunProgram(QStringLiteral("python3"),
-                                 {QStringLiteral("-I"), QStringLiteral(ZIP_FIXTURES_SCRIPT),
+                                 {QStringLiteral("-I"), QString::fromUtf8(ZIP_FIXTURES_SCRIPT),
                                   kind, folder});
     EXPECT_EQ(result.exitCode, 0) << result.output.constData();
     return folder;

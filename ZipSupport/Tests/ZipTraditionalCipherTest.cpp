@@ -22,7 +22,7 @@ QList<QByteArray> PythonEncrypt(const QList<QByteArray>& passwords, const QByteA
         "for p in sys.argv[3:]:\n"
         "    print(z.Cipher(bytes.fromhex(p)).encrypt(bytes.fromhex(sys.argv[2])).hex())");
     QStringList arguments = {QStringLiteral("-c"), script,
-                             QFileInfo(QStringLiteral(ZIP_FIXTURES_SCRIPT)).path(),
+                             QFileInfo(QString::fromUtf8(ZIP_FIXTURES_SCRIPT)).path(),
                              QString::fromLatin1(plain.toHex())};
     for (const QByteArray& password : passwords)
         arguments << QString::fromLatin1(password.toHex());

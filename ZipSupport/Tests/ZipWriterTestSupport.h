@@ -18,7 +18,7 @@ namespace ZipTest {
 inline QJsonArray Layout(const QString& archive)
 {
     const RunResult result = RunProgram(
-        QStringLiteral("python3"), {QStringLiteral("-I"), QStringLiteral(ZIP_LAYOUT_SCRIPT), archive});
+        QStringLiteral("python3"), {QStringLiteral("-I"), QString::fromUtf8(ZIP_LAYOUT_SCRIPT), archive});
     EXPECT_EQ(result.exitCode, 0) << result.output.constData();
     return QJsonDocument::fromJson(result.output).array();
 }

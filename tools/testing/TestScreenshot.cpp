@@ -31,7 +31,7 @@ QString RunningTestName()
 
 QString TestOutputFolder()
 {
-    return QStringLiteral(FRAMEWORK_TEST_OUTPUT_DIR);
+    return QString::fromUtf8(FRAMEWORK_TEST_OUTPUT_DIR);
 }
 
 QString SaveScreenshot(QWidget* widget, const QString& suffix)

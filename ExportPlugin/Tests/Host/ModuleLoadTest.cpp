@@ -82,7 +82,7 @@ TEST(ModuleLoadTest, TheImagesAreThereExactlyWhileTheModuleIsLoaded)
         SCOPED_TRACE(image);
         QFile resource(ResourcePath(image));
         ASSERT_TRUE(resource.open(QIODevice::ReadOnly));
-        QFile drawn(QStringLiteral(EXPORT_PLUGIN_IMAGES "/") + QString::fromLatin1(image));
+        QFile drawn(QString::fromUtf8(EXPORT_PLUGIN_IMAGES) + QStringLiteral("/") + QString::fromLatin1(image));
         ASSERT_TRUE(drawn.open(QIODevice::ReadOnly));
         const QByteArray bytes = resource.readAll();
         EXPECT_TRUE(bytes.startsWith("\x89PNG\r\n\x1a\n"));
@@ -186,7 +186,7 @@ TEST(ModuleLoadTest, TheModuleExportsGetPlugInAndNothingElseOfItsOwn)
         const std::string typeClass = TypeInfoClass(symbol);
         const bool hostType =
             !typeClass.empty() &&
-            QFile::exists(QStringLiteral(HOSTSDK_HEADERS "/") + QString::fromStdString(typeClass) +
+            QFile::exists(QString::fromUtf8(HOSTSDK_HEADERS) + QStringLiteral("/") + QString::fromStdString(typeClass) +
                           QStringLiteral(".h"));
         if (symbol != "GetPlugIn" && system.count(symbol) == 0 && linker.count(symbol) == 0 &&
             !IsStandardLibrarys(symbol) && !hostType)

@@ -149,7 +149,7 @@ TEST(HostAppTest, TheHostSequenceIsInTheLedgerInOrder)
     const std::vector<std::string> expected = {
         "HostApp\tCreateWindowExW\t\"HostApp\"\tmain window",
         "TestModule\tnote\tstatics constructed\t",
-        "HostApp\tdlopen\t" HOSTAPP_TEST_MODULE "\tloaded",
+        std::string("HostApp\tdlopen\t") + HOSTAPP_TEST_MODULE + "\tloaded",
         "HostApp\tGetPlugIn\t\tHostAppTestModule 8257536",
         "HostApp\tRegisterFactory\t0x7E0000, 20010\t",
         "HostApp\tRegisterFactory\t0x7E0003, 20011\t",

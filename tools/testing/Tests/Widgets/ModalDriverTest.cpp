@@ -191,7 +191,7 @@ TEST(Screenshot, ScriptWritesOnePageOfThemAll)
     QFile::copy(folder + "/B.second.png", folder + "/notes.txt");
 
     QProcess script;
-    script.start(QStringLiteral("python3"), {QStringLiteral(SCREENSHOTS_SCRIPT), folder});
+    script.start(QStringLiteral("python3"), {QString::fromUtf8(SCREENSHOTS_SCRIPT), folder});
     ASSERT_TRUE(script.waitForFinished(60000));
     EXPECT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
     EXPECT_EQ(QString::fromUtf8(script.readAllStandardOutput()).trimmed(),
