@@ -91,7 +91,7 @@ TEST_F(GeometryText, LargeIntegerPointsAndSizesReadBackWhole)
 {
     const int32_t values[] = {94444445, -94444445, 2147483647, -2147483647 - 1, 123456789, 100001, 999999999};
     for (int32_t v : values) {
-        EXPECT_EQ(ReadBack(GPointBase<int32_t>(v, -v / 3)), GPointBase<int32_t>(v, -v / 3)) << v;
+        EXPECT_EQ(ReadBack(GPointBase<int32_t>(v, -(v / 3))), GPointBase<int32_t>(v, -(v / 3))) << v;
         EXPECT_EQ(ReadBack(GSizeBase<int32_t>(v / 7, v)), GSizeBase<int32_t>(v / 7, v)) << v;
     }
     EXPECT_EQ(TextOf(GPointBase<int32_t>(94444445, 0)), "9.4444445e07 0");

@@ -9,6 +9,7 @@
 
 #include <QFile>
 
+#include <cstddef>
 #include <new>
 #include <set>
 #include <sstream>
@@ -29,7 +30,9 @@
 #endif
 #endif
 #ifdef MODULE_TEST_SANITIZED
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's count of the bytes its heap holds (GCC installs no
+// header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
