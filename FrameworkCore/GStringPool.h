@@ -75,6 +75,9 @@ private:
 
     static GStringPoolTable* GetStringPoolTable(const GString& language);
     static GStringPoolTable* FindRegisteredTable(const GString& language);
+    // Gives `table` to the dictionary under `language`; deletes it when that
+    // fails (no memory), then throws on.
+    static GStringPoolTable* Register(const GString& language, GStringPoolTable* table);
     static const GString* FindByID(int32_t id);
 
     static GDict<GString, GStringPoolTable*> sStringPoolTables;

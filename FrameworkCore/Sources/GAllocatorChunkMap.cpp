@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
-std::atomic<GAllocatorChunkMap::Leaf*> GAllocatorChunkMap::sTop[1u << cTopBits];
+// Initialised as an aggregate, so that no build (the instrumented ones at -O1
+// among them) makes a load-time loop over the default constructors.
+std::atomic<GAllocatorChunkMap::Leaf*> GAllocatorChunkMap::sTop[1u << cTopBits] = {};
 
 namespace {
 

@@ -26,12 +26,24 @@ void GStringPool::Initialize()
         Finalize();  // a second start begins from scratch rather than leaking
     sCurrentLanguage = English();
     sLanguages.Append(sCurrentLanguage);
-    sEnglishTable = new GStringPoolTable;
-    sStringPoolTables.Set(sCurrentLanguage, sEnglishTable);
+    sEnglishTable = Register(sCurrentLanguage, new GStringPoolTable);
     sCurrentLanguageTable = sEnglishTable;
     sNeutralCode = GString("Neutral");
-    sNeutralTable = new GStringPoolTable;
-    sStringPoolTables.Set(sNeutralCode, sNeutralTable);
+    sNeutralTable = Register(sNeutralCode, new GStringPoolTable);
+}
+
+GStringPoolTable* GStringPool::Register(const GString& language, GStringPoolTable* table)
+{
+    try {
+        sStringPoolTables.Set(language, table);
+    } catch (...) {
+        // Out of memory: the table is nobody's unless the dictionary stored
+        // it before failing to grow.
+        if (FindRegisteredTable(language) != table)
+            delete table;
+        throw;
+    }
+    return table;
 }
 
 void GStringPool::Finalize()
@@ -164,8 +176,7 @@ GStringPoolTable& GStringPool::GetTable(const GString& language)
 {
     if (GStringPoolTable* table = FindRegisteredTable(language))
         return *table;
-    auto* table = new GStringPoolTable;
-    sStringPoolTables.Set(language, table);
+    GStringPoolTable* table = Register(language, new GStringPoolTable);
     sLanguages.AddUnique(language);
     return *table;
 }
