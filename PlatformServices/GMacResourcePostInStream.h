@@ -19,7 +19,8 @@
 //
 // The resources are found as GMacResource::GetData finds them (the first of
 // each id), through an index of the 'POST' list made in one pass on first
-// need: a font of n segments costs time linear in n.
+// need, and read through one clone of the fork's stream: a font of n segments
+// costs time linear in n.
 class GMacResourceData;
 
 class GMacResourcePostInStream : public GInStream {
@@ -68,4 +69,8 @@ private:
     bool mIDsExhausted;
     // Shared by clones: the fork does not change.
     std::shared_ptr<const PostIndex> mIndex;
+    // One clone of the resource fork's stream, made on first need, that every
+    // segment is read from: a clone per segment would copy a fork held in
+    // memory once for each of its segments. Not shared: it moves.
+    std::unique_ptr<GInStream> mSegmentSource;
 };

@@ -4,7 +4,6 @@
 
 #include "GException.h"
 #include "GMacResourceData.h"
-#include "GPartialInStream.h"
 #include "GSimpleException.h"
 
 namespace {
@@ -57,6 +56,7 @@ GMacResourcePostInStream& GMacResourcePostInStream::operator=(const GMacResource
         mState = other.mState;
         mIDsExhausted = other.mIDsExhausted;
         mIndex = other.mIndex;
+        mSegmentSource.reset();
     }
     return *this;
 }
@@ -116,9 +116,17 @@ GMacResourceData GMacResourcePostInStream::FindPost(int16_t id)
 int32_t GMacResourcePostInStream::ReadSegment(const GMacResourceData& data)
 {
     try {
-        GPartialInStream segment(mResource.CreateInStream(), data.GetOffset(), data.GetLength());
+        if (!mSegmentSource)
+            mSegmentSource.reset(mResource.CreateInStream());
+        GInStream* segment = mSegmentSource.get();
+        if (!segment || data.GetLength() < 2)
+            return -1;
+        const int64_t offset = int64_t(data.GetOffset());
+        segment->Reset();
+        if (segment->Skip(offset) != offset)
+            return -1;
         GBuffer head;
-        if (segment.Read(head, 2) < 2)
+        if (segment->Read(head, 2) < 2)
             return -1;
         if (head[0] == 1 || head[0] == 2) {
             const int64_t wanted = int64_t(data.GetLength()) - 2;
@@ -128,7 +136,7 @@ int32_t GMacResourcePostInStream::ReadSegment(const GMacResourceData& data)
             GBuffer piece;
             while (bytes.GetLength() < wanted) {
                 const int32_t n = int32_t(std::min<int64_t>(cPiece, wanted - bytes.GetLength()));
-                if (segment.Read(piece, n) < n)
+                if (segment->Read(piece, n) < n)
                     return -1;
                 bytes += piece;
             }
