@@ -153,10 +153,13 @@ TEST(ModuleLoadTest, EachUnloadGivesBackWhatTheLoadTookAndTheNewHandler)
     EXPECT_LT(kept, 256 * 1024) << kept << " bytes more in use after two more cycles";
 }
 
-// The class a typeinfo symbol ("_ZTI10IPMUnknown") names; empty for others.
+// The class a typeinfo, type name or virtual table symbol ("_ZTI10IPMUnknown")
+// names; empty for others. (A build at -O1 keeps the host interfaces' virtual
+// tables that -O2 folds away.)
 std::string TypeInfoClass(const std::string& symbol)
 {
-    if (symbol.compare(0, 4, "_ZTI") != 0 && symbol.compare(0, 4, "_ZTS") != 0)
+    if (symbol.compare(0, 4, "_ZTI") != 0 && symbol.compare(0, 4, "_ZTS") != 0 &&
+        symbol.compare(0, 4, "_ZTV") != 0)
         return std::string();
     size_t end = 4;
     while (end < symbol.size() && symbol[end] >= '0' && symbol[end] <= '9')
@@ -181,7 +184,8 @@ TEST(ModuleLoadTest, TheModuleExportsGetPlugInAndNothingElseOfItsOwn)
     ASSERT_EQ(exported.count("GetPlugIn"), 1u);
     // Not the module's own: the Windows API stand-in, which plays the
     // system's libraries and stays visible; the C++ library's template code;
-    // the type information of the host SDK's classes; the linker's marks.
+    // the type information and virtual tables of the host SDK's classes; the
+    // linker's marks.
     const std::set<std::string> system = DefinedSymbols({WINAPI_LIBRARY});
     const std::set<std::string> linker = {"__bss_start", "_edata", "_end"};
     std::string others;
