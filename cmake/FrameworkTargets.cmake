@@ -1,0 +1,46 @@
+# What the build's passes over its targets share (unity batches, precompiled
+# headers, the test programs' flags).
+
+# Calls <command>(<target>) for every target defined under <dir> and its
+# subfolders that compiles sources (executables and libraries).
+function(framework_each_target dir command)
+  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(_target IN LISTS _targets)
+    get_target_property(_type ${_target} TYPE)
+    if(_type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      cmake_language(CALL ${command} ${_target})
+    endif()
+  endforeach()
+  get_property(_folders DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(_folder IN LISTS _folders)
+    framework_each_target(${_folder} ${command})
+  endforeach()
+endfunction()
+
+# The C++ sources of <target> as paths below the top folder, without the
+# generated ones; <tests> is TRUE when all of them are test code.
+function(_framework_test_sources target out tests)
+  get_target_property(_source_dir ${target} SOURCE_DIR)
+  get_target_property(_sources ${target} SOURCES)
+  set(_found)
+  set(_all_tests TRUE)
+  foreach(_source IN LISTS _sources)
+    if(NOT _source MATCHES "\\.(cpp|cc|cxx)$" OR _source MATCHES "\\$<")
+      continue()
+    endif()
+    if(NOT IS_ABSOLUTE ${_source})
+      set(_source ${_source_dir}/${_source})
+    endif()
+    get_source_file_property(_generated ${_source} TARGET_DIRECTORY ${target} GENERATED)
+    if(_generated)
+      continue()
+    endif()
+    file(RELATIVE_PATH _name ${CMAKE_SOURCE_DIR} ${_source})
+    if(NOT _name MATCHES "(^|/)Tests/|^tools/")
+      set(_all_tests FALSE)
+    endif()
+    list(APPEND _found ${_name})
+  endforeach()
+  set(${out} ${_found} PARENT_SCOPE)
+  set(${tests} ${_all_tests} PARENT_SCOPE)
+endfunction()
