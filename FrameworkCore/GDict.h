@@ -76,7 +76,8 @@ public:
     int32_t GetCount() const { return mCount; }
     int32_t GetCapacity() const { return mCapacity; }
 
-    // Assigns the value when the key is present, else inserts the pair.
+    // Assigns the value when the key is present, else inserts the pair; an
+    // insertion whose larger table cannot be had throws and stores nothing.
     void Set(const K& key, const V& value);
     // When the key is present: its slot goes to slot and the result is its
     // home (>= 0). Otherwise -1.
@@ -225,8 +226,16 @@ void GDict<K, V>::Set(const K& key, const V& value)
     target.status |= cOccupied;
     target.home = home;
     ++mCount;
-    if (mCount >= mCapacity * 3 / 4)
-        Grow();
+    if (mCount >= mCapacity * 3 / 4) {
+        try {
+            Grow();
+        } catch (...) {
+            // Not stored after all: the caller, told of the failure, still
+            // owns what it gave.
+            RemoveAt(slot, home);
+            throw;
+        }
+    }
 }
 
 template <class K, class V>

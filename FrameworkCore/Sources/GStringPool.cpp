@@ -37,10 +37,8 @@ GStringPoolTable* GStringPool::Register(const GString& language, GStringPoolTabl
     try {
         sStringPoolTables.Set(language, table);
     } catch (...) {
-        // Out of memory: the table is nobody's unless the dictionary stored
-        // it before failing to grow.
-        if (FindRegisteredTable(language) != table)
-            delete table;
+        // Out of memory: the dictionary kept nothing; the table is ours.
+        delete table;
         throw;
     }
     return table;

@@ -12,6 +12,7 @@
 #include "FailingHeap.h"
 #include "GASCIIEncoding.h"
 #include "GBasicFrameworkCoreLayer.h"
+#include "GDict.h"
 #include "GFileType.h"
 #include "GIdleTimeManager.h"
 #include "GInStreamTokenizer.h"
@@ -175,3 +176,41 @@ TEST(CoreLayerStartUnderFailingAllocations, EachFailedStartLeavesNothingAndTheNe
 }
 
 }  // namespace
+
+// A new key whose insertion needs a larger table, when the larger table cannot
+// be had: the caller gets the failure, and the dictionary keeps exactly what
+// it held, so that the caller still owns what it tried to store.
+TEST(GDictUnderFailingAllocations, AFailedGrowthStoresNothing)
+{
+    // Grown past 1 KiB of 16-byte slots, the table comes from the heap itself,
+    // not the allocator's pools; then filled to one short of the count at
+    // which an insertion grows it.
+    GDict<int32_t, int32_t> dict;
+    int32_t key = 0;
+    while (dict.GetCapacity() * 16 <= 1024 || dict.GetCount() + 1 < dict.GetCapacity() * 3 / 4) {
+        dict.Set(key, key * 10);
+        ++key;
+    }
+    const int32_t capacity = dict.GetCapacity();
+    const int32_t count = dict.GetCount();
+
+    gFailAt = gRequests.load();
+    EXPECT_THROW(dict.Set(key, key * 10), std::bad_alloc);
+    gFailAt = -1;
+    EXPECT_TRUE(FailingHeap::gFailed.exchange(false));
+    EXPECT_EQ(dict.GetCount(), count);
+    EXPECT_EQ(dict.GetCapacity(), capacity);
+    EXPECT_EQ(dict.Lookup(key), nullptr);
+    for (int32_t k = 0; k < key; ++k) {
+        const int32_t* value = dict.Lookup(k);
+        ASSERT_NE(value, nullptr) << k;
+        EXPECT_EQ(*value, k * 10);
+    }
+
+    // With memory again the same insertion grows the table and keeps the key.
+    dict.Set(key, key * 10);
+    EXPECT_GT(dict.GetCapacity(), capacity);
+    EXPECT_EQ(dict.GetCount(), count + 1);
+    ASSERT_NE(dict.Lookup(key), nullptr);
+    EXPECT_EQ(*dict.Lookup(key), key * 10);
+}
