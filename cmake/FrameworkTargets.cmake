@@ -1,5 +1,5 @@
 # What the build's passes over its targets share (unity batches, precompiled
-# headers, the test programs' flags).
+# headers, the test programs' flags, the moc steps' refresh).
 
 # Calls <command>(<target>) for every target defined under <dir> and its
 # subfolders that compiles sources (executables and libraries).
