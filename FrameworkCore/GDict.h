@@ -56,14 +56,14 @@ public:
     {
         CopyFrom(other);
     }
+    // A copy that fails leaves this dictionary as it was.
     GDict& operator=(const GDict& other)
     {
         if (this != &other) {
-            RemoveAll();
-            FreeSlots(mSlots, mCapacity);
-            mSlots = nullptr;
-            mCapacity = 0;
-            CopyFrom(other);
+            GDict copy(other);
+            std::swap(mSlots, copy.mSlots);
+            std::swap(mCapacity, copy.mCapacity);
+            std::swap(mCount, copy.mCount);
         }
         return *this;
     }
@@ -241,37 +241,38 @@ void GDict<K, V>::Set(const K& key, const V& value)
 template <class K, class V>
 void GDict<K, V>::Grow()
 {
-    Slot* old = mSlots;
-    const int32_t oldCapacity = mCapacity;
-    mCapacity = GDictUtil::GetAllocation(2 * oldCapacity);
+    // All or nothing: the pairs are copied as bytes into the new table while
+    // the old one still owns them, and the old one is given up only when every
+    // key is placed. A key's hash may take memory (a converted copy of its
+    // text) and throw: the new table, which owns nothing, is then freed and
+    // the dictionary is as it was.
+    const int32_t capacity = GDictUtil::GetAllocation(2 * mCapacity);
+    Slot* table = NewSlots(capacity);
     try {
-        mSlots = NewSlots(mCapacity);
+        for (int32_t i = 0; i < mCapacity; ++i) {
+            const Slot& from = mSlots[i];
+            if (!IsOccupied(from))
+                continue;
+            // The keys are distinct: each takes the first free slot from its
+            // home on, where a search for it would put it.
+            const int32_t home = int32_t(GDictHashOf(from.key) % uint64_t(capacity));
+            int32_t slot = home;
+            while (IsOccupied(table[slot]))
+                if (++slot == capacity)
+                    slot = 0;
+            std::memcpy(static_cast<void*>(&table[slot].key), static_cast<const void*>(&from.key), sizeof(K));
+            std::memcpy(static_cast<void*>(&table[slot].value), static_cast<const void*>(&from.value), sizeof(V));
+            table[home].status += 1;
+            table[slot].status |= cOccupied;
+            table[slot].home = home;
+        }
     } catch (...) {
-        mSlots = old;
-        mCapacity = oldCapacity;
+        FreeSlots(table, capacity);
         throw;
     }
-    mCount = 0;
-    for (int32_t i = 0; i < oldCapacity; ++i) {
-        if (!IsOccupied(old[i]))
-            continue;
-        // The keys are distinct: each takes the first free slot from its
-        // home on, where a search for it would put it.
-        const int32_t home = HomeOf(old[i].key);
-        int32_t slot = home;
-        while (IsOccupied(mSlots[slot]))
-            if (++slot == mCapacity)
-                slot = 0;
-        std::memcpy(static_cast<void*>(&mSlots[slot].key), static_cast<const void*>(&old[i].key),
-                    sizeof(K));
-        std::memcpy(static_cast<void*>(&mSlots[slot].value), static_cast<const void*>(&old[i].value),
-                    sizeof(V));
-        mSlots[home].status += 1;
-        mSlots[slot].status |= cOccupied;
-        mSlots[slot].home = home;
-        ++mCount;
-    }
-    FreeSlots(old, oldCapacity);
+    FreeSlots(mSlots, mCapacity);
+    mSlots = table;
+    mCapacity = capacity;
 }
 
 template <class K, class V>
@@ -333,10 +334,14 @@ void GDict<K, V>::CopyFrom(const GDict& other)
             target.home = source.home;
         }
     } catch (...) {
-        // Slots from i on hold nothing yet: clear them before emptying.
+        // Slots from i on hold nothing yet: clear them before emptying. The
+        // table goes too: a constructor that throws runs no destructor.
         for (int32_t j = i; j < mCapacity; ++j)
             mSlots[j].status = 0;
         RemoveAll();
+        FreeSlots(mSlots, mCapacity);
+        mSlots = nullptr;
+        mCapacity = 0;
         throw;
     }
 }

@@ -9,6 +9,8 @@ namespace FailingHeap {
 
 std::atomic<long> gRequests{0};
 std::atomic<long> gFailAt{-1};
+std::atomic<std::size_t> gFailFromSize{0};
+std::atomic<std::size_t> gFailToSize{0};
 std::atomic<bool> gFailed{false};
 
 }  // namespace FailingHeap
@@ -16,7 +18,8 @@ std::atomic<bool> gFailed{false};
 void* TestHeapAllocate(std::size_t size)
 {
     const long request = FailingHeap::gRequests++;
-    if (request == FailingHeap::gFailAt) {
+    const std::size_t from = FailingHeap::gFailFromSize;
+    if (request == FailingHeap::gFailAt || (from > 0 && size >= from && size <= FailingHeap::gFailToSize)) {
         FailingHeap::gFailed = true;
         throw std::bad_alloc();
     }

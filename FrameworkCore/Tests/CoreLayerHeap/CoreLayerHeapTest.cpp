@@ -214,3 +214,85 @@ TEST(GDictUnderFailingAllocations, AFailedGrowthStoresNothing)
     ASSERT_NE(dict.Lookup(key), nullptr);
     EXPECT_EQ(*dict.Lookup(key), key * 10);
 }
+
+// Keys whose hash is computed through a converted copy of their text: a
+// growth must have every key's new home before it gives up the old table, so
+// that a conversion that runs out of memory leaves the dictionary whole.
+TEST(GDictUnderFailingAllocations, AGrowthWhoseRehashRunsOutOfMemoryLeavesTheDictionaryAsItWas)
+{
+    ASSERT_TRUE(GBasicFrameworkCoreLayer::Initialize());
+    {
+        // 3,000 WinAnsi bytes from 0xE9 on: each hash converts through a
+        // 6,002-byte UTF-16 buffer, which comes from the heap.
+        auto longKey = [](int32_t n) {
+            std::vector<unsigned char> bytes(3000, 'a');
+            bytes[0] = 0xE9;
+            for (int32_t i = 1; n > 0; ++i, n /= 10)
+                bytes[size_t(i)] = static_cast<unsigned char>('0' + n % 10);
+            // Kept in WinAnsi (composed in place, not converted).
+            return GString(bytes.data(), int32_t(bytes.size()), GWinAnsiEncoding::GetInstance(), true);
+        };
+        GDict<GString, int32_t> dict;
+        int32_t n = 0;
+        while (dict.GetCount() + 1 < dict.GetCapacity() * 3 / 4) {
+            dict.Set(longKey(n), n);
+            ++n;
+        }
+        // Printable ASCII in the keys' encoding: its own hash and its
+        // comparisons with the keys take no memory; only the growth does.
+        const GString fresh("new", GWinAnsiEncoding::GetInstance(), true);
+        const int32_t capacity = dict.GetCapacity();
+        const int32_t count = dict.GetCount();
+        ASSERT_EQ(count, n);
+
+        FailingHeap::gFailToSize = 6010;
+        FailingHeap::gFailFromSize = 6000;
+        EXPECT_THROW(dict.Set(fresh, -1), std::bad_alloc);
+        FailingHeap::gFailFromSize = 0;
+        EXPECT_TRUE(FailingHeap::gFailed.exchange(false));
+
+        EXPECT_EQ(dict.GetCapacity(), capacity);
+        EXPECT_EQ(dict.GetCount(), count);
+        EXPECT_EQ(dict.Lookup(fresh), nullptr);
+        for (int32_t k = 0; k < n; ++k) {
+            const int32_t* value = dict.Lookup(longKey(k));
+            ASSERT_NE(value, nullptr) << k;
+            EXPECT_EQ(*value, k);
+        }
+
+        // With memory again the same insertion grows the table.
+        dict.Set(fresh, -1);
+        EXPECT_GT(dict.GetCapacity(), capacity);
+        EXPECT_EQ(dict.GetCount(), count + 1);
+        ASSERT_NE(dict.Lookup(fresh), nullptr);
+        EXPECT_EQ(*dict.Lookup(fresh), -1);
+        for (int32_t k = 0; k < n; ++k)
+            ASSERT_NE(dict.Lookup(longKey(k)), nullptr) << k;
+    }
+    GBasicFrameworkCoreLayer::Finalize();
+}
+
+// An assignment whose copy cannot be made leaves the target as it was.
+TEST(GDictUnderFailingAllocations, AFailedAssignmentKeepsTheTarget)
+{
+    GDict<int32_t, int32_t> source;
+    for (int32_t k = 0; source.GetCapacity() * 16 <= 1024; ++k)
+        source.Set(k, -k);
+    GDict<int32_t, int32_t> target;
+    target.Set(7, 70);
+    target.Set(8, 80);
+
+    gFailAt = gRequests.load();
+    EXPECT_THROW(target = source, std::bad_alloc);
+    gFailAt = -1;
+    EXPECT_TRUE(FailingHeap::gFailed.exchange(false));
+    EXPECT_EQ(target.GetCount(), 2);
+    ASSERT_NE(target.Lookup(7), nullptr);
+    EXPECT_EQ(*target.Lookup(7), 70);
+    ASSERT_NE(target.Lookup(8), nullptr);
+    EXPECT_EQ(*target.Lookup(8), 80);
+
+    target = source;
+    EXPECT_EQ(target.GetCount(), source.GetCount());
+    EXPECT_EQ(*target.Lookup(9), -9);
+}
