@@ -45,7 +45,7 @@ public:
     // the next call meets the mark again).
     int DecodeRow(unsigned char* row);
     // Unread raw bytes or bits left in the reader.
-    bool HasPendingFaxData() const { return mIn.rawLeft > 0 || mIn.available > 0; }
+    bool HasPendingFaxData() const { return mIn.rawLeft > 0 || mIn.DataBits() > 0; }
     // Whether everything left (raw bytes and reader) is zero fill and
     // end-of-line codes: an end of data without its mark.
     bool OnlyFillLeft() const;
@@ -65,6 +65,7 @@ private:
         int32_t rawLeft;
         uint64_t bits;
         int32_t available;
+        int32_t padding;
         int32_t eolCount;
     };
 
@@ -76,6 +77,9 @@ private:
         int32_t rawLeft = 0;
         uint64_t bits = 0;
         int32_t available = 0;
+        // The lowest `padding` of the available bits are zeros put after the
+        // data's end, not data.
+        int32_t padding = 0;
         int64_t consumed = 0;  // bytes taken since PreDecode
 
         // False at the end of the data with no bit left; with some left, the
@@ -84,22 +88,29 @@ private:
         {
             if (available >= n)
                 return true;
-            while (available < n && rawLeft > 0) {
-                bits = (bits << 8) | *raw++;
-                --rawLeft;
-                ++consumed;
-                available += 8;
+            if (rawLeft > 0) {
+                // Data given after zeros were put in (SetRawData) lies below them.
+                padding = 0;
+                do {
+                    bits = (bits << 8) | *raw++;
+                    --rawLeft;
+                    ++consumed;
+                    available += 8;
+                } while (available < n && rawLeft > 0);
+                if (available >= n)
+                    return true;
             }
-            if (available >= n)
-                return true;
             if (available == 0)
                 return false;
             bits <<= (n - available);
+            padding += n - available;
             available = n;
             return true;
         }
         uint32_t Peek(int32_t n) const { return uint32_t(bits >> (available - n)) & ((1u << n) - 1); }
         void Drop(int32_t n) { available -= n; }
+        // Available bits that are data.
+        int32_t DataBits() const { return available > padding ? available - padding : 0; }
     };
 
     bool Need(int32_t n) { return mIn.Need(n); }

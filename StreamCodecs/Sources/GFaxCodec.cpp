@@ -95,6 +95,7 @@ void GFaxCodec::PreDecode()
     mIn.consumed = 0;
     mIn.bits = 0;
     mIn.available = 0;
+    mIn.padding = 0;
     mEolCount = 0;
     if (mReference.empty())
         mReference.resize(1);
@@ -105,7 +106,7 @@ void GFaxCodec::PreDecode()
 
 GFaxCodec::Saved GFaxCodec::Save() const
 {
-    return Saved{mIn.raw, mIn.rawLeft, mIn.bits, mIn.available, mEolCount};
+    return Saved{mIn.raw, mIn.rawLeft, mIn.bits, mIn.available, mIn.padding, mEolCount};
 }
 
 void GFaxCodec::Restore(const Saved& s)
@@ -114,6 +115,7 @@ void GFaxCodec::Restore(const Saved& s)
     mIn.rawLeft = s.rawLeft;
     mIn.bits = s.bits;
     mIn.available = s.available;
+    mIn.padding = s.padding;
     mEolCount = s.eolCount;
 }
 
@@ -122,7 +124,11 @@ bool GFaxCodec::OnlyFillLeft() const
     // Zero bits, and 1 bits only where at least eleven zeros come before
     // (an end-of-line code), or as the tag bit that follows an end-of-line
     // code in two-dimensional Group 3 data.
+    // Rows on bytes without end-of-line codes: the fill ends with the current
+    // byte, and a code after it (the mark's) starts on a byte, so the fill's
+    // zeros never count towards it. A row starts with fewer than eleven zeros.
     const bool tagged = mScheme == eGroup3 && (mOptions & eTwoDimensional);
+    int32_t restOfByte = (mMode & eNoEndOfLine) && (mOptions & eFillBits) ? mIn.DataBits() % 8 : 0;
     int32_t zeros = 0;
     bool tagNext = false;
     const auto bit = [&](int b) {
@@ -140,9 +146,12 @@ bool GFaxCodec::OnlyFillLeft() const
         tagNext = tagged;
         return ok;
     };
-    for (int32_t i = mIn.available - 1; i >= 0; --i)
+    for (int32_t i = mIn.available - 1; i >= 0; --i) {
         if (!bit(int((mIn.bits >> i) & 1)))
             return false;
+        if (restOfByte > 0 && --restOfByte == 0)
+            zeros = 0;
+    }
     for (int32_t i = 0; i < mIn.rawLeft; ++i)
         for (int b = 7; b >= 0; --b)
             if (!bit((mIn.raw[i] >> b) & 1))
@@ -182,7 +191,16 @@ bool GFaxCodec::Synchronise()
 
 void GFaxCodec::AlignToByte()
 {
-    mIn.available -= mIn.available % 8;
+    // The data's bits end on a byte: what is left of the current byte is the
+    // data bits' remainder, counted above any zeros put after the end. With
+    // no data bit left, nothing but those zeros remains to skip.
+    const int32_t data = mIn.DataBits();
+    if (data == 0) {
+        mIn.available = 0;
+        mIn.padding = 0;
+        return;
+    }
+    mIn.available -= data % 8;
 }
 
 void GFaxCodec::GrowRuns()
@@ -582,7 +600,7 @@ int GFaxCodec::Decode1D(unsigned char* row)
 {
     const Saved saved = Save();
     mRunCount = 0;
-        if (!(mMode & eNoEndOfLine) && !Synchronise())
+    if (!(mMode & eNoEndOfLine) && !Synchronise())
         return Finish(row, eRowDamaged);
     if (mOptions & eFillBits)
         AlignToByte();
@@ -600,7 +618,7 @@ int GFaxCodec::Decode2D(unsigned char* row)
 {
     const Saved saved = Save();
     mRunCount = 0;
-        if (!(mMode & eNoEndOfLine) && !Synchronise())
+    if (!(mMode & eNoEndOfLine) && !Synchronise())
         return Finish(row, eRowDamaged);
     if (mOptions & eFillBits)
         AlignToByte();
@@ -635,7 +653,7 @@ int GFaxCodec::Decode4(unsigned char* row)
 {
     const Saved saved = Save();
     mRunCount = 0;
-        if (!(mMode & eNoEndOfLine) && !Synchronise())
+    if (!(mMode & eNoEndOfLine) && !Synchronise())
         return Finish(row, eRowDamaged);
     if (mOptions & eFillBits)
         AlignToByte();
@@ -663,7 +681,7 @@ int GFaxCodec::DecodeRLE(unsigned char* row)
     const Expansion e = Expand1D(false);
     // The next row starts on a byte, or a 16-bit word, of the data.
     AlignToByte();
-    if ((mMode & eWordAligned) && (mIn.consumed - mIn.available / 8) % 2 == 1 && Need(8))
+    if ((mMode & eWordAligned) && (mIn.consumed - mIn.DataBits() / 8) % 2 == 1 && Need(8))
         Drop(8);
     return Finish(row, e == eComplete ? eRowDecoded : eRowDamaged);
 }

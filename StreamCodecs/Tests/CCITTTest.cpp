@@ -317,6 +317,127 @@ TEST(GCCITTDecode, AFirstRowCutShortIsWhite)
     EXPECT_EQ(static_cast<unsigned char>(black[215]), 0x07) << "the pad bits read 1";
 }
 
+// A one-strip TIFF file of Modified Huffman data with byte-aligned rows
+// (compression 2), 1 bits black, for libtiff to read.
+std::string ModifiedHuffmanTiff(const std::string& strip, int32_t width, int32_t height)
+{
+    std::string t = "II*";
+    t += '\0';
+    const auto put16 = [&](uint32_t v) {
+        t += char(v & 0xFF);
+        t += char(v >> 8 & 0xFF);
+    };
+    const auto put32 = [&](uint32_t v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
+    const uint32_t tags[][2] = {{256, uint32_t(width)}, {257, uint32_t(height)}, {258, 1}, {259, 2},
+                                {262, 0},           {273, 0},  {278, uint32_t(height)},   {279, uint32_t(strip.size())}};
+    const uint32_t count = sizeof tags / sizeof tags[0];
+    const uint32_t stripAt = 8 + 2 + count * 12 + 4;
+    put32(8);
+    put16(count);
+    for (const auto& tag : tags) {
+        put16(tag[0]);
+        put16(4);  // LONG
+        put32(1);
+        put32(tag[0] == 273 ? stripAt : tag[1]);
+    }
+    put32(0);
+    return t + strip;
+}
+
+// The rows libtiff reads from Modified Huffman data with byte-aligned rows,
+// pad bits set as the decoder sets them.
+std::string LibtiffRowsOfModifiedHuffman(const std::string& strip, int32_t width, int32_t height)
+{
+    const std::string tif = OracleTools::WriteFile("mh.tif", ModifiedHuffmanTiff(strip, width, height));
+    const OracleTools::ToolResult pbm = OracleTools::Run({"tifftopnm", tif});
+    EXPECT_EQ(pbm.exitCode, 0) << pbm.err;
+    std::string rows = ParsePbm(pbm.out).rows;
+    const int32_t rowBytes = (width + 7) / 8;
+    if (width % 8)
+        for (size_t at = size_t(rowBytes) - 1; at < rows.size(); at += size_t(rowBytes))
+            rows[at] |= char(0xFF >> (width % 8));
+    return rows;
+}
+
+// Rows of a narrow picture, each white, black or random, whose codes are a few
+// bits long; pad bits 1, as the decoder delivers them.
+std::string ShortCodedRows(int32_t columns, int32_t rows, uint32_t seed)
+{
+    const int32_t rowBytes = (columns + 7) / 8;
+    std::string s(size_t(rowBytes) * rows, '\0');
+    std::mt19937 gen(seed);
+    for (int32_t r = 0; r < rows; ++r) {
+        const uint32_t kind = gen() % 3;
+        for (int32_t x = 0; x < columns; ++x)
+            if (kind == 1 || (kind == 2 && gen() % 2))
+                s[size_t(r) * rowBytes + size_t(x / 8)] |= char(0x80 >> (x % 8));
+        if (columns % 8)
+            s[size_t(r) * rowBytes + size_t(rowBytes - 1)] |= char(0xFF >> (columns % 8));
+    }
+    return s;
+}
+
+// Rows that start on a byte, with no end-of-block mark after the last: the
+// alignment before a row skips only what is left of the byte the row before
+// ended in, even when the data's last bits are all that is left.
+TEST(GCCITTDecode, ByteAlignedRowsDecodeAsLibtiffReadsThemToTheLastBit)
+{
+    Params p;
+    p.k = 0;
+    p.byteAlign = true;
+    p.endOfBlock = false;
+    p.columns = 3;
+    p.rows = 2;
+    p.blackIs1 = true;
+    const std::string rows("\x60\x00", 2);
+    const std::string coded = Encode(rows, p);
+    ASSERT_TRUE(SameBytes(coded, "\x1f\x80"));
+    const std::string libtiff = LibtiffRowsOfModifiedHuffman(coded, 3, 2);
+    ASSERT_TRUE(SameBytes(libtiff, "\x7f\x1f"));
+    EXPECT_TRUE(SameBytes(Decode(coded, p), libtiff));
+
+    // Narrow pages, whose last rows take a few bits.
+    for (int32_t columns : {1, 2, 5, 9, 13, 17})
+        for (uint32_t seed = 1; seed <= 3; ++seed) {
+            p.columns = columns;
+            p.rows = 1 + int32_t(seed % 4);
+            const std::string picture = ShortCodedRows(columns, p.rows, seed * 31 + uint32_t(columns));
+            const std::string data = Encode(picture, p);
+            EXPECT_TRUE(SameBytes(Decode(data, p), LibtiffRowsOfModifiedHuffman(data, columns, p.rows)))
+                << "columns " << columns << " seed " << seed;
+        }
+}
+
+// Narrow pages of every coding, byte-aligned rows and no end-of-block mark:
+// every row comes back, none is a copy of the row before.
+TEST(GCCITT, NarrowByteAlignedPagesRoundTripToTheLastRow)
+{
+    for (int32_t k : {-1, 0, 1, 4})
+        for (bool endOfLine : {false, true})
+            for (int32_t columns : {1, 2, 3, 6, 11, 16, 23})
+                for (uint32_t seed = 1; seed <= 8; ++seed) {
+                    const int32_t rows = 1 + int32_t(seed % 5);
+                    Params p;
+                    p.k = k;
+                    p.endOfLine = endOfLine;
+                    p.byteAlign = true;
+                    p.endOfBlock = false;
+                    p.blackIs1 = true;
+                    p.columns = columns;
+                    const std::string picture = ShortCodedRows(columns, rows, seed * 100 + uint32_t(columns));
+                    const std::string coded = Encode(picture, p);
+                    for (int32_t rowsParam : {0, rows}) {
+                        p.rows = rowsParam;
+                        EXPECT_TRUE(SameBytes(Decode(coded, p), picture))
+                            << "K " << k << " EOL " << endOfLine << " columns " << columns << " seed " << seed
+                            << " Rows " << rowsParam;
+                    }
+                }
+}
+
 TEST(GCCITTEncode, ASourceOfThreeAndAHalfRows)
 {
     const std::string rows = RandomRows(64, 4, 2).substr(0, 28);
