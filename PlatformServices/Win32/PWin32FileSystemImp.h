@@ -168,8 +168,12 @@ protected:
 private:
     static void GetSHFolder(int32_t csidl, GPathName& out);
     static GPathName ResolveAlias(const GPathName& path);
-    // Writes a copy of the shortcut from as the shortcut to.
-    static void CopyAlias(const GPathName& from, const GPathName& to);
+    // Writes a copy of the shortcut from as the shortcut to; with replace,
+    // the file at to is removed first, once from has been read.
+    static void CopyAlias(const GPathName& from, const GPathName& to, bool replace);
+    // Whether the two paths name one file or folder as they stand, without
+    // following shortcuts: equal paths, or the same file of the same volume.
+    static bool IsSameEntry(const GPathName& a, const GPathName& b);
     // The Windows error that moving the folder source to result would meet
     // (another volume, a source open without delete sharing), or 0: asked
     // before an existing result is removed for the move.
