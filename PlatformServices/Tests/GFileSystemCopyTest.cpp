@@ -113,6 +113,50 @@ TEST_F(Copies, ShortcutsAreFollowedOrCopiedAsShortcuts)
               ERROR_FILE_EXISTS);
 }
 
+// A shortcut copied onto itself, under another case of its name or without
+// its ".lnk", stays as it was: the copy fails as that of a plain file onto
+// itself fails, and without replace as onto any existing shortcut (40015).
+TEST_F(Copies, AShortcutCopiedOntoItselfStays)
+{
+    Write("C:/work/a.txt", "a");
+    Write("C:/work/plain.txt", "plain");
+    Alias("C:/work/al.lnk", "C:/work/a.txt");
+    const int32_t plainOntoItself = SystemCode([] {
+        GFileSystem::CopyAndRenameFile(GPathName("C:/work/plain.txt"), GPathName("C:/work/PLAIN.txt"), true, false);
+    });
+    EXPECT_NE(plainOntoItself, 0);
+    EXPECT_EQ(Read("C:/work/plain.txt"), "plain");
+    for (const char* destination : {"C:/work/AL.lnk", "C:/work/al", "C:/work/al.lnk", "C:/WORK/Al"}) {
+        const GPathName to(destination);
+        EXPECT_EQ(SystemCode([&] { GFileSystem::CopyAndRenameFile(GPathName("C:/work/al.lnk"), to, true, false); }),
+                  plainOntoItself)
+            << destination;
+        EXPECT_EQ(ThrownId([&] { GFileSystem::CopyAndRenameFile(GPathName("C:/work/al.lnk"), to, false, false); }),
+                  40015)
+            << destination;
+        ASSERT_TRUE(Exists("C:/work/al.lnk")) << destination;
+        EXPECT_TRUE(GFileSystem::IsAlias(GPathName("C:/work/al.lnk")));
+        EXPECT_TRUE(GFileSystem::GetAliasTarget(GPathName("C:/work/al.lnk")) == GPathName("C:/work/a.txt"));
+    }
+    EXPECT_EQ(Read("C:/work/a.txt"), "a");
+}
+
+// A shortcut that cannot be read fails to copy before the shortcut it would
+// replace is removed.
+TEST_F(Copies, AShortcutThatCannotBeReadReplacesNothing)
+{
+    Write("C:/work/a.txt", "a");
+    Write("C:/work/broken.lnk", "not a shortcut");
+    Alias("C:/work/b.lnk", "C:/work/a.txt");
+    ASSERT_TRUE(GFileSystem::IsAlias(GPathName("C:/work/broken.lnk")));
+    EXPECT_NE(ThrownId([] {
+                  GFileSystem::CopyAndRenameFile(GPathName("C:/work/broken.lnk"), GPathName("C:/work/b"), true, false);
+              }),
+              0);
+    ASSERT_TRUE(Exists("C:/work/b.lnk"));
+    EXPECT_TRUE(GFileSystem::GetAliasTarget(GPathName("C:/work/b.lnk")) == GPathName("C:/work/a.txt"));
+}
+
 TEST_F(Copies, CopyFolderToTwiceNeedsReplace)
 {
     Write("C:/work/s/a.txt", "a1");

@@ -152,6 +152,51 @@ TEST_F(FolderMoves, FailuresNameBothPaths)
               40068);
 }
 
+// A move that cannot happen fails before the folder it would replace is
+// touched, with the error of the move itself: a folder does not move to
+// another volume, nor while it is open without delete sharing.
+TEST_F(FolderMoves, AMoveThatCannotHappenKeepsTheFolderItWouldReplace)
+{
+    const std::string other = TestSandboxRoot() + "/other";
+    const struct {
+        std::string into;
+        bool held;
+        int32_t code;
+    } cases[] = {
+        {"Z:" + other, false, ERROR_NOT_SAME_DEVICE},
+        {"C:/work/dst", true, ERROR_SHARING_VIOLATION},
+    };
+    for (const auto& c : cases) {
+        Write("C:/work/src/f/new.txt", "new");
+        Write("C:/work/dst/f/old.txt", "old");
+        std::filesystem::create_directories(other + "/f");
+        std::ofstream(other + "/f/old.txt") << "old";
+        const HANDLE held = c.held ? CreateFileW(u"C:\\work\\src\\f", GENERIC_READ,
+                                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr)
+                                   : INVALID_HANDLE_VALUE;
+        ASSERT_EQ(held != INVALID_HANDLE_VALUE, c.held);
+        GPathName result;
+        const auto thrown = Thrown([&] {
+            try {
+                GFileSystem::MoveFolderTo(GPathName("C:/work/src/f"), GPathName(c.into.c_str()), result, true);
+            } catch (const PWin32SystemException& e) {
+                EXPECT_EQ(e.GetSystemErrorCode(), c.code) << c.into;
+                throw;
+            }
+        });
+        if (c.held)
+            CloseHandle(held);
+        EXPECT_EQ(thrown.first, 40073) << c.into;
+        EXPECT_EQ(thrown.second.compare(0, 24, "Moving C:\\work\\src\\f to "), 0) << thrown.second;
+        EXPECT_EQ(Portable8(result), "C:/work/src/f") << c.into;
+        EXPECT_EQ(Read("C:/work/src/f/new.txt"), "new") << c.into;
+        EXPECT_EQ(Read("C:/work/dst/f/old.txt"), "old") << c.into;
+        std::ifstream kept(other + "/f/old.txt");
+        EXPECT_TRUE(kept.good()) << c.into;
+    }
+}
+
 TEST_F(FolderMoves, OperationsNameWhatTheyWorkOn)
 {
     Write("C:/work/x/b", "file in the way");

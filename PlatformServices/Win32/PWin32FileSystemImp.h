@@ -68,9 +68,10 @@ protected:
     static void MoveFileTo(const GPathName& file, const GPathName& folder, bool overwrite);
     // Moves a folder into a folder on the same volume. A folder already at
     // the destination stays unless overwrite is set, when it is removed
-    // first. Moving a folder to where it is does nothing; a destination
-    // inside the source, or one that holds the source and would be removed,
-    // is refused (40068).
+    // first, once the move is known to be possible (otherwise the move's
+    // error comes first). Moving a folder to where it is does nothing; a
+    // destination inside the source, or one that holds the source and would
+    // be removed, is refused (40068).
     static void MoveFolderTo(const GPathName& source, const GPathName& folder, GPathName& result,
                              bool overwrite);
 
@@ -167,8 +168,16 @@ protected:
 private:
     static void GetSHFolder(int32_t csidl, GPathName& out);
     static GPathName ResolveAlias(const GPathName& path);
-    // Writes a copy of the shortcut from as the shortcut to.
-    static void CopyAlias(const GPathName& from, const GPathName& to);
+    // Writes a copy of the shortcut from as the shortcut to; with replace,
+    // the file at to is removed first, once from has been read.
+    static void CopyAlias(const GPathName& from, const GPathName& to, bool replace);
+    // Whether the two paths name one file or folder as they stand, without
+    // following shortcuts: equal paths, or the same file of the same volume.
+    static bool IsSameEntry(const GPathName& a, const GPathName& b);
+    // The Windows error that moving the folder source to result would meet
+    // (another volume, a source open without delete sharing), or 0: asked
+    // before an existing result is removed for the move.
+    static DWORD FolderMoveRefusal(const GPathName& source, const GPathName& result);
     static void MoveToTrash(const GPathName& path);
     static bool GetFileAttribute(const GPathName& path, int32_t attribute, bool resolve);
     static void SetFileAttribute(const GPathName& path, int32_t attribute, bool on, bool resolve);

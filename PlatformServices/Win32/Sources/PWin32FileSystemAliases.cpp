@@ -141,7 +141,7 @@ GPathName PWin32FileSystemImp::ResolveAlias(const GPathName& path)
     return target;
 }
 
-void PWin32FileSystemImp::CopyAlias(const GPathName& from, const GPathName& to)
+void PWin32FileSystemImp::CopyAlias(const GPathName& from, const GPathName& to, bool replace)
 {
     LinkObjects objects;
     ThrowIfFailed(objects.Create());
@@ -150,7 +150,9 @@ void PWin32FileSystemImp::CopyAlias(const GPathName& from, const GPathName& to)
     HRESULT result = objects.QueryFile();
     if (result == S_OK)
         result = objects.file->Load(fromText.c_str(), STGM_READ);
-    if (result == S_OK)
-        result = objects.file->Save(toText.c_str(), TRUE);
     ThrowIfFailed(result);
+    // Only once the source has been read: one that cannot be read leaves it.
+    if (replace)
+        RemoveFile(to);
+    ThrowIfFailed(objects.file->Save(toText.c_str(), TRUE));
 }

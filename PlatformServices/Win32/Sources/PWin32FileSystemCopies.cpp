@@ -7,6 +7,7 @@
 #include "GSimpleException.h"
 #include "PWin32FileSystemImp.h"
 #include "PWin32FileSystemText.h"
+#include "PWin32SystemException.h"
 
 using namespace PWin32FileSystemText;
 
@@ -23,12 +24,14 @@ void PWin32FileSystemImp::CopyAndRenameFile(const GPathName& source, const GPath
     if (IsAlias(from)) {
         if (to.GetExtension() != GString("lnk"))
             to.ReplaceLeaf(to.GetLeaf() + GString(".lnk"));
-        if (GFileSystemBase<PWin32FileSystemImp>::TryFileExists(to)) {
-            if (!overwrite)
-                throw GSimpleException(40015);
-            RemoveFile(to);
-        }
-        CopyAlias(from, to);
+        const bool replaces = GFileSystemBase<PWin32FileSystemImp>::TryFileExists(to);
+        if (replaces && !overwrite)
+            throw GSimpleException(40015);
+        // The source under another spelling: removing it would lose the
+        // shortcut. Refused as CopyFileW refuses a file copied onto itself.
+        if (replaces && IsSameEntry(from, to))
+            throw PWin32SystemException(ERROR_SHARING_VIOLATION);
+        CopyAlias(from, to, replaces);
         return;
     }
     const std::u16string fromText = ApiPath(from);

@@ -320,6 +320,13 @@ void PWin32FileSystemImp::MoveFolderTo(const GPathName& source, const GPathName&
         }
         if (GFileSystemSupport::IsBelow(source, result) || IsAtOrBelow(source.GetBranch(), result))
             throw GSimpleException(40068);
+        // Nothing brings the removed folder back: a move that cannot happen
+        // fails first, as the move itself would.
+        const DWORD refusal = FolderMoveRefusal(source, result);
+        if (refusal != 0) {
+            result = source;
+            ThrowIfError(refusal);
+        }
         GFileSystemBase<PWin32FileSystemImp>::RemoveFolder(result, -1, 10);
     }
     // The destination's parent, not the destination: a folder cannot be
@@ -335,6 +342,26 @@ void PWin32FileSystemImp::MoveFolderTo(const GPathName& source, const GPathName&
         result = source;
         ThrowIfError(code);
     }
+}
+
+DWORD PWin32FileSystemImp::FolderMoveRefusal(const GPathName& source, const GPathName& result)
+{
+    // A folder (a junction too) moves only within its volume; a shortcut to
+    // one is a file, which is copied across.
+    const DWORD attributes = ReadAttributes(source);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        !IsOnSameVolume(source, result.GetBranch()))
+        return ERROR_NOT_SAME_DEVICE;
+    // The move needs delete access to the source.
+    const std::u16string text = ApiPath(source);
+    const HANDLE probe = ::CreateFileW(text.c_str(), DELETE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING,
+                                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (probe == INVALID_HANDLE_VALUE)
+        return GetLastError();
+    CloseHandle(probe);
+    return 0;
 }
 
 void PWin32FileSystemImp::MoveFileToTrash(const GPathName& path)

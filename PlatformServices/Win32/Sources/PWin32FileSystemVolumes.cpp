@@ -192,22 +192,28 @@ bool PWin32FileSystemImp::IsSameFileOrFolder(const GPathName& a, const GPathName
     if (a.Equals(b))
         return true;
     try {
-        FileHandle first(OpenForIdentity(ResolveAlias(a)));
-        FileHandle second(OpenForIdentity(ResolveAlias(b)));
-        if (!first.IsValid() || !second.IsValid())
-            return false;
-        BY_HANDLE_FILE_INFORMATION x{}, y{};
-        if (!GetFileInformationByHandle(first.handle, &x) ||
-            !GetFileInformationByHandle(second.handle, &y))
-            return false;
-        return x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
-               x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow &&
-               x.nFileSizeHigh == y.nFileSizeHigh && x.nFileSizeLow == y.nFileSizeLow &&
-               x.ftLastWriteTime.dwLowDateTime == y.ftLastWriteTime.dwLowDateTime &&
-               x.ftLastWriteTime.dwHighDateTime == y.ftLastWriteTime.dwHighDateTime;
+        return IsSameEntry(ResolveAlias(a), ResolveAlias(b));
     } catch (const GException&) {
         return false;  // a path that cannot be resolved names nothing
     }
+}
+
+bool PWin32FileSystemImp::IsSameEntry(const GPathName& a, const GPathName& b)
+{
+    if (a.Equals(b))
+        return true;
+    FileHandle first(OpenForIdentity(a));
+    FileHandle second(OpenForIdentity(b));
+    if (!first.IsValid() || !second.IsValid())
+        return false;
+    BY_HANDLE_FILE_INFORMATION x{}, y{};
+    if (!GetFileInformationByHandle(first.handle, &x) || !GetFileInformationByHandle(second.handle, &y))
+        return false;
+    return x.dwVolumeSerialNumber == y.dwVolumeSerialNumber && x.nFileIndexHigh == y.nFileIndexHigh &&
+           x.nFileIndexLow == y.nFileIndexLow && x.nFileSizeHigh == y.nFileSizeHigh &&
+           x.nFileSizeLow == y.nFileSizeLow &&
+           x.ftLastWriteTime.dwLowDateTime == y.ftLastWriteTime.dwLowDateTime &&
+           x.ftLastWriteTime.dwHighDateTime == y.ftLastWriteTime.dwHighDateTime;
 }
 
 bool PWin32FileSystemImp::IsApplication(const GPathName& path)

@@ -4,6 +4,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,6 +81,37 @@ bool SameObject(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// The status under which the stand-in keeps an entry's attributes; a link
+// has none of its own (what the status would name is the file it leads to).
+bool KeptStatus(const std::string& posix, const struct stat& entry, FileStatus& status)
+{
+    return !S_ISLNK(entry.st_mode) && StandIn::StatPath(posix, status);
+}
+
+// Copies from onto to across volumes through a new file beside to, renamed
+// onto it once whole: what stands at to (a file, or a link, which is replaced
+// itself and never written through) stays as it was until the copy is
+// complete, and a failed copy leaves nothing behind. Without replace, an
+// entry that appeared at to meanwhile stays (EEXIST). False with errno.
+bool CopyOnto(const std::string& from, const std::string& to, bool replace)
+{
+    std::string partial = ParentOf(to) + "/.standin-move-XXXXXX";
+    const int fd = mkstemp(partial.data());
+    if (fd < 0)
+        return false;
+    close(fd);
+    if (StandIn::CopyRegularFile(from, partial) &&
+        renameat2(AT_FDCWD, partial.c_str(), AT_FDCWD, to.c_str(), replace ? 0 : RENAME_NOREPLACE) == 0)
+        return true;
+    const int error = errno;
+    FileStatus copy;
+    if (StandIn::StatPath(partial, copy))
+        StandIn::ForgetKeptMetadata(copy);
+    unlink(partial.c_str());
+    errno = error;
+    return false;
+}
+
 }  // namespace
 
 namespace StandIn {
@@ -149,7 +182,7 @@ bool RemoveTree(const std::string& posix)
     if (lstat(posix.c_str(), &info) != 0)
         return false;
     FileStatus status;
-    const bool known = !S_ISLNK(info.st_mode) && StatPath(posix, status);
+    const bool known = KeptStatus(posix, info, status);
     if (S_ISDIR(info.st_mode)) {
         std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(posix.c_str()), closedir);
         if (!dir)
@@ -246,6 +279,8 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags)
         if (replacedKnown && (StandIn::AttributesOf(replaced) & FILE_ATTRIBUTE_READONLY))
             return Fail(ERROR_ACCESS_DENIED), FALSE;
     }
+    // A link at the target goes itself; the file it leads to keeps its attributes.
+    const bool forgetReplaced = replacedKnown && !S_ISLNK(target.st_mode) && replaced.links <= 1;
     StandIn::DeleteAccess replacedAccess(targetExists ? to.posix : std::string());
     if (replacedAccess.Refused())
         return Fail(ERROR_ACCESS_DENIED), FALSE;
@@ -255,7 +290,7 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags)
 
     if (from.volume.folder == to.volume.folder) {
         if (rename(from.posix.c_str(), to.posix.c_str()) == 0) {
-            if (replacedKnown && replaced.links <= 1)
+            if (forgetReplaced)
                 StandIn::ForgetKeptMetadata(replaced);
             return TRUE;
         }
@@ -265,15 +300,14 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags)
     // Another volume: files are copied and then deleted; folders do not move.
     if (S_ISDIR(source.st_mode) || !(flags & MOVEFILE_COPY_ALLOWED))
         return Fail(ERROR_NOT_SAME_DEVICE), FALSE;
-    if (!StandIn::CopyRegularFile(from.posix, to.posix)) {
-        const int error = errno;
-        if (!targetExists)
-            unlink(to.posix.c_str());
-        return StandIn::FailWithErrno(error, to.posix), FALSE;
-    }
+    if (!CopyOnto(from.posix, to.posix, targetExists))
+        return StandIn::FailWithErrno(errno, to.posix), FALSE;
+    if (forgetReplaced)
+        StandIn::ForgetKeptMetadata(replaced);
     // As on Windows, a source that cannot be deleted stays and the move succeeds.
     FileStatus moved;
-    if (StandIn::StatPath(from.posix, moved) && unlink(from.posix.c_str()) == 0 && moved.links <= 1)
+    const bool movedKnown = KeptStatus(from.posix, source, moved);
+    if (unlink(from.posix.c_str()) == 0 && movedKnown && moved.links <= 1)
         StandIn::ForgetKeptMetadata(moved);
     return TRUE;
 }

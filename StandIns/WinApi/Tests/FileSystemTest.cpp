@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -248,6 +250,97 @@ TEST_F(FileSystem, MovesToAnotherVolumeCopyFilesOnlyWhenAllowed)
     std::filesystem::create_directories(CPosix("fs/folder"));
     EXPECT_FALSE(MoveFileW(CPath("fs/folder").c_str(), (onZ + u"\\folder").c_str()));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_SAME_DEVICE));
+}
+
+// Across volumes the file is copied. A link standing at the target is then
+// replaced itself, as a move within one volume replaces it, and is never
+// written through: not when it leads to another file, nor when it leads back
+// to the source, whose data would be emptied before it is copied. The file it
+// leads to keeps its attributes.
+TEST_F(FileSystem, AMoveOntoALinkReplacesTheLinkAndNeverWritesThroughIt)
+{
+    // The sandbox's drive C: folder seen from drive Z:, another volume.
+    const std::u16string onZ = StandIn::ToWindowsPath(StandIn::Root()) + u"\\drive_c\\fs\\";
+    ASSERT_EQ(onZ.substr(0, 3), u"Z:\\");
+    const struct {
+        const char* leadsTo;
+        bool acrossVolumes;
+    } cases[] = {
+        {"fs/b.txt", false}, {"fs/b.txt", true}, {"fs/other.txt", false}, {"fs/other.txt", true}};
+    for (const auto& c : cases) {
+        WriteText(CPosix("fs/b.txt"), "BBBB");
+        WriteText(CPosix("fs/other.txt"), "other");
+        ASSERT_TRUE(SetFileAttributesW(CPath("fs/other.txt").c_str(), FILE_ATTRIBUTE_HIDDEN));
+        std::filesystem::remove(CPosix("fs/blink"));
+        std::filesystem::create_symlink(CPosix(c.leadsTo), CPosix("fs/blink"));
+        const std::u16string target = c.acrossVolumes ? onZ + u"blink" : CPath("fs/blink");
+        const std::string which = std::string(c.leadsTo) + (c.acrossVolumes ? " across volumes" : "");
+        EXPECT_TRUE(MoveFileExW(CPath("fs/b.txt").c_str(), target.c_str(),
+                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))
+            << which;
+        EXPECT_FALSE(std::filesystem::is_symlink(CPosix("fs/blink"))) << which;
+        EXPECT_EQ(ReadText(CPosix("fs/blink")), "BBBB") << which;
+        EXPECT_FALSE(PosixExists(CPosix("fs/b.txt"))) << which;
+        EXPECT_EQ(ReadText(CPosix("fs/other.txt")), "other") << which;
+        EXPECT_EQ(GetFileAttributesW(CPath("fs/other.txt").c_str()), DWORD(FILE_ATTRIBUTE_HIDDEN)) << which;
+    }
+    // The other way round: the link moved across volumes onto the file it
+    // leads to. Its data is read, never emptied first.
+    WriteText(CPosix("fs/b.txt"), "BBBB");
+    std::filesystem::create_symlink(CPosix("fs/b.txt"), CPosix("fs/alink"));
+    EXPECT_TRUE(MoveFileExW(CPath("fs/alink").c_str(), (onZ + u"b.txt").c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED));
+    EXPECT_EQ(ReadText(CPosix("fs/b.txt")), "BBBB");
+    EXPECT_FALSE(std::filesystem::is_symlink(CPosix("fs/alink")));
+}
+
+// Lowers the file-size limit of this process for its lifetime, so that
+// writing beyond it fails with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = SIG_DFL;
+};
+
+// A move across volumes whose copy cannot be finished fails and leaves both
+// files as they were: the file it would replace is not cut short first.
+TEST_F(FileSystem, AMoveAcrossVolumesThatFailsKeepsTheFileItWouldReplace)
+{
+    const std::string elsewhere = StandIn::Root() + "/elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    const std::string data(1 << 20, 'x');
+    WriteText(CPosix("fs/big.txt"), data);
+    WriteText(elsewhere + "/big.txt", "old");
+    const std::u16string target = StandIn::ToWindowsPath(elsewhere) + u"\\big.txt";
+    {
+        FileSizeLimit limit(64 * 1024);
+        EXPECT_FALSE(MoveFileExW(CPath("fs/big.txt").c_str(), target.c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED));
+    }
+    const std::string kept = ReadText(elsewhere + "/big.txt");
+    EXPECT_TRUE(kept == "old") << kept.size() << " bytes";
+    EXPECT_TRUE(ReadText(CPosix("fs/big.txt")) == data);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(elsewhere))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"big.txt"});
 }
 
 // --- searches ------------------------------------------------------------------
