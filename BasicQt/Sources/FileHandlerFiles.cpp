@@ -139,7 +139,6 @@ bool FileHandler::copyFile(const QString& source, const QString& destination, QS
 {
     syncLog(context);
     FileHandlerPrimitives& primitives = FileHandlerPrimitives::Current();
-    const QString sourceName = QFileInfo(source).fileName();
     const QFileInfo target(destination);
     QDir folder(target.absolutePath());
     QString name = target.fileName();
@@ -192,13 +191,21 @@ bool FileHandler::copyFile(const QString& source, const QString& destination, QS
         remove(hiddenPath, true);
         return false;
     }
+    return copyCompanion(source, resultPath, hint, context);
+}
+
+bool FileHandler::copyCompanion(const QString& source, const QString& resultPath,
+                                const QString& hint, void* context)
+{
     const QFileInfo companion = CompanionOf(source);
-    if (!IsCompanionName(sourceName) && companion.exists()) {
-        QString companionResult;
-        copy(companion.absoluteFilePath(), CompanionPathFor(resultPath), companionResult, hint,
-             context);
-    }
-    return true;
+    if (IsCompanionName(QFileInfo(source).fileName()) || !companion.exists())
+        return true;
+    QString companionResult;
+    if (copy(companion.absoluteFilePath(), CompanionPathFor(resultPath), companionResult, hint,
+             context))
+        return true;
+    remove(resultPath, true);
+    return false;
 }
 
 bool FileHandler::renameFile(const QString& source, const QString& destination,

@@ -69,7 +69,6 @@ bool FileHandler::copyFolder(const QString& source, const QString& destination,
 {
     syncLog(context);
     FileHandlerPrimitives& primitives = FileHandlerPrimitives::Current();
-    const QString sourceName = QFileInfo(source).fileName();
     const QDir sourceDir(source);
     const QDir destinationDir(destination);
     if (!sourceDir.exists())
@@ -151,12 +150,8 @@ bool FileHandler::copyFolder(const QString& source, const QString& destination,
     UnlockFolder(parentPath);
     if (!renamed)
         return fail(QStringLiteral("Can't create destination dir: ") + name);
-    const QFileInfo companion = CompanionOf(source);
-    if (!IsCompanionName(sourceName) && companion.exists()) {
-        QString companionResult;
-        copy(companion.absoluteFilePath(), CompanionPathFor(resultPath), companionResult, hint,
-             context);
-    }
+    if (!copyCompanion(source, resultPath, hint, context))
+        return false;
     CopyDateTimeInfo(QFileInfo(source), QFileInfo(resultPath));
     return true;
 }
