@@ -131,6 +131,12 @@ private:
     // as the rename of a `kind` ("file" or "folder").
     bool renameWithRetries(const QString& source, const char* kind, const char* operation,
                            const std::function<bool()>& move);
+    // Copies the AppleDouble companion of `source`, when it has one, beside
+    // the copy at `resultPath`. A copy is never left without it: when the
+    // companion cannot be copied, the copy is removed again and the result is
+    // false.
+    bool copyCompanion(const QString& source, const QString& resultPath, const QString& hint,
+                       void* context);
 
     // Deletes the instance when the module unloads.
     struct InstanceHolder {

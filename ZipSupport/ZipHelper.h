@@ -23,7 +23,8 @@
 // to: its entries stay first, and a name already in it is added again. The
 // archive never takes itself in as a source. Nothing throws: failures are a
 // false result and one log line; the first failure ends the list, whose
-// earlier entries stay. One 16,384-byte buffer per call; with a password
+// earlier entries stay. A folder of a tree that cannot be listed fails the
+// call before the archive is opened. One 16,384-byte buffer per call; with a password
 // every file is read twice.
 namespace ZipHelper {
 

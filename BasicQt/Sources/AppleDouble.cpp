@@ -7,6 +7,7 @@
 #include <QPair>
 
 #include "FileHandler.h"
+#include "FileHandlerSupport.h"
 #include "ILogInterface.h"
 
 namespace Quorvel {
@@ -155,8 +156,11 @@ bool copyWithMacOSXFolder(const QString& file, const QString& targetFolder)
     if (!handler->copy(file, targetFolder + u'/' + QFileInfo(file).fileName(), nullptr))
         return false;
     // The copy brought the companion along beside the file; it belongs in
-    // "__MACOSX".
-    handler->remove(targetFolder + u'/' + companionName, false);
+    // "__MACOSX". Into the file's own folder that is the source's companion,
+    // which stays.
+    const QString beside = targetFolder + u'/' + companionName;
+    if (!FileHandlerSupport::SameEntry(beside, companion))
+        handler->remove(beside, false);
     return handler->copy(companion, targetFolder + u'/' + kMacOSXFolder + u'/' + companionName,
                          nullptr);
 }

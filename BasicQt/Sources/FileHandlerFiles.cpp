@@ -139,7 +139,6 @@ bool FileHandler::copyFile(const QString& source, const QString& destination, QS
 {
     syncLog(context);
     FileHandlerPrimitives& primitives = FileHandlerPrimitives::Current();
-    const QString sourceName = QFileInfo(source).fileName();
     const QFileInfo target(destination);
     QDir folder(target.absolutePath());
     QString name = target.fileName();
@@ -150,9 +149,20 @@ bool FileHandler::copyFile(const QString& source, const QString& destination, QS
     // file already is its own copy, and its companion stays with it.
     if (SameEntry(source, resultPath))
         return true;
-
+    // Nor is a folder that holds it, nor a stale hidden copy that is or holds
+    // it: refused before anything is made or removed.
+    if (RemovalTakes(resultPath, source)) {
+        LogAssert(QStringLiteral("Can't copy file, a file with the same name existed: ") +
+                      resultPath,
+                  Location("copyFile"));
+        return false;
+    }
     const QString hiddenName = kHiddenPrefix + name;
     const QString hiddenPath = folder.absoluteFilePath(hiddenName);
+    if (RemovalTakes(hiddenPath, source)) {
+        LogAssert(QStringLiteral("Can't copy file: ") + hiddenPath, Location("copyFile"));
+        return false;
+    }
     if (ExistsOrIsLink(QFileInfo(hiddenPath))) {
         LogDebug(QStringLiteral("Temporary 'hidden' file already exists: ") + hiddenPath,
                  Location("copyFile"));
@@ -181,13 +191,21 @@ bool FileHandler::copyFile(const QString& source, const QString& destination, QS
         remove(hiddenPath, true);
         return false;
     }
+    return copyCompanion(source, resultPath, hint, context);
+}
+
+bool FileHandler::copyCompanion(const QString& source, const QString& resultPath,
+                                const QString& hint, void* context)
+{
     const QFileInfo companion = CompanionOf(source);
-    if (!IsCompanionName(sourceName) && companion.exists()) {
-        QString companionResult;
-        copy(companion.absoluteFilePath(), CompanionPathFor(resultPath), companionResult, hint,
-             context);
-    }
-    return true;
+    if (IsCompanionName(QFileInfo(source).fileName()) || !companion.exists())
+        return true;
+    QString companionResult;
+    if (copy(companion.absoluteFilePath(), CompanionPathFor(resultPath), companionResult, hint,
+             context))
+        return true;
+    remove(resultPath, true);
+    return false;
 }
 
 bool FileHandler::renameFile(const QString& source, const QString& destination,
@@ -198,13 +216,16 @@ bool FileHandler::renameFile(const QString& source, const QString& destination,
     const QFileInfo target(destination);
     if (!checkSameVolume(sourceInfo.absolutePath(), target.absolutePath())) {
         if (copy(source, destination, resultPath, hint, context)) {
-            if (remove(source, true))
+            // The source under another drive's spelling is already in place.
+            if (SameEntry(source, resultPath) || remove(source, true))
                 return true;
             LogAssert(QStringLiteral("Failed to remove file: ") + source, Location("renameFile"));
         } else {
             LogAssert(QStringLiteral("Failed to copy file: ") + source, Location("renameFile"));
         }
-        remove(resultPath, true);
+        // A destination refused because it holds the source is no copy of ours.
+        if (!RemovalTakes(resultPath, source))
+            remove(resultPath, true);
         return false;
     }
 
@@ -218,8 +239,10 @@ bool FileHandler::renameFile(const QString& source, const QString& destination,
         resultPath = QFileInfo(targetPath).absoluteFilePath();
         return true;
     }
-    if (ExistsOrIsLink(QFileInfo(targetPath)) && !remove(targetPath, true) &&
-        !IsCompanionName(QFileInfo(targetPath).fileName())) {
+    // Nor is a folder that holds it.
+    if (RemovalTakes(targetPath, source) ||
+        (ExistsOrIsLink(QFileInfo(targetPath)) && !remove(targetPath, true) &&
+         !IsCompanionName(QFileInfo(targetPath).fileName()))) {
         LogAssert(QStringLiteral("Can't rename file, a file with the same name existed: ") +
                       targetPath,
                   Location("renameFile"));
@@ -316,9 +339,15 @@ bool FileHandler::renameAddPrefix(const QString& source, const QString& newName,
             return false;
         }
         const QString existing = parent.absoluteFilePath(newName);
-        // Renaming a folder to its own name changes nothing.
+        // Renaming a folder to its own name changes nothing; a name that
+        // leads to a folder holding it is refused.
         if (SameEntry(source, existing))
             return true;
+        if (RemovalTakes(existing, source)) {
+            LogAssert(QStringLiteral("Can't create destination dir: ") + newName,
+                      Location("renameAddPrefix"));
+            return false;
+        }
         if (ExistsOrIsLink(QFileInfo(existing))) {
             LogDebug(QStringLiteral("Destination directory already exists: ") + existing,
                      Location("renameAddPrefix"));

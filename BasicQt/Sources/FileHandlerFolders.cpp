@@ -69,7 +69,6 @@ bool FileHandler::copyFolder(const QString& source, const QString& destination,
 {
     syncLog(context);
     FileHandlerPrimitives& primitives = FileHandlerPrimitives::Current();
-    const QString sourceName = QFileInfo(source).fileName();
     const QDir sourceDir(source);
     const QDir destinationDir(destination);
     if (!sourceDir.exists())
@@ -94,9 +93,21 @@ bool FileHandler::copyFolder(const QString& source, const QString& destination,
                   Location("copyFolder"));
         return false;
     }
-
+    // Replacing a folder above it, or a stale hidden copy that is or holds
+    // it, would remove the source with it.
+    if (RemovalTakes(resultPath, source)) {
+        LogAssert(QStringLiteral("Can't copy file, a file with the same name existed: ") +
+                      resultPath,
+                  Location("copyFolder"));
+        return false;
+    }
     const QString hiddenName = kHiddenPrefix + name;
     const QString hiddenPath = parent.absoluteFilePath(hiddenName);
+    if (RemovalTakes(hiddenPath, source)) {
+        LogAssert(QStringLiteral("Can't create 'hidden' directory: ") + hiddenName,
+                  Location("copyFolder"));
+        return false;
+    }
     if (parent.exists(hiddenName)) {
         LogDebug(QStringLiteral("Destination 'hidden' directory already exists: ") + hiddenPath,
                  Location("copyFolder"));
@@ -139,12 +150,8 @@ bool FileHandler::copyFolder(const QString& source, const QString& destination,
     UnlockFolder(parentPath);
     if (!renamed)
         return fail(QStringLiteral("Can't create destination dir: ") + name);
-    const QFileInfo companion = CompanionOf(source);
-    if (!IsCompanionName(sourceName) && companion.exists()) {
-        QString companionResult;
-        copy(companion.absoluteFilePath(), CompanionPathFor(resultPath), companionResult, hint,
-             context);
-    }
+    if (!copyCompanion(source, resultPath, hint, context))
+        return false;
     CopyDateTimeInfo(QFileInfo(source), QFileInfo(resultPath));
     return true;
 }
@@ -156,14 +163,17 @@ bool FileHandler::renameFolder(const QString& source, const QString& destination
     const QFileInfo target(destination);
     if (!checkSameVolume(source, target.absolutePath())) {
         if (copy(source, destination, resultPath, hint, context)) {
-            if (remove(source, true))
+            // The source under another drive's spelling is already in place.
+            if (SameEntry(source, resultPath) || remove(source, true))
                 return true;
             LogAssert(QStringLiteral("Failed to rename folder: ") + source,
                       Location("renameFolder"));
         } else {
             LogAssert(QStringLiteral("Failed to copy folder: ") + source, Location("renameFolder"));
         }
-        remove(resultPath, true);
+        // A destination refused because it holds the source is no copy of ours.
+        if (!RemovalTakes(resultPath, source))
+            remove(resultPath, true);
         return false;
     }
 
@@ -184,8 +194,10 @@ bool FileHandler::renameFolder(const QString& source, const QString& destination
                   Location("renameFolder"));
         return false;
     }
-    if (ExistsOrIsLink(QFileInfo(targetPath)) && !remove(targetPath, true) &&
-        !IsCompanionName(QFileInfo(targetPath).fileName())) {
+    // Nor is a folder that holds it.
+    if (RemovalTakes(targetPath, source) ||
+        (ExistsOrIsLink(QFileInfo(targetPath)) && !remove(targetPath, true) &&
+         !IsCompanionName(QFileInfo(targetPath).fileName()))) {
         LogAssert(QStringLiteral("Can't copy file, a file with the same name existed: ") +
                       QFileInfo(targetPath).absoluteFilePath(),
                   Location("renameFolder"));

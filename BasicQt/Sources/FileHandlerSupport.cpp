@@ -101,6 +101,21 @@ bool IsSameOrBelow(const QString& inner, const QString& outer)
     return path.startsWith(prefix);
 }
 
+// Nothing at the target takes nothing: the common case, a destination not
+// made yet, costs one status call. The source's own folder stands for the
+// source itself, so that a link is found where it lies as well as where it
+// leads.
+bool RemovalTakes(const QString& target, const QString& source)
+{
+    const QFileInfo outer(target);
+    if (!outer.exists())
+        return false;
+    if (SameEntry(source, target))
+        return true;
+    return IsFolder(outer) && (IsSameOrBelow(QFileInfo(source).absolutePath(), target) ||
+                               IsSameOrBelow(source, target));
+}
+
 bool RenameMayPass(uint32_t error)
 {
     return error == 0 || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||

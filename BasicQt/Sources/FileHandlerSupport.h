@@ -38,6 +38,10 @@ bool SameEntry(const QString& first, const QString& second);
 // Whether `inner` is `outer` itself or lies below it, by canonical paths
 // (the nearest existing folder of `inner` stands for a path not made yet).
 bool IsSameOrBelow(const QString& inner, const QString& outer);
+// Whether removing `target` would remove `source` with it: `target` is the
+// source itself, or a folder (not a link, which goes alone) that holds the
+// source, or what the source leads to, at any depth.
+bool RemovalTakes(const QString& target, const QString& source);
 
 // Whether a failed rename may succeed later: another program holds or locks
 // the entry (sharing and lock violations) or refuses access for a while. A

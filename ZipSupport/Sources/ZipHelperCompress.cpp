@@ -1,12 +1,15 @@
 // The packing functions of ZipHelper.
 #include "ZipHelper.h"
 
+#include <windows.h>
+
 #include <QSet>
 #include <QStringList>
 
 #include <memory>
 #include <new>
 
+#include "GBQCNativePath.h"
 #include "ILogInterface.h"
 #include "ZipEntryWriter.h"
 #include "ZipFileFunctions.h"
@@ -23,26 +26,50 @@ QString Location(const char* function)
     return QStringLiteral("ZipHelper::") + QLatin1String(function);
 }
 
-// The items of one folder in the file system's order, "." and ".." left out.
-// (QDir::NoSort would fall back to the QDir's own order, by name.)
-QFileInfoList listFolder(const QDir& folder)
+// Whether the folder's items can be read. QDir lists a folder it cannot
+// open as empty, which would pass for an empty folder in the archive.
+bool canList(const QDir& folder)
 {
+    QString pattern = GBQCNativePath::toWin32(folder.absolutePath());
+    if (!pattern.endsWith(u'\\'))
+        pattern += u'\\';
+    pattern += u'*';
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(reinterpret_cast<LPCWSTR>(pattern.utf16()), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        FindClose(search);
+        return true;
+    }
+    // A volume's root without entries lists nothing, not even "." and "..".
+    return GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
+// Appends the items of one folder in the file system's order, "." and ".."
+// left out (QDir::NoSort would fall back to the QDir's own order, by name);
+// false when the folder cannot be listed.
+bool listFolder(const QDir& folder, QFileInfoList& items)
+{
+    if (!canList(folder))
+        return false;
     const QStringList names = folder.entryList(QDir::Dirs | QDir::Files | QDir::Hidden |
                                                    QDir::System | QDir::NoDotAndDotDot,
                                                QDir::Unsorted);
-    QFileInfoList items;
-    items.reserve(names.size());
     for (const QString& name : names)
         items.append(QFileInfo(folder.path() + u'/' + name));
-    return items;
+    return true;
 }
 
 // The tree below a folder, breadth first. A folder whose real path was
 // entered already (a link back up the tree) is listed, not entered again.
-QFileInfoList collectTree(const QString& folderPath)
+// False, with the first folder that cannot be listed in `unlisted`, when one
+// cannot: the tree would be stored without its items.
+bool collectTree(const QString& folderPath, QFileInfoList& items, QString& unlisted)
 {
     QSet<QString> entered{QFileInfo(folderPath).canonicalFilePath()};
-    QFileInfoList items = listFolder(QDir(folderPath));
+    if (!listFolder(QDir(folderPath), items)) {
+        unlisted = QFileInfo(folderPath).absoluteFilePath();
+        return false;
+    }
     for (int i = 0; i < items.size(); ++i) {
         if (!items[i].isDir())
             continue;
@@ -50,16 +77,28 @@ QFileInfoList collectTree(const QString& folderPath)
         if (entered.contains(real))
             continue;
         entered.insert(real);
-        items.append(listFolder(QDir(items[i].filePath())));
+        if (!listFolder(QDir(items[i].filePath()), items)) {
+            unlisted = items[i].absoluteFilePath();
+            return false;
+        }
     }
-    return items;
+    return true;
 }
 
 bool compressFolder(const QString& folderPath, const QString& zipPath, bool usePassword,
                     const QString& password, int level, bool contentsOnly,
                     const QString& storeName)
 {
-    QFileInfoList items = collectTree(folderPath);
+    // A folder that cannot be listed fails the call as a source file that
+    // cannot be read does, with its line, but before any archive is made or
+    // added to: an archive without the folder's items would look complete.
+    QFileInfoList items;
+    QString unlisted;
+    if (!collectTree(folderPath, items, unlisted)) {
+        log_assert(QStringLiteral("Error in opening file for reading: ") + unlisted,
+                   Location("addFilesToZip"));
+        return false;
+    }
     if (contentsOnly)
         return ZipHelper::addFilesToZip(items, zipPath, QDir(folderPath), usePassword, password,
                                         level, QString());

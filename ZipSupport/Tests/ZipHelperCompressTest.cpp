@@ -5,9 +5,14 @@
 
 #include <windows.h>
 
+#include <dirent.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include "TestChild.h"
 #include "ZipHelper.h"
 #include "ZipWriterTestSupport.h"
 
@@ -198,6 +203,66 @@ TEST(ZipHelperCompress, FirstFailureEndsTheList)
     EXPECT_EQ(Names(archive), QStringList({"a.txt", "gone.txt"}));
     const RunResult unzip = Unzip(archive, Folder("out"), kPassword);
     EXPECT_EQ(unzip.exitCode, 0) << unzip.output.constData();
+}
+
+// Takes from this process the superuser's rights to read and list past a
+// folder's modes, so that the modes hold for it as for any other user.
+bool DropReadOverride()
+{
+    __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    const uint32_t rights = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+    data[0].effective &= ~rights;
+    data[0].permitted &= ~rights;
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+// A folder without read permission (0300: it can be entered, not listed)
+// fails the call as an unreadable file does, before any archive is made or
+// added to.
+TEST(ZipHelperCompress, AFolderThatCannotBeListedFailsTheCallAndMakesNoArchive)
+{
+    const QString source = Folder("src");
+    ASSERT_TRUE(WriteFile(source + "/top.txt", "top"));
+    ASSERT_TRUE(WriteFile(source + "/locked/inner.txt", "inner"));
+    const QString out = Folder("out");
+    const QString existing = out + "/existing.zip";
+    ASSERT_TRUE(ZipHelper::compressItem(source + "/top.txt", existing, false, QString(), 6,
+                                        QString()));
+    const QByteArray before = ReadFile(existing);
+    const QString locked = source + "/locked";
+    ASSERT_EQ(chmod(QFile::encodeName(locked).constData(), 0300), 0);
+    const std::string outcome = RunInChild([&] {
+        if (!DropReadOverride())
+            return std::string("rights kept");
+        if (DIR* listing = opendir(QFile::encodeName(locked).constData())) {
+            closedir(listing);
+            return std::string("listable");
+        }
+        RecordingLogger logger;
+        std::string text;
+        text += ZipHelper::compressFolderContents(source, out + "/a.zip", false, QString(), 6)
+                    ? "true"
+                    : "false";
+        text += ZipHelper::compressItem(source, out + "/b.zip", true, kPassword, 6, QString())
+                    ? " true"
+                    : " false";
+        text += ZipHelper::compressItem(locked, existing, false, QString(), 6, "Pack") ? " true"
+                                                                                        : " false";
+        for (const RecordingLogger::Line& line : logger.Lines())
+            text += "\n" + std::to_string(line.severity) + " " + line.location.toStdString() +
+                    " | " + line.message.toStdString();
+        return text;
+    });
+    ASSERT_EQ(chmod(QFile::encodeName(locked).constData(), 0700), 0);
+    const std::string line = "\n-2 ZipHelper::addFilesToZip | Error in opening file for reading: " +
+                             locked.toStdString();
+    EXPECT_EQ(outcome, "false false false" + line + line + line);
+    EXPECT_FALSE(QFileInfo::exists(out + "/a.zip"));
+    EXPECT_FALSE(QFileInfo::exists(out + "/b.zip"));
+    EXPECT_EQ(ReadFile(existing), before);
 }
 
 TEST(ZipHelperCompress, FolderPackedIntoItselfTwice)
