@@ -18,6 +18,12 @@ public:
     GPrefFileModule(const GPathName& path, const GEncoding* encoding);
     ~GPrefFileModule() override;
 
+    // A discarding end brings back, with the groups, whether the module knew
+    // the file when the temporary use began: groups from before a failed read
+    // must not be written over the file after a save inside the use.
+    void StartUsingTempModule() override;
+    void EndUsingTempModule(bool keep) override;
+
     // Writes the groups to the new path, which the module keeps from now on.
     virtual void SaveAs(const GPathName& path);
     const GPathName& GetPathName() const { return mPath; }
@@ -34,4 +40,5 @@ private:
     GPathName mPath;
     bool mReadFailed;  // the last read of mPath raised: the module does not know the file
     bool mDamaged;     // the last read of mPath stopped at text it could not take in
+    bool mReadFailedAtTempStart;  // mReadFailed when the outermost temporary use began
 };

@@ -55,6 +55,8 @@ protected:
     // stays, so that a writer that reads its file again before it writes
     // keeps what others stored there.
     static void MergeChanges(const Groups& base, const Groups& live, Groups& target);
+    // Whether EndUsingTempModule(keep), called now, brings the snapshot back.
+    bool EndDiscards(bool keep) const { return mTempDepth == 1 && !(mKeepAccumulator || keep); }
 
     int32_t mTempDepth;      // temporary uses not yet ended
     bool mKeepAccumulator;   // some end of the current temporary use kept its changes

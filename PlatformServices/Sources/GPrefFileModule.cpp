@@ -4,7 +4,7 @@
 #include "GPrefTextFile.h"
 
 GPrefFileModule::GPrefFileModule(const GPathName& path, const GEncoding* encoding)
-    : GPrefModule(encoding), mPath(path), mReadFailed(false), mDamaged(false)
+    : GPrefModule(encoding), mPath(path), mReadFailed(false), mDamaged(false), mReadFailedAtTempStart(false)
 {
     try {
         ReadDict();
@@ -16,6 +16,21 @@ GPrefFileModule::GPrefFileModule(const GPathName& path, const GEncoding* encodin
 }
 
 GPrefFileModule::~GPrefFileModule() = default;
+
+void GPrefFileModule::StartUsingTempModule()
+{
+    if (mTempDepth == 0)
+        mReadFailedAtTempStart = mReadFailed;
+    GPrefModule::StartUsingTempModule();
+}
+
+void GPrefFileModule::EndUsingTempModule(bool keep)
+{
+    const bool discards = EndDiscards(keep);
+    GPrefModule::EndUsingTempModule(keep);
+    if (discards)
+        mReadFailed = mReadFailed || mReadFailedAtTempStart;
+}
 
 void GPrefFileModule::SaveAs(const GPathName& path)
 {

@@ -33,7 +33,7 @@ void GPrefSharedFileModule::StartUsingTempModule()
 
 void GPrefSharedFileModule::EndUsingTempModule(bool keep)
 {
-    const bool discards = mTempDepth == 1 && !(mKeepAccumulator || keep);
+    const bool discards = EndDiscards(keep);
     GPrefModule::EndUsingTempModule(keep);
     if (discards)
         mBase = mBaseAtTempStart;

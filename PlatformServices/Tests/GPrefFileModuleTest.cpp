@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <memory>
 #include <string>
 
 #include "GWinAnsiEncoding.h"
@@ -15,7 +16,22 @@ using namespace std::string_literals;
 
 namespace {
 
-using PrefFileModule = FileObjectTest;
+class PrefFileModule : public FileObjectTest {
+protected:
+    // C:/user.uprefs holding the groups A and G, read first while another
+    // program held it.
+    static std::unique_ptr<GPrefFileModule> ModuleOnAFileHeldAtItsFirstRead()
+    {
+        WriteText("user.uprefs", "#BEGINPREFS\r\n\"A\"\r\n#BEGINDICT\r\n\"a\" \"keep-me\"\r\n#ENDDICT\r\n"
+                                 "\"G\"\r\n#BEGINDICT\r\n\"k\" \"v\"\r\n#ENDDICT\r\n#ENDPREFS\r\n");
+        const HANDLE holder = OpenOther("user.uprefs", GENERIC_READ | GENERIC_WRITE, 0);
+        EXPECT_NE(holder, INVALID_HANDLE_VALUE);
+        auto module = std::make_unique<GPrefFileModule>(CPath("user.uprefs"), GUTF8Encoding::GetInstance());
+        CloseHandle(holder);
+        EXPECT_TRUE(ContentsOf(*module).empty());
+        return module;
+    }
+};
 
 const GEncoding* Unicode()
 {
@@ -203,15 +219,8 @@ TEST_F(PrefFileModule, AnUnreadableFileLeavesTheFirstReadEmptyAndLaterOnesRaise)
 // save, once the file is free, keeps the group the module never saw.
 TEST_F(PrefFileModule, AFileHeldAtTheFirstReadIsReadAgainAtTheSaveAndKeepsItsOtherGroups)
 {
-    const std::string twoGroups = "#BEGINPREFS\r\n\"A\"\r\n#BEGINDICT\r\n\"a\" \"keep-me\"\r\n#ENDDICT\r\n"
-                                  "\"G\"\r\n#BEGINDICT\r\n\"k\" \"v\"\r\n#ENDDICT\r\n#ENDPREFS\r\n";
-    WriteText("user.uprefs", twoGroups);
-    const HANDLE holder = OpenOther("user.uprefs", GENERIC_READ | GENERIC_WRITE, 0);
-    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-    GPrefFileModule module(CPath("user.uprefs"), Utf8Encoding());
-    CloseHandle(holder);
-    EXPECT_TRUE(ContentsOf(module).empty());
-
+    const std::unique_ptr<GPrefFileModule> held = ModuleOnAFileHeldAtItsFirstRead();
+    GPrefFileModule& module = *held;
     module.Set(GBuffer("G"), GBuffer("k"), GString("w"));
     module.FlushPrefs();
     const PrefContents expected = {{"A", {{"a", u"keep-me"}}}, {"G", {{"k", u"w"}}}};
@@ -225,6 +234,24 @@ TEST_F(PrefFileModule, AFileHeldAtTheFirstReadIsReadAgainAtTheSaveAndKeepsItsOth
     module.FlushPrefs();
     EXPECT_EQ(ContentsOf(GPrefFileModule(CPath("user.uprefs"), Utf8Encoding())),
               (PrefContents{{"G", {{"k", u"w"}}}}));
+}
+
+// A save inside a temporary use that is then thrown away: the groups go back
+// to those of the module that never read the file, and so does the next save.
+TEST_F(PrefFileModule, ADiscardedTemporaryUseAroundASaveAfterAFailedReadKeepsTheFile)
+{
+    const std::unique_ptr<GPrefFileModule> held = ModuleOnAFileHeldAtItsFirstRead();
+    GPrefFileModule& module = *held;
+    module.StartUsingTempModule();
+    module.Set(GBuffer("G"), GBuffer("k"), GString("temporary"));
+    module.FlushPrefs();
+    module.EndUsingTempModule(false);
+    EXPECT_TRUE(ContentsOf(module).empty());
+
+    module.Set(GBuffer("G"), GBuffer("k"), GString("w"));
+    module.FlushPrefs();
+    EXPECT_EQ(ContentsOf(GPrefFileModule(CPath("user.uprefs"), Utf8Encoding())),
+              (PrefContents{{"A", {{"a", u"keep-me"}}}, {"G", {{"k", u"w"}}}}));
 }
 
 TEST_F(PrefFileModule, ARelativePathGivesAnEmptyModuleAndRaisesOnFlush)
