@@ -24,8 +24,8 @@ class GPrefModule;
 // The file is read once, by the constructor, under the lock file's shared
 // lock as the shared preference module (GPrefSharedFileModule) reads it; each
 // operation works on that reading. Writes go through a shared module made for
-// the write, which merges what other processes stored meanwhile, and read the
-// file again. An entry matches a name when its key reads as the name, or its
+// the write, which merges what other processes stored meanwhile (and keeps a
+// damaged file whole beside the new one), and read the file again. An entry matches a name when its key reads as the name, or its
 // value parses with an "ActorName" equal to it; the first match in key order
 // counts. Values that do not parse never match by name and give no name.
 //

@@ -4,6 +4,7 @@
 #include "GDict.h"
 #include "GString.h"
 
+class GBin2TextStream;
 class GBuffer;
 class GEncoding;
 class GInStream;
@@ -35,11 +36,23 @@ public:
     // Read over the file's bytes; a missing file is no error: the target is
     // emptied and the result is true.
     bool ReadFile(const GPathName& file, const GEncoding* encoding);
+    // After a read: whether it stopped at text it could not take in (a text
+    // that is not empty without the begin word, a group that is not well
+    // formed, a name cut short or an unknown word between groups), so that the
+    // text holds more than the target. A writer that replaces the text with
+    // the target would lose the rest.
+    bool StoppedEarly() const { return mStoppedEarly; }
 
 protected:
     GDict<GroupKey, GDict<K, V>>* mTarget;
     GString mBeginWord;
     GString mEndWord;
+
+private:
+    // The groups that follow the first one.
+    bool ReadGroups(GBin2TextStream& text);
+
+    bool mStoppedEarly = false;
 };
 
 // The list reader with byte-string group names, taken from the names as ASCII.

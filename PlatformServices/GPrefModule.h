@@ -50,6 +50,14 @@ protected:
     virtual void ReadDict() = 0;
     virtual void WriteDict() = 0;
 
+    // Applies to target the changes that lead from base to live: groups and
+    // keys removed, values added or changed. What target holds besides them
+    // stays, so that a writer that reads its file again before it writes
+    // keeps what others stored there.
+    static void MergeChanges(const Groups& base, const Groups& live, Groups& target);
+    // Whether EndUsingTempModule(keep), called now, brings the snapshot back.
+    bool EndDiscards(bool keep) const { return mTempDepth == 1 && !(mKeepAccumulator || keep); }
+
     int32_t mTempDepth;      // temporary uses not yet ended
     bool mKeepAccumulator;   // some end of the current temporary use kept its changes
     Groups* mSnapshot;       // owned; the groups when the outermost temporary use began
@@ -61,4 +69,6 @@ protected:
 private:
     // Stores the value, adding the group when it is missing.
     static void SetToDict(Groups& groups, const GBuffer& group, const GBuffer& key, const GString& value);
+    static void MergeRemovals(const Groups& base, const Groups& live, Groups& target);
+    static void MergeSets(const Groups& base, const Groups& live, Groups& target);
 };

@@ -17,6 +17,8 @@ class GEncoding;
 // since its last read or write, writes the result to a sibling temporary file
 // and renames that over the preference file, so that a writer that dies
 // midway leaves the old file whole. The result becomes the module's content.
+// A file that it reads only in part there (damaged) is first kept whole
+// beside it as "<name>.damaged" (GPrefTextFile).
 class GPrefSharedFileModule : public GPrefModule {
 public:
     // Reads the file at once; errors of that read are swallowed and the
@@ -44,15 +46,9 @@ protected:
 
 private:
     void GetLockPathName(GPathName& lockPath) const;
-    GPathName GetTemporaryPathName() const;
-    // Parses the file into `groups` without locking; a missing file gives none.
-    void ReadFileInto(Groups& groups) const;
-    // Applies this module's changes since mBase to the file's groups.
-    void MergeChangesInto(Groups& fileGroups) const;
-    void MergeRemovalsInto(Groups& fileGroups) const;
-    void MergeSetsInto(Groups& fileGroups) const;
-    // Writes the live groups to the temporary file and renames it over the file.
-    void ReplaceFile() const;
+    // Parses the file into `groups` without locking; a missing file gives
+    // none. False when the file was read only in part (damaged).
+    bool ReadFileInto(Groups& groups) const;
 
     GPathName mPath;
     Groups mBase;  // the file's groups as this module last read or wrote them

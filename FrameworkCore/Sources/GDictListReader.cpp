@@ -40,17 +40,32 @@ template <class GroupKey, class K, class V>
 bool GDictListReader<GroupKey, K, V>::Read(GInStream& in, const GEncoding* encoding)
 {
     mTarget->RemoveAll();
+    mStoppedEarly = false;
     GBufferedInStreamDecorator buffered(in, cReadBufferSize);
     GBin2TextStream text(buffered, const_cast<GEncoding*>(encoding));
     GString word;
-    text.ReadString(word);
-    if (!IsBegin(word))
+    const bool anyWord = text.ReadString(word);
+    if (!IsBegin(word)) {
+        // An empty text (white space at most) holds nothing that could be lost.
+        mStoppedEarly = anyWord;
         return false;
+    }
+    return ReadGroups(text);
+}
+
+template <class GroupKey, class K, class V>
+bool GDictListReader<GroupKey, K, V>::ReadGroups(GBin2TextStream& text)
+{
     for (;;) {
         text.SkipWhitespace(true);
         GString name;
-        if (!text.ReadQuotedString(name))
-            return !text.ReadString(word) || IsEnd(word);
+        if (!text.ReadQuotedString(name)) {
+            // A name was begun when something was read: the text ended in it.
+            GString word;
+            const bool ended = !text.ReadString(word) || IsEnd(word);
+            mStoppedEarly = !ended || !name.IsEmpty();
+            return ended;
+        }
         GroupKey key;
         ConvertKey(name, key);
         // A group of the same name is replaced, even by one that turns out
@@ -58,6 +73,7 @@ bool GDictListReader<GroupKey, K, V>::Read(GInStream& in, const GEncoding* encod
         mTarget->Set(key, GDict<K, V>());
         if (!mTarget->Lookup(key)->ReadFromStream(text)) {
             mTarget->Remove(key);
+            mStoppedEarly = true;
             return true;
         }
     }
@@ -68,6 +84,7 @@ bool GDictListReader<GroupKey, K, V>::ReadFile(const GPathName& file, const GEnc
 {
     if (!GFileSystemBase<PWin32FileSystemImp>::FileExists(file)) {
         mTarget->RemoveAll();
+        mStoppedEarly = false;
         return true;
     }
     GFileInStream in(file);

@@ -409,12 +409,16 @@ std::map<std::string, Entries> GroupsOf(const Groups& g)
     return all;
 }
 
-bool ReadList(Groups& target, const std::string& bytes, const GEncoding* encoding)
+// stoppedEarly, when given, takes the reader's StoppedEarly.
+bool ReadList(Groups& target, const std::string& bytes, const GEncoding* encoding, bool* stoppedEarly = nullptr)
 {
     GDictBufferReader<GBuffer, GString> reader(target, GString("#BEGINPREFS"), GString("#ENDPREFS"));
     GBuffer data = Buf(bytes);
     GMemoryInStream in(data);
-    return reader.Read(in, encoding);
+    const bool result = reader.Read(in, encoding);
+    if (stoppedEarly)
+        *stoppedEarly = reader.StoppedEarly();
+    return result;
 }
 
 const std::string cBlockA = "#BEGINDICT\r\n\"k\" \"1\"\r\n#ENDDICT\r\n";
@@ -427,31 +431,40 @@ TEST_F(DictTextFormTest, ListOfNamedDictionaries)
         std::string text;
         bool result;
         std::map<std::string, Entries> groups;
+        bool stoppedEarly;  // text is left that the groups do not hold
     } cases[] = {
         {"well formed", "#BEGINPREFS\r\n\"A\"\r\n" + cBlockA + "\"B\"\r\n" + cBlockB + "#ENDPREFS\r\n", true,
-         {{"A", {{"k", u"1"}}}, {"B", {{"k", u"2"}, {"m", u"3"}}}}},
-        {"name and block on one line", "#BEGINPREFS \"A\" " + cBlockA + "#ENDPREFS", true, {{"A", {{"k", u"1"}}}}},
-        {"no end word", "#BEGINPREFS\r\n\"A\"\r\n" + cBlockA, true, {{"A", {{"k", u"1"}}}}},
+         {{"A", {{"k", u"1"}}}, {"B", {{"k", u"2"}, {"m", u"3"}}}}, false},
+        {"name and block on one line", "#BEGINPREFS \"A\" " + cBlockA + "#ENDPREFS", true, {{"A", {{"k", u"1"}}}},
+         false},
+        {"no end word", "#BEGINPREFS\r\n\"A\"\r\n" + cBlockA, true, {{"A", {{"k", u"1"}}}}, false},
         {"third group without a value",
          "#BEGINPREFS\r\n\"A\"\r\n" + cBlockA + "\"B\"\r\n" + cBlockB +
              "\"C\"\r\n#BEGINDICT\r\n\"k\"\r\n#ENDDICT\r\n\"D\"\r\n" + cBlockA + "#ENDPREFS\r\n",
-         true, {{"A", {{"k", u"1"}}}, {"B", {{"k", u"2"}, {"m", u"3"}}}}},
+         true, {{"A", {{"k", u"1"}}}, {"B", {{"k", u"2"}, {"m", u"3"}}}}, true},
         {"malformed group of a name read before",
-         "#BEGINPREFS\r\n\"A\"\r\n" + cBlockA + "\"A\"\r\n#BEGINDICT\r\n\"k\"\r\n", true, {}},
+         "#BEGINPREFS\r\n\"A\"\r\n" + cBlockA + "\"A\"\r\n#BEGINDICT\r\n\"k\"\r\n", true, {}, true},
         {"repeated group", "#BEGINPREFS\r\n\"A\"\r\n" + cBlockA + "\"A\"\r\n" + cBlockB + "#ENDPREFS", true,
-         {{"A", {{"k", u"2"}, {"m", u"3"}}}}},
-        {"wrong begin word", "#BEGINDICT\r\n\"A\"\r\n" + cBlockA + "#ENDPREFS\r\n", false, {}},
+         {{"A", {{"k", u"2"}, {"m", u"3"}}}}, false},
+        {"wrong begin word", "#BEGINDICT\r\n\"A\"\r\n" + cBlockA + "#ENDPREFS\r\n", false, {}, true},
         {"stray word between groups", "#BEGINPREFS\r\n\"A\"\r\n" + cBlockA + "junk\r\n#ENDPREFS\r\n", false,
-         {{"A", {{"k", u"1"}}}}},
-        {"empty list", "#BEGINPREFS\r\n#ENDPREFS\r\n", true, {}},
-        {"group names outside ASCII", "#BEGINPREFS\r\n\"\xC3\xA9\"\r\n" + cBlockA, true, {{"@", {{"k", u"1"}}}}},
+         {{"A", {{"k", u"1"}}}}, true},
+        {"text cut inside a group name", "#BEGINPREFS\r\n\"A\"\r\n" + cBlockA + "\"Gro", true,
+         {{"A", {{"k", u"1"}}}}, true},
+        {"empty list", "#BEGINPREFS\r\n#ENDPREFS\r\n", true, {}, false},
+        {"empty text", "", false, {}, false},
+        {"white space only", " \r\n\t\r\n", false, {}, false},
+        {"group names outside ASCII", "#BEGINPREFS\r\n\"\xC3\xA9\"\r\n" + cBlockA, true, {{"@", {{"k", u"1"}}}},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Groups target;
         target.Set(GBuffer("old"), BufferDict());
-        EXPECT_EQ(ReadList(target, c.text, GUTF8Encoding::GetInstance()), c.result);
+        bool stoppedEarly = !c.stoppedEarly;
+        EXPECT_EQ(ReadList(target, c.text, GUTF8Encoding::GetInstance(), &stoppedEarly), c.result);
         EXPECT_EQ(GroupsOf(target), c.groups);
+        EXPECT_EQ(stoppedEarly, c.stoppedEarly);
     }
 }
 

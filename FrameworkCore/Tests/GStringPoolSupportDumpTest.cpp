@@ -131,6 +131,23 @@ TEST_F(GStringPoolSupportDumpTest, AnEmptyOutputFolderIsTheMarkersAndIsStored)
     EXPECT_EQ(Utf8(stored.Get(GBuffer("General"), GBuffer("OutputFolder"))), "C:/app");
 }
 
+// A marker cut short inside its "General" group reads without the folder: the
+// dump stores the marker's own folder, and the cut marker is kept beside it.
+TEST_F(GStringPoolSupportDumpTest, ADamagedMarkerIsKeptWholeBesideTheOneTheDumpStores)
+{
+    FillPool();
+    const std::string marker = Utf16LE(u"#BEGINPREFS\r\n\r\n\"General\"\r\n#BEGINDICT\r\n"
+                                       u"\"OutputFolder\" \"C:/dumps\"\r\n#ENDDICT\r\n\r\n"
+                                       u"\"Other\"\r\n#BEGINDICT\r\n\"x\" \"y\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n")
+                                   .substr(0, 120);
+    WriteBytes("app/QuorvelStringFiles.prefs", marker);
+    GStringPoolSupport::WriteStringFiles(GString("x"));
+    EXPECT_EQ(RunFolders("app/StringFiles").size(), 1u);
+    EXPECT_EQ(ReadBytes("app/QuorvelStringFiles.prefs.damaged"), marker);
+    GPrefFileModule stored(CPath("app/QuorvelStringFiles.prefs"), GUnicodeEncoding::GetInstance());
+    EXPECT_EQ(Utf8(stored.Get(GBuffer("General"), GBuffer("OutputFolder"))), "C:/app");
+}
+
 TEST_F(GStringPoolSupportDumpTest, AStoredOutputFolderIsUsed)
 {
     FillPool();

@@ -1,40 +1,10 @@
 #include "GPrefFileModule.h"
 
-#include <windows.h>
-
-#include "GDictListReader.h"
 #include "GException.h"
-#include "GFileOutStream.h"
-#include "GFileSystemBase.h"
-#include "GUnicodeEncoding.h"
-#include "PWin32FileSystemImp.h"
-#include "../Win32/Sources/PWin32FileSystemText.h"
-#include "PWin32SystemException.h"
-
-namespace {
-
-typedef GFileSystemBase<PWin32FileSystemImp> FileSystem;
-
-GPathName TemporaryPathFor(const GPathName& path)
-{
-    GPathName temporary = path;
-    temporary.ReplaceLeaf(path.GetLeaf() + GString(".tmp"));
-    return temporary;
-}
-
-// Renames `from` over `to` in one step, so that the file is either the old
-// one or the new one, whole.
-void ReplaceWith(const GPathName& from, const GPathName& to)
-{
-    if (!MoveFileExW(PWin32FileSystemText::ApiPath(from).c_str(), PWin32FileSystemText::ApiPath(to).c_str(),
-                     MOVEFILE_REPLACE_EXISTING))
-        throw PWin32SystemException(int32_t(GetLastError()));
-}
-
-}  // namespace
+#include "GPrefTextFile.h"
 
 GPrefFileModule::GPrefFileModule(const GPathName& path, const GEncoding* encoding)
-    : GPrefModule(encoding), mPath(path)
+    : GPrefModule(encoding), mPath(path), mReadFailed(false), mDamaged(false), mReadFailedAtTempStart(false)
 {
     try {
         ReadDict();
@@ -47,8 +17,28 @@ GPrefFileModule::GPrefFileModule(const GPathName& path, const GEncoding* encodin
 
 GPrefFileModule::~GPrefFileModule() = default;
 
+void GPrefFileModule::StartUsingTempModule()
+{
+    if (mTempDepth == 0)
+        mReadFailedAtTempStart = mReadFailed;
+    GPrefModule::StartUsingTempModule();
+}
+
+void GPrefFileModule::EndUsingTempModule(bool keep)
+{
+    const bool discards = EndDiscards(keep);
+    GPrefModule::EndUsingTempModule(keep);
+    if (discards)
+        mReadFailed = mReadFailed || mReadFailedAtTempStart;
+}
+
 void GPrefFileModule::SaveAs(const GPathName& path)
 {
+    // What the last read found out belongs to the file it read.
+    if (!(path == mPath)) {
+        mReadFailed = false;
+        mDamaged = false;
+    }
     mPath = path;
     mDirty = true;
     WriteDict();
@@ -57,27 +47,42 @@ void GPrefFileModule::SaveAs(const GPathName& path)
 void GPrefFileModule::ReadDict()
 {
     mDirty = false;
-    GDictBufferReader<GBuffer, GString> reader(mGroups, GString("#BEGINPREFS"), GString("#ENDPREFS"));
-    reader.ReadFile(mPath, mEncoding.Get());
+    // Until the read ends the module does not know the file.
+    mReadFailed = true;
+    const bool whole = GPrefTextFile::Read(mPath, mEncoding.Get(), mGroups);
+    mDamaged = !whole;
+    mReadFailed = false;
+}
+
+GPrefModule::Groups GPrefFileModule::ReadAgainAndMerge(bool& damaged) const
+{
+    Groups merged;
+    damaged = !GPrefTextFile::Read(mPath, mEncoding.Get(), merged);
+    // Nothing was read before: every value counts as set here, and nothing
+    // can have been removed from the file.
+    MergeChanges(Groups(), mGroups, merged);
+    return merged;
 }
 
 void GPrefFileModule::WriteDict()
 {
     if (!mDirty)
         return;
-    // A write that breaks off (a full disk) must not cost the user the
-    // settings the file holds: the text goes to a file beside it first.
-    const GPathName temporary = TemporaryPathFor(mPath);
+    bool damaged = mDamaged;
+    Groups own;
+    if (mReadFailed) {
+        Groups merged = ReadAgainAndMerge(damaged);
+        own = mGroups;
+        mGroups = merged;
+    }
     try {
-        {
-            GFileOutStream out(temporary, true);
-            GetPrefsDataToStream(out, mEncoding.Get());
-            out.Flush();
-        }
-        ReplaceWith(temporary, mPath);
+        GPrefTextFile::Replace(mPath, *this, mEncoding.Get(), damaged, nullptr);
     } catch (...) {
-        FileSystem::TryToRemoveFile(temporary);
+        if (mReadFailed)
+            mGroups = own;
         throw;
     }
+    mReadFailed = false;
+    mDamaged = false;
     mDirty = false;
 }

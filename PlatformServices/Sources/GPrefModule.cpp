@@ -204,3 +204,51 @@ void GPrefModule::SetToDict(Groups& groups, const GBuffer& group, const GBuffer&
     }
     entries->Set(key, value);
 }
+
+void GPrefModule::MergeChanges(const Groups& base, const Groups& live, Groups& target)
+{
+    MergeRemovals(base, live, target);
+    MergeSets(base, live, target);
+}
+
+void GPrefModule::MergeRemovals(const Groups& base, const Groups& live, Groups& target)
+{
+    GDictIterator<GBuffer, Group> bases(base);
+    GBuffer name;
+    Group before;
+    while (bases.GetNext(name, before)) {
+        const Group* now = live.Lookup(name);
+        if (!now) {
+            target.Remove(name);
+            continue;
+        }
+        Group* entries = target.Lookup(name);
+        if (!entries)
+            continue;
+        GDictIterator<GBuffer, GString> keys(before);
+        GBuffer key;
+        GString value;
+        while (keys.GetNext(key, value))
+            if (!now->Lookup(key))
+                entries->Remove(key);
+    }
+}
+
+void GPrefModule::MergeSets(const Groups& base, const Groups& live, Groups& target)
+{
+    GDictIterator<GBuffer, Group> groups(live);
+    GBuffer name;
+    Group now;
+    while (groups.GetNext(name, now)) {
+        const Group* before = base.Lookup(name);
+        GDictIterator<GBuffer, GString> entries(now);
+        GBuffer key;
+        GString value;
+        while (entries.GetNext(key, value)) {
+            const GString* old = before ? before->Lookup(key) : nullptr;
+            if (old && *old == value)
+                continue;  // unchanged here: the target's value stands
+            SetToDict(target, name, key, value);
+        }
+    }
+}

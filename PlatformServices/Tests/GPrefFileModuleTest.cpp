@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <memory>
 #include <string>
 
 #include "GWinAnsiEncoding.h"
@@ -15,7 +16,22 @@ using namespace std::string_literals;
 
 namespace {
 
-using PrefFileModule = FileObjectTest;
+class PrefFileModule : public FileObjectTest {
+protected:
+    // C:/user.uprefs holding the groups A and G, read first while another
+    // program held it.
+    static std::unique_ptr<GPrefFileModule> ModuleOnAFileHeldAtItsFirstRead()
+    {
+        WriteText("user.uprefs", "#BEGINPREFS\r\n\"A\"\r\n#BEGINDICT\r\n\"a\" \"keep-me\"\r\n#ENDDICT\r\n"
+                                 "\"G\"\r\n#BEGINDICT\r\n\"k\" \"v\"\r\n#ENDDICT\r\n#ENDPREFS\r\n");
+        const HANDLE holder = OpenOther("user.uprefs", GENERIC_READ | GENERIC_WRITE, 0);
+        EXPECT_NE(holder, INVALID_HANDLE_VALUE);
+        auto module = std::make_unique<GPrefFileModule>(CPath("user.uprefs"), GUTF8Encoding::GetInstance());
+        CloseHandle(holder);
+        EXPECT_TRUE(ContentsOf(*module).empty());
+        return module;
+    }
+};
 
 const GEncoding* Unicode()
 {
@@ -175,7 +191,8 @@ TEST_F(PrefFileModule, SaveAsWritesTheNewPathAndKeepsIt)
 
 TEST_F(PrefFileModule, AnUnreadableFileLeavesTheFirstReadEmptyAndLaterOnesRaise)
 {
-    WriteText("user.uprefs", "#BEGINPREFS\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"v\"\r\n#ENDDICT\r\n#ENDPREFS\r\n");
+    const std::string text = "#BEGINPREFS\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"v\"\r\n#ENDDICT\r\n#ENDPREFS\r\n";
+    WriteText("user.uprefs", text);
     const HANDLE holder = OpenOther("user.uprefs", GENERIC_READ | GENERIC_WRITE, 0);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     GPrefFileModule module(CPath("user.uprefs"), Utf8Encoding());
@@ -184,17 +201,57 @@ TEST_F(PrefFileModule, AnUnreadableFileLeavesTheFirstReadEmptyAndLaterOnesRaise)
 
     EXPECT_EQ(SystemErrorOf([&] { module.Refresh(); }), ERROR_SHARING_VIOLATION);
     module.Set(GBuffer("G"), GBuffer("k"), GString("w"));
-    // The new text replaces the file by a rename, which Windows refuses over
-    // a file another holds without delete sharing.
-    EXPECT_EQ(SystemErrorOf([&] { module.FlushPrefs(); }), ERROR_ACCESS_DENIED);
+    // A module that could not read the file reads it again before it writes,
+    // so that its text does not replace what it never saw.
+    EXPECT_EQ(SystemErrorOf([&] { module.FlushPrefs(); }), ERROR_SHARING_VIOLATION);
     EXPECT_TRUE(module.IsDirty()) << "a failed write leaves the changes to write";
     EXPECT_FALSE(Exists("user.uprefs.tmp"));
     CloseHandle(holder);
+    EXPECT_EQ(ReadText("user.uprefs"), text) << "the file stays as it was";
 
     module.FlushPrefs();
     EXPECT_FALSE(module.IsDirty());
     GPrefFileModule reader(CPath("user.uprefs"), Utf8Encoding());
     EXPECT_EQ(ContentsOf(reader), (PrefContents{{"G", {{"k", u"w"}}}}));
+}
+
+// The file was held by another program while the module read it first; the
+// save, once the file is free, keeps the group the module never saw.
+TEST_F(PrefFileModule, AFileHeldAtTheFirstReadIsReadAgainAtTheSaveAndKeepsItsOtherGroups)
+{
+    const std::unique_ptr<GPrefFileModule> held = ModuleOnAFileHeldAtItsFirstRead();
+    GPrefFileModule& module = *held;
+    module.Set(GBuffer("G"), GBuffer("k"), GString("w"));
+    module.FlushPrefs();
+    const PrefContents expected = {{"A", {{"a", u"keep-me"}}}, {"G", {{"k", u"w"}}}};
+    EXPECT_EQ(ContentsOf(GPrefFileModule(CPath("user.uprefs"), Utf8Encoding())), expected);
+    EXPECT_EQ(ContentsOf(module), expected) << "the module holds what it wrote";
+    EXPECT_FALSE(module.IsDirty());
+    EXPECT_FALSE(Exists("user.uprefs.damaged")) << "the file was whole";
+
+    // From now on the module knows the file: a removal is written as one.
+    module.RemoveGroup(GBuffer("A"));
+    module.FlushPrefs();
+    EXPECT_EQ(ContentsOf(GPrefFileModule(CPath("user.uprefs"), Utf8Encoding())),
+              (PrefContents{{"G", {{"k", u"w"}}}}));
+}
+
+// A save inside a temporary use that is then thrown away: the groups go back
+// to those of the module that never read the file, and so does the next save.
+TEST_F(PrefFileModule, ADiscardedTemporaryUseAroundASaveAfterAFailedReadKeepsTheFile)
+{
+    const std::unique_ptr<GPrefFileModule> held = ModuleOnAFileHeldAtItsFirstRead();
+    GPrefFileModule& module = *held;
+    module.StartUsingTempModule();
+    module.Set(GBuffer("G"), GBuffer("k"), GString("temporary"));
+    module.FlushPrefs();
+    module.EndUsingTempModule(false);
+    EXPECT_TRUE(ContentsOf(module).empty());
+
+    module.Set(GBuffer("G"), GBuffer("k"), GString("w"));
+    module.FlushPrefs();
+    EXPECT_EQ(ContentsOf(GPrefFileModule(CPath("user.uprefs"), Utf8Encoding())),
+              (PrefContents{{"A", {{"a", u"keep-me"}}}, {"G", {{"k", u"w"}}}}));
 }
 
 TEST_F(PrefFileModule, ARelativePathGivesAnEmptyModuleAndRaisesOnFlush)

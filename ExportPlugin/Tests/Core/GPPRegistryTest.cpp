@@ -322,6 +322,26 @@ TEST_F(Registry, AnEntryAddedByAnotherProcessBetweenTwoOperationsIsSeenByTheNext
     EXPECT_NE(ShowEntry("k2").find("ActorName=Second\n"), std::string::npos);
 }
 
+// One byte of the begin word is damaged: the registry reads as empty, and the
+// write of a new entry keeps the damaged file whole beside the new one.
+TEST_F(Registry, ADamagedRegistryIsKeptBesideTheFileAWriteMakes)
+{
+    WriteRegistry(R"([["k1", {"ActorName": "Proof", "IsPlugin": "true"}]])");
+    std::string damaged = ReadWholeFile(RegistryFile());
+    ASSERT_EQ(damaged.substr(22, 2), std::string("S\0", 2)) << "the last letter of #BEGINPREFS";
+    damaged[22] = 'X';
+    WriteWholeFile(RegistryFile(), damaged);
+    GTable<GString> names;
+    EXPECT_FALSE(GPPRegistry().GetEntryNames(names));
+
+    GPPRegistryEntry entry;
+    entry.mIsPlugin = true;
+    ASSERT_TRUE(GPPRegistry().AddEntry(GString("New"), entry));
+    EXPECT_EQ(ReadWholeFile(RegistryFile() + ".damaged"), damaged);
+    ASSERT_TRUE(GVPTSaveAsSupport::GetPluginOstranes(names));
+    EXPECT_EQ(Names(names), std::vector<std::string>{"New"});
+}
+
 TEST_F(Registry, JobNumbersComeFromTheFolderDirectlyBelowTheCache)
 {
     const GPathName cache = FileSystem::GetSpecialPath(53) / GPathName("Ostrane/Cache");
