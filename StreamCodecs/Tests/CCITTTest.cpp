@@ -321,30 +321,15 @@ TEST(GCCITTDecode, AFirstRowCutShortIsWhite)
 // (compression 2), 1 bits black, for libtiff to read.
 std::string ModifiedHuffmanTiff(const std::string& strip, int32_t width, int32_t height)
 {
-    std::string t = "II*";
-    t += '\0';
-    const auto put16 = [&](uint32_t v) {
-        t += char(v & 0xFF);
-        t += char(v >> 8 & 0xFF);
-    };
-    const auto put32 = [&](uint32_t v) {
-        put16(v & 0xFFFF);
-        put16(v >> 16);
-    };
-    const uint32_t tags[][2] = {{256, uint32_t(width)}, {257, uint32_t(height)}, {258, 1}, {259, 2},
-                                {262, 0},           {273, 0},  {278, uint32_t(height)},   {279, uint32_t(strip.size())}};
-    const uint32_t count = sizeof tags / sizeof tags[0];
-    const uint32_t stripAt = 8 + 2 + count * 12 + 4;
-    put32(8);
-    put16(count);
-    for (const auto& tag : tags) {
-        put16(tag[0]);
-        put16(4);  // LONG
-        put32(1);
-        put32(tag[0] == 273 ? stripAt : tag[1]);
-    }
-    put32(0);
-    return t + strip;
+    return OracleTools::OneStripTiff({{256, 4, uint32_t(width)},
+                                      {257, 4, uint32_t(height)},
+                                      {258, 4, 1},
+                                      {259, 4, 2},
+                                      {262, 4, 0},
+                                      {273, 4, 0},
+                                      {278, 4, uint32_t(height)},
+                                      {279, 4, uint32_t(strip.size())}},
+                                     strip);
 }
 
 // The rows libtiff reads from Modified Huffman data with byte-aligned rows,

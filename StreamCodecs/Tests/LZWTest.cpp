@@ -198,32 +198,16 @@ TEST(GLZWDecode, EarlyChange0AgreesWithQpdf)
 // A little-endian TIFF of 8-bit gray pixels in one uncompressed strip.
 std::string Tiff(uint32_t width, uint32_t height, const std::string& pixels)
 {
-    std::string t = "II*";
-    t += '\0';
-    auto put16 = [&](uint32_t v) { t += char(v & 0xFF), t += char(v >> 8 & 0xFF); };
-    auto put32 = [&](uint32_t v) { put16(v & 0xFFFF), put16(v >> 16); };
-    put32(8);
-    const uint32_t entries = 9;
-    const uint32_t dataOffset = 8 + 2 + entries * 12 + 4;
-    put16(entries);
-    auto entry = [&](uint32_t tag, uint32_t type, uint32_t value) {
-        put16(tag), put16(type), put32(1);
-        if (type == 3)
-            put16(value), put16(0);
-        else
-            put32(value);
-    };
-    entry(256, 4, width);
-    entry(257, 4, height);
-    entry(258, 3, 8);
-    entry(259, 3, 1);
-    entry(262, 3, 1);
-    entry(273, 4, dataOffset);
-    entry(277, 3, 1);
-    entry(278, 4, height);
-    entry(279, 4, uint32_t(pixels.size()));
-    put32(0);
-    return t + pixels;
+    return OracleTools::OneStripTiff({{256, 4, width},
+                                      {257, 4, height},
+                                      {258, 3, 8},
+                                      {259, 3, 1},
+                                      {262, 3, 1},
+                                      {273, 4, 0},
+                                      {277, 3, 1},
+                                      {278, 4, height},
+                                      {279, 4, uint32_t(pixels.size())}},
+                                     pixels);
 }
 
 uint32_t Little(const std::string& s, size_t at, int bytes)

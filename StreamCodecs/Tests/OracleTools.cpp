@@ -86,6 +86,36 @@ std::vector<std::string> Python(const std::string& script, const std::string& in
     return parts;
 }
 
+std::string OneStripTiff(const std::vector<TiffTag>& tags, const std::string& strip)
+{
+    std::string t("II*\0", 4);
+    const auto put16 = [&](uint32_t v) {
+        t += char(v & 0xFF);
+        t += char(v >> 8 & 0xFF);
+    };
+    const auto put32 = [&](uint32_t v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
+    const uint32_t stripAt = 8 + 2 + uint32_t(tags.size()) * 12 + 4;
+    put32(8);
+    put16(uint32_t(tags.size()));
+    for (const TiffTag& entry : tags) {
+        const uint32_t value = entry.tag == 273 ? stripAt : entry.value;
+        put16(entry.tag);
+        put16(entry.type);
+        put32(1);
+        if (entry.type == 3) {
+            put16(value);
+            put16(0);
+        } else {
+            put32(value);
+        }
+    }
+    put32(0);
+    return t + strip;
+}
+
 std::string PdfWithStream(const std::string& data, const std::string& entries)
 {
     std::string pdf = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";

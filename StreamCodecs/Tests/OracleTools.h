@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,18 @@ std::string SandboxPath(const std::string& name);
 // A file in the sandbox holding the bytes; gives its path.
 std::string WriteFile(const std::string& name, const std::string& bytes);
 std::string ReadFile(const std::string& path);
+
+// A directory entry of a TIFF file: one value of type 3 (SHORT) or 4 (LONG).
+struct TiffTag {
+    uint16_t tag;
+    uint16_t type;
+    uint32_t value;
+};
+
+// A little-endian TIFF file of one strip holding `strip`, for the libtiff
+// tools to read: the given entries, in order, one of them the strip's offset
+// (273, whose value is filled in here).
+std::string OneStripTiff(const std::vector<TiffTag>& tags, const std::string& strip);
 
 // A one-page PDF whose object 4 is a stream holding `data`, with the extra
 // dictionary entries given (e.g. "/Filter /LZWDecode /DecodeParms <<
