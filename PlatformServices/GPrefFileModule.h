@@ -18,12 +18,6 @@ public:
     GPrefFileModule(const GPathName& path, const GEncoding* encoding);
     ~GPrefFileModule() override;
 
-    // A discarding end brings back, with the groups, whether the module knew
-    // the file when the temporary use began: groups from before a failed read
-    // must not be written over the file after a save inside the use.
-    void StartUsingTempModule() override;
-    void EndUsingTempModule(bool keep) override;
-
     // Writes the groups to the new path, which the module keeps from now on.
     virtual void SaveAs(const GPathName& path);
     const GPathName& GetPathName() const { return mPath; }
@@ -31,6 +25,14 @@ public:
 protected:
     void ReadDict() override;
     void WriteDict() override;
+    // A discarding end brings back, with the groups, whether the module knew
+    // the file when the temporary use began: groups from before a failed read
+    // must not be written over the file after a save inside the use.
+    void TempUseBegins() override { mReadFailedAtTempStart = mReadFailed; }
+    void TempUseEnds(bool discarded) override
+    {
+        mReadFailed = mReadFailed || (discarded && mReadFailedAtTempStart);
+    }
 
 private:
     // The groups to write after a failed read: the file's, read now, with

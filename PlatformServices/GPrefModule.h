@@ -55,8 +55,11 @@ protected:
     // stays, so that a writer that reads its file again before it writes
     // keeps what others stored there.
     static void MergeChanges(const Groups& base, const Groups& live, Groups& target);
-    // Whether EndUsingTempModule(keep), called now, brings the snapshot back.
-    bool EndDiscards(bool keep) const { return mTempDepth == 1 && !(mKeepAccumulator || keep); }
+    // What a derived module keeps beside the groups for a temporary use:
+    // TempUseBegins when the outermost use begins, TempUseEnds when it ends,
+    // discarded when its changes were thrown away and the snapshot is back.
+    virtual void TempUseBegins() {}
+    virtual void TempUseEnds(bool discarded) { (void)discarded; }
 
     int32_t mTempDepth;      // temporary uses not yet ended
     bool mKeepAccumulator;   // some end of the current temporary use kept its changes

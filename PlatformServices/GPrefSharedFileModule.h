@@ -27,13 +27,6 @@ public:
     // Unsaved changes are dropped.
     ~GPrefSharedFileModule() override;
 
-    // A discarding end brings back, with the groups, what the file held when
-    // the temporary use began; otherwise a read or write inside the use would
-    // make the next write take the keys it saw there for this module's own
-    // removals.
-    void StartUsingTempModule() override;
-    void EndUsingTempModule(bool keep) override;
-
     // Test seam only: called during each write after the temporary file is
     // written and before it replaces the preference file (null: none), so
     // that a test can end the writer there.
@@ -43,6 +36,12 @@ public:
 protected:
     void ReadDict() override;
     void WriteDict() override;
+    // A discarding end brings back, with the groups, what the file held when
+    // the temporary use began; otherwise a read or write inside the use would
+    // make the next write take the keys it saw there for this module's own
+    // removals.
+    void TempUseBegins() override { mBaseAtTempStart = mBase; }
+    void TempUseEnds(bool discarded) override;
 
 private:
     void GetLockPathName(GPathName& lockPath) const;

@@ -17,21 +17,6 @@ GPrefFileModule::GPrefFileModule(const GPathName& path, const GEncoding* encodin
 
 GPrefFileModule::~GPrefFileModule() = default;
 
-void GPrefFileModule::StartUsingTempModule()
-{
-    if (mTempDepth == 0)
-        mReadFailedAtTempStart = mReadFailed;
-    GPrefModule::StartUsingTempModule();
-}
-
-void GPrefFileModule::EndUsingTempModule(bool keep)
-{
-    const bool discards = EndDiscards(keep);
-    GPrefModule::EndUsingTempModule(keep);
-    if (discards)
-        mReadFailed = mReadFailed || mReadFailedAtTempStart;
-}
-
 void GPrefFileModule::SaveAs(const GPathName& path)
 {
     // What the last read found out belongs to the file it read.

@@ -63,6 +63,7 @@ void GPrefModule::StartUsingTempModule()
     mSnapshot = new Groups(mGroups);
     mSavedDirty = mDirty;
     mKeepAccumulator = false;
+    TempUseBegins();
 }
 
 bool GPrefModule::IsDirty() const
@@ -89,6 +90,7 @@ void GPrefModule::EndUsingTempModule(bool keep)
     }
     delete mSnapshot;
     mSnapshot = nullptr;
+    TempUseEnds(!mKeepAccumulator);
 }
 
 void GPrefModule::SetIgnoreTemp(const GBuffer& group, const GBuffer& key, const GString& value)

@@ -24,21 +24,11 @@ GPrefSharedFileModule::GPrefSharedFileModule(const GPathName& path, const GEncod
 
 GPrefSharedFileModule::~GPrefSharedFileModule() = default;
 
-void GPrefSharedFileModule::StartUsingTempModule()
+void GPrefSharedFileModule::TempUseEnds(bool discarded)
 {
-    if (mTempDepth == 0)
-        mBaseAtTempStart = mBase;
-    GPrefModule::StartUsingTempModule();
-}
-
-void GPrefSharedFileModule::EndUsingTempModule(bool keep)
-{
-    const bool discards = EndDiscards(keep);
-    GPrefModule::EndUsingTempModule(keep);
-    if (discards)
+    if (discarded)
         mBase = mBaseAtTempStart;
-    if (mTempDepth == 0)
-        mBaseAtTempStart.RemoveAll();
+    mBaseAtTempStart.RemoveAll();
 }
 
 void GPrefSharedFileModule::GetLockPathName(GPathName& lockPath) const
