@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "FileTestSupport.h"
+#include "TestLimits.h"
 
 namespace {
 
@@ -293,31 +294,6 @@ TEST_F(FileSystem, AMoveOntoALinkReplacesTheLinkAndNeverWritesThroughIt)
     EXPECT_EQ(ReadText(CPosix("fs/b.txt")), "BBBB");
     EXPECT_FALSE(std::filesystem::is_symlink(CPosix("fs/alink")));
 }
-
-// Lowers the file-size limit of this process for its lifetime, so that
-// writing beyond it fails with EFBIG instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = SIG_DFL;
-};
 
 // A move across volumes whose copy cannot be finished fails and leaves both
 // files as they were: the file it would replace is not cut short first.
