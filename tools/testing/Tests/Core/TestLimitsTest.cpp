@@ -55,8 +55,9 @@ TEST(TestLimits, WithoutPermissionOverrideAFolderWithoutWritePermissionRefusesUn
         ASSERT_TRUE(plain.Active());
         EXPECT_EQ(WriteBytes(folder + "/new.txt", 1), EACCES);
     }
-    if (geteuid() == 0)
+    if (geteuid() == 0) {
         EXPECT_EQ(WriteBytes(folder + "/new.txt", 1), 0);
+    }
     chmod(folder.c_str(), 0755);
 }
 
