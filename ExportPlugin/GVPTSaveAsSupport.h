@@ -51,7 +51,16 @@ public:
     // <folder>/<leaf>.pdf, the folder made when missing; when that file
     // exists already, the same leaf in a new unique subfolder, so that no
     // earlier PDF is overwritten. The leaf goes through MakeSafePathComponent.
+    // Nothing is reserved: the name is taken only when the host writes the
+    // file, which it never does over an existing one.
     static void MakeOutputPath(const GPathName& folder, const GString& leaf, GPathName& output);
+    // For a host that could not write the `output` MakeOutputPath chose:
+    // when a file of that name is there now, another export took the name
+    // between the choice and the host's write (two exports of one document
+    // at once); `output` becomes the same leaf in a new unique subfolder, and
+    // the result is true. False, `output` unchanged, while the name is free:
+    // the host failed for another reason.
+    static bool MakeOutputPathAfterClash(const GPathName& folder, const GString& leaf, GPathName& output);
     // A name as one path component that stays where it is joined: the
     // characters Windows refuses in names (< > : " / \ | ? * and controls)
     // become '_', trailing dots and blanks go, an empty name, "." and ".."
@@ -80,4 +89,6 @@ private:
     static GString GetPackagePassword();
     static bool GetPackagePath(const GString& name, GPathName& package);
     static GPathName MakeUniqueTempFolder();
+    static GPathName OutputFile(const GString& leaf);
+    static GPathName InNewSubfolder(const GPathName& folder, const GPathName& file);
 };

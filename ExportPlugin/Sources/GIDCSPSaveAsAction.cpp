@@ -100,6 +100,22 @@ bool SelectPages(const GVPTSaveAsProperties& properties, IPageList* pages, UIDLi
     return count > 0;
 }
 
+// Runs the command. The output's name was free when it was chosen, but the
+// host writes the file only now and never replaces one: another export of the
+// same document may have taken the name in between. That is a unique name
+// found taken, not a failure: the command runs once more, told a file in a new
+// subfolder of this export's own.
+bool ProcessExport(ICommand* command, ISysFileData* outputFile, const GPathName& folder, const GString& leaf,
+                   GPathName& output)
+{
+    if (CmdUtils::ProcessCommand(command) == 0)
+        return true;
+    if (!GVPTSaveAsSupport::MakeOutputPathAfterClash(folder, leaf, output))
+        return false;
+    outputFile->Set(GIDStringSupport::ToIDFile(output));
+    return CmdUtils::ProcessCommand(command) == 0;
+}
+
 }  // namespace
 
 GIDCSPSaveAsAction::GIDCSPSaveAsAction() = default;
@@ -142,8 +158,9 @@ bool GIDCSPSaveAsAction::SaveAs(const GVPTSaveAsProperties& properties, const GP
     GString name;
     GIDStringSupport::ToGString(documentName, name);
     // Only the last extension goes: "Brochure.final.indd" gives "Brochure.final".
+    const GString leaf = GPathName(name).GetLeafWithoutExtension();
     GPathName output;
-    GVPTSaveAsSupport::MakeOutputPath(folder, GPathName(name).GetLeafWithoutExtension(), output);
+    GVPTSaveAsSupport::MakeOutputPath(folder, leaf, output);
     outputFile->Set(GIDStringSupport::ToIDFile(output));
 
     UIDList pageIDs(GetDataBase(document.Get()));
@@ -176,7 +193,7 @@ bool GIDCSPSaveAsAction::SaveAs(const GVPTSaveAsProperties& properties, const GP
         return false;
     }
 
-    if (CmdUtils::ProcessCommand(command.Get()) != 0) {
+    if (!ProcessExport(command.Get(), outputFile.Get(), folder, leaf, output)) {
         SetError(cVPTUnableToExecutePDFExport, none);
         return false;
     }

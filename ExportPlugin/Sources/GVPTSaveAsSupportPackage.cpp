@@ -163,15 +163,33 @@ GPathName GVPTSaveAsSupport::GetUserTempFolder()
     return FileSystem::GetSpecialPath(cTemporaryFolder) / GPathName(logon);
 }
 
+GPathName GVPTSaveAsSupport::OutputFile(const GString& leaf)
+{
+    return GPathName(MakeSafePathComponent(leaf) + GString(".pdf"));
+}
+
+// The new folder is this call's own: no other export chooses a name in it.
+GPathName GVPTSaveAsSupport::InNewSubfolder(const GPathName& folder, const GPathName& file)
+{
+    GPathName unique;
+    FileSystem::CreateUniqueFolder(folder / GPathName("XXXXX"), unique);
+    return unique / file;
+}
+
 void GVPTSaveAsSupport::MakeOutputPath(const GPathName& folder, const GString& leaf, GPathName& output)
 {
     if (!FileSystem::TryFolderExists(folder))
         FileSystem::CreateFolder(folder);
-    const GPathName file(MakeSafePathComponent(leaf) + GString(".pdf"));
+    const GPathName file = OutputFile(leaf);
     output = folder / file;
+    if (FileSystem::FileExists(output))
+        output = InNewSubfolder(folder, file);
+}
+
+bool GVPTSaveAsSupport::MakeOutputPathAfterClash(const GPathName& folder, const GString& leaf, GPathName& output)
+{
     if (!FileSystem::FileExists(output))
-        return;
-    GPathName unique;
-    FileSystem::CreateUniqueFolder(folder / GPathName("XXXXX"), unique);
-    output = unique / file;
+        return false;
+    output = InNewSubfolder(folder, OutputFile(leaf));
+    return true;
 }

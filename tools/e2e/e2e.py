@@ -17,6 +17,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REGISTRY_FIXTURE = os.path.join(HERE, "..", "..", "ExportPlugin", "Tests", "Core", "registry_fixture.py")
@@ -66,13 +67,23 @@ class Sandbox:
 
     def run(self, name, arguments):
         """Runs a program to its end; its output goes to logs/."""
+        return self.finish(self.start(name, arguments))
+
+    def start(self, name, arguments, settings=None):
+        """Starts a program (settings: more environment) without waiting; finish waits for it."""
         self.runs += 1
         base = os.path.join(self.logs, "%02d-%s" % (self.runs, name))
         with open(base + ".out", "wb") as out, open(base + ".err", "wb") as err:
-            process = subprocess.Popen([self.programs[name]] + arguments, env=self.env, stdout=out, stderr=err,
-                                       stdin=subprocess.DEVNULL)
-            self.pids.append(process.pid)
-            code = process.wait()
+            process = subprocess.Popen([self.programs[name]] + arguments, env=dict(self.env, **(settings or {})),
+                                       stdout=out, stderr=err, stdin=subprocess.DEVNULL)
+        self.pids.append(process.pid)
+        return process, base
+
+    @staticmethod
+    def finish(started):
+        """Waits for a started program; its exit code and output."""
+        process, base = started
+        code = process.wait()
         with open(base + ".out", "rb") as out, open(base + ".err", "rb") as err:
             return code, out.read().decode("utf-8", "replace"), err.read().decode("utf-8", "replace")
 
@@ -272,6 +283,12 @@ def parse_ledger(path):
 
 def run_host(box, script_text, name="session", document=None):
     """Runs the host program on the module with the session; document: another text for Brochure.document."""
+    return finish_host(start_host(box, script_text, name, document))
+
+
+def start_host(box, script_text, name="session", document=None, settings=None, watchdog=None):
+    """Starts the host program on the session without waiting (settings: more environment, watchdog: seconds a
+    step may wait); finish_host waits for it."""
     folder = os.path.join(box.root, "scripts")
     os.makedirs(folder, exist_ok=True)
     shutil.copy(os.path.join(box.data, "Brochure.document"), folder)
@@ -282,8 +299,16 @@ def run_host(box, script_text, name="session", document=None):
     with open(script, "w") as f:
         f.write(script_text)
     transcript, ledger = script + ".transcript", script + ".ledger"
-    code, out, err = box.run("host_app", ["--transcript", transcript, "--ledger", ledger, box.programs["module"],
-                                          script])
+    options = ["--watchdog", str(watchdog)] if watchdog is not None else []
+    started = box.start("host_app", options + ["--transcript", transcript, "--ledger", ledger,
+                                               box.programs["module"], script], settings)
+    return started, transcript, ledger
+
+
+def finish_host(host):
+    """Waits for a started host program: its exit code 0, its ledger balanced; the transcript."""
+    started, transcript, ledger = host
+    code, out, err = Sandbox.finish(started)
     check(code == 0, "HostApp exit %d: %s%s%s" % (code, out, err, open(transcript).read()
                                                   if os.path.exists(transcript) else ""))
     parse_ledger(ledger)
@@ -601,6 +626,63 @@ def case_two_printer_processors(box):
     box.password_check()
 
 
+def case_two_exports_at_once(box):
+    """Two hosts export the same document to the same Ostrane at once.
+
+    Host A's export, its PDF whole under the host's temporary name, is held just before the rename that would name
+    it <temp>/<logon>/<Ostrane>/Brochure.pdf (the host stand-in's HOSTSDK_EXPORT_HOLD), while host B's whole session
+    runs and takes that name; then A goes on. Both exports succeed, each with a whole PDF of its own and its job."""
+    box.install()
+    _, jobs = box.start_printer_processor()
+    gate = os.path.join(box.root, "export-gate")
+    first = start_host(box, export_session(box), "first", settings={"HOSTSDK_EXPORT_HOLD": gate}, watchdog=120)
+    process = first[0][0]
+    try:
+        # Waiting for a program, not for a time: A stops at the gate or ends.
+        while not os.path.exists(gate + ".held") and process.poll() is None:
+            time.sleep(0.01)
+        check(os.path.exists(gate + ".held"), "host A ended before its export reached the rename")
+        check(pdfs_below(box) == [], "host A's PDF has its name before the gate opened: %r" % pdfs_below(box))
+        second_transcript = run_host(box, export_session(box), "second")
+        second_host = box.pids[-1]
+        # B took the name A chose: the one a lone export has.
+        made = pdfs_below(box)
+        check(len(made) == 1 and made[0].endswith("/%s/%s/Brochure.pdf" % (LOGON, OSTRANE)),
+              "host B's PDF: %r" % made)
+        lone = made[0]
+        with open(gate, "w"):
+            pass
+        first_transcript = finish_host(first)
+    finally:
+        # A host left held by a failed check ends with the case.
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+    first_host = process.pid
+    for transcript in (first_transcript, second_transcript):
+        check("\nbox " not in transcript, "a message box came:\n" + transcript)
+
+    pdfs = pdfs_below(box)
+    check(len(pdfs) == 2 and lone in pdfs, "two PDFs expected: %r" % pdfs)
+    other = [f for f in pdfs if f != lone][0]
+    check(re.search(r"/%s/%s/\d{5}/Brochure\.pdf$" % (LOGON, re.escape(OSTRANE)), other) is not None,
+          "host A's PDF place: " + other)
+    for pdf in pdfs:
+        check(subprocess.call([tool("qpdf"), "--check", pdf], stdout=subprocess.DEVNULL) == 0, "qpdf --check " + pdf)
+        text = subprocess.run([tool("pdftotext"), pdf, "-"], stdout=subprocess.PIPE).stdout.decode("utf-8", "replace")
+        check(len(text.split("\f")[:-1]) == 2, "two pages expected in %s: %r" % (pdf, text))
+
+    box.stop_printer_processors()
+    stored = sorted(files_below(jobs))
+    # B's job came first; each host sent one, naming its own PDF.
+    check([os.path.basename(f) for f in stored] == ["1-145-%d.job" % second_host, "2-145-%d.job" % first_host],
+          "one message 145 from each host: %r" % stored)
+    records = [parse_job_record(open(f, "rb").read()) for f in stored]
+    check([posix_of(box.root, r.get("JobPath", "")) for r in records] == [lone, other], "JobPath: %r" % records)
+    check(not [f for f in files_below(box.root) if f.endswith((".tmp", ".part"))], "a file under a temporary name")
+    box.password_check()
+
+
 def case_unsafe_names_export(box):
     temp = None
     for name in ("../../x", "CON"):
@@ -645,6 +727,7 @@ CASES = {
     "alt_removes": case_alt_removes,
     "two_printer_processors": case_two_printer_processors,
     "unsafe_names_export": case_unsafe_names_export,
+    "two_exports_at_once": case_two_exports_at_once,
 }
 
 

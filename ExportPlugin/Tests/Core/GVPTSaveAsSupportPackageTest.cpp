@@ -330,6 +330,37 @@ TEST_F(Package, ASecondPDFOfOneNameGoesIntoANewUniqueSubfolder)
     EXPECT_EQ(ReadWholeFile(PosixOf(first)), "first PDF");
 }
 
+TEST_F(Package, ANameTakenAfterItWasChosenGivesANewUniqueSubfolderAndAFreeOneNothing)
+{
+    const GPathName folder = GVPTSaveAsSupport::GetUserTempFolder() / GPathName("Clash");
+    GPathName chosen;
+    GVPTSaveAsSupport::MakeOutputPath(folder, Utf8("Brochure"), chosen);
+    ASSERT_EQ(chosen, folder / GPathName("Brochure.pdf"));
+
+    // Still free: the host failed for another reason; nothing changes.
+    GPathName output = chosen;
+    EXPECT_FALSE(GVPTSaveAsSupport::MakeOutputPathAfterClash(folder, Utf8("Brochure"), output));
+    EXPECT_EQ(output, chosen);
+    EXPECT_EQ(Listing(PosixOf(folder)), std::set<std::string>());
+
+    // Another export wrote it meanwhile: a new five-digit folder, that PDF kept.
+    WriteWholeFile(PosixOf(chosen), "the other export's PDF");
+    EXPECT_TRUE(GVPTSaveAsSupport::MakeOutputPathAfterClash(folder, Utf8("Brochure"), output));
+    EXPECT_EQ(Utf8Of(output.GetLeaf()), "Brochure.pdf");
+    EXPECT_EQ(output.GetBranch().GetBranch(), folder);
+    const std::string subfolder = Utf8Of(output.GetBranch().GetLeaf()) + "/";
+    EXPECT_TRUE(IsFiveDigitFolder(subfolder)) << subfolder;
+    EXPECT_EQ(Listing(PosixOf(folder)), (std::set<std::string>{"Brochure.pdf", subfolder}));
+    EXPECT_EQ(ReadWholeFile(PosixOf(chosen)), "the other export's PDF");
+
+    // Taken again (by whatever): yet another folder of its own.
+    WriteWholeFile(PosixOf(output), "a second other PDF");
+    const GPathName before = output;
+    EXPECT_TRUE(GVPTSaveAsSupport::MakeOutputPathAfterClash(folder, Utf8("Brochure"), output));
+    EXPECT_NE(output.GetBranch(), before.GetBranch());
+    EXPECT_FALSE(std::filesystem::exists(PosixOf(output)));
+}
+
 namespace {
 
 // Every message of the Qt utilities' log, into a file of the sandbox.

@@ -1,10 +1,14 @@
 // The host's export action: each failing step with its text, the overrides it
 // gives the host's export preferences, the fonts check, the output's name and
 // folder, and the PDF the host writes, read with qpdf and poppler's tools.
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <thread>
 
+#include "ExportHold.h"
 #include "SaveAsTestSupport.h"
 
 using namespace SaveAsTests;
@@ -262,6 +266,64 @@ TEST_F(HostSaveAs, ThePdfIsNamedAfterTheDocumentAndASecondExportGoesToANewSubfol
     EXPECT_TRUE(IsFiveDigitFolder(Utf8Of(second.GetBranch().GetLeaf()) + "/"));
     EXPECT_EQ(ReadWholeFile(PosixOf(first)), bytes);
     EXPECT_FALSE(ReadWholeFile(PosixOf(second)).empty());
+}
+
+TEST_F(HostSaveAs, AnExportWhoseNameWasTakenBeforeTheHostWroteGoesOnInANewSubfolder)
+{
+    Register("Meet", ProjectSettings({}));
+    Open(Document("Brochure.indd", 2));
+    const std::string lone = PosixOf(Folder("Meet") / GPathName("Brochure.pdf"));
+    const std::string theirs = "%PDF-1.4 another export's PDF\n";
+    // While the host holds this export's whole file before its rename,
+    // another export of the document takes the name; then the host goes on.
+    const std::string gate = TestSandboxRoot() + "/gate";
+    HostSdk::ExportHold::Get().Set(gate);
+    std::atomic<bool> exported{false};
+    std::thread other([&] {
+        while (!std::filesystem::exists(gate + ".held") && !exported)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        TestIO::WriteWholeFile(lone, theirs);
+        TestIO::WriteWholeFile(gate, "");
+    });
+    GIDCSPSaveAsAction action;
+    const bool exportedWell = Export(action, "Meet");
+    exported = true;
+    other.join();
+    HostSdk::ExportHold::Get().Clear();
+    ASSERT_TRUE(exportedWell) << Utf8Of(action.GetErrorText()) << HostSdk::Ledger::Get().GetText();
+
+    // The other's PDF stays; this one went into a new five-digit folder.
+    EXPECT_EQ(ReadWholeFile(lone), theirs);
+    const GPathName output = action.GetOutputPath();
+    EXPECT_EQ(Utf8Of(output.GetLeaf()), "Brochure.pdf");
+    EXPECT_EQ(output.GetBranch().GetBranch(), Folder("Meet"));
+    const std::string subfolder = Utf8Of(output.GetBranch().GetLeaf()) + "/";
+    EXPECT_TRUE(IsFiveDigitFolder(subfolder)) << subfolder;
+    EXPECT_EQ(Listing(PosixOf(Folder("Meet"))),
+              (std::set<std::string>{"Brochure.pdf", subfolder, subfolder + "Brochure.pdf"}));
+    const RunResult check = RunProgram({"qpdf", "--check", PosixOf(output)});
+    EXPECT_EQ(check.exitCode, 0) << check.output << check.error;
+    // The same command, told the new file, ran once more.
+    std::vector<std::string> steps;
+    for (const auto& record : Records())
+        if (record.call == "Set" || record.call == "CmdUtils::ProcessCommand")
+            steps.push_back(record.call + " " + record.result);
+    EXPECT_EQ(steps, (std::vector<std::string>{"Set set", "CmdUtils::ProcessCommand kFailure: the file exists",
+                                               "Set set", "CmdUtils::ProcessCommand kSuccess"}));
+    EXPECT_TRUE(HostSdk::Ledger::Get().IsBalanced()) << HostSdk::Ledger::Get().GetSummary();
+
+    // A host that fails for another reason, with the name still free, is
+    // not asked again, and no subfolder is made.
+    std::filesystem::remove_all(PosixOf(Folder("Meet")));
+    ASSERT_TRUE(HostSdk::FailureSwitches::Get().Set("PDFExport::Write@2"));
+    GIDCSPSaveAsAction failing;
+    EXPECT_FALSE(Export(failing, "Meet"));
+    EXPECT_EQ(Utf8Of(failing.GetErrorText()), "Plug-in Error: Unable to execute PDF Export command");
+    EXPECT_EQ(Listing(PosixOf(Folder("Meet"))), std::set<std::string>());
+    size_t runs = 0;
+    for (const auto& record : Records())
+        runs += record.call == "CmdUtils::ProcessCommand";
+    EXPECT_EQ(runs, 1u);
 }
 
 TEST_F(HostSaveAs, HostileDocumentNamesStayInsideTheFolder)

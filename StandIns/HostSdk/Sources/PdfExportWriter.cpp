@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "ExportHold.h"
 #include "FailureSwitches.h"
 #include "Utf8Text.h"
 
@@ -268,6 +269,8 @@ bool PdfExportWriter::Write(const std::string& target, const std::vector<std::st
         reason = std::string("writing failed: ") + std::strerror(errno);
         good = false;
     }
+    if (good)
+        ExportHold::Get().Wait();
     if (good && !RenameNew(temporary, target)) {
         reason = errno == EEXIST ? "the file exists"
                                  : std::string("renaming failed: ") + std::strerror(errno);

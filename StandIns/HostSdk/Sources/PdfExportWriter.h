@@ -28,7 +28,8 @@ public:
     // Writes the pieces to a temporary file in the target's folder, then
     // renames it to the target, which must not exist; nothing is left behind
     // when it fails (false, with the reason). The switch "PDFExport::Write"
-    // fails the writing of a piece.
+    // fails the writing of a piece; an ExportHold holds the whole file
+    // before its rename.
     static bool Write(const std::string& target, const std::vector<std::string>& pieces,
                       std::string& reason);
 };

@@ -3,12 +3,16 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <thread>
 
 #include "CmdUtils.h"
+#include "ExportHold.h"
 #include "HostSdkFixture.h"
 #include "ICommand.h"
 #include "IDFile.h"
@@ -21,6 +25,7 @@
 #include "ISysFileData.h"
 #include "JobOptions.h"
 #include "StandIn.h"
+#include "TestChild.h"
 #include "TestSandbox.h"
 #include "ToolRunner.h"
 #include "UIDList.h"
@@ -521,4 +526,54 @@ TEST_F(PdfExportCommandTest, ACommandWithoutItsPartsOrWithAClosedDocumentFails)
     EXPECT_EQ(process(true, true, true), kFailure);
     EXPECT_EQ(LastRecord().result, "kFailure: the pages' document is not open");
     EXPECT_EQ(FolderEntries(fFolder), std::vector<std::string>());
+}
+
+TEST_F(PdfExportCommandTest, AHeldExportWaitsWholeUnderItsTemporaryNameUntilItsGateIsMade)
+{
+    IDocument* document = Open(Document("Held.indd"));
+    const std::string gate = TestSandboxRoot() + "/gate";
+    HostSdk::ExportHold::Get().Set(gate);
+    // Another thread, told by "gate.held" that the export waits, looks into
+    // the folder and then makes the gate.
+    std::atomic<bool> exported{false};
+    std::vector<std::string> whileHeld;
+    std::string heldBytes;
+    std::thread opener([&] {
+        while (!Exists(gate + ".held") && !exported)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        whileHeld = FolderEntries(fFolder);
+        if (whileHeld.size() == 1)
+            heldBytes = ReadFile(fFolder + "/" + whileHeld[0]);
+        std::ofstream(gate).close();
+    });
+    const ErrorCode result = Export(document, "held.pdf");
+    exported = true;
+    opener.join();
+    EXPECT_EQ(result, kSuccess);
+    ASSERT_EQ(whileHeld.size(), 1u);
+    EXPECT_EQ(whileHeld[0].rfind(".hostsdk-export-", 0), 0u) << whileHeld[0];
+    EXPECT_EQ(heldBytes, ReadFile(fFolder + "/held.pdf"));
+    EXPECT_EQ(FolderEntries(fFolder), std::vector<std::string>{"held.pdf"});
+    ExpectQpdfCheckPasses(fFolder + "/held.pdf");
+
+    // With the gate made, an export goes straight on; without a gate none
+    // stops or says it waits.
+    EXPECT_EQ(Export(document, "open.pdf"), kSuccess);
+    ASSERT_EQ(::unlink((gate + ".held").c_str()), 0);
+    HostSdk::ExportHold::Get().Clear();
+    ASSERT_EQ(::unlink(gate.c_str()), 0);
+    EXPECT_EQ(Export(document, "free.pdf"), kSuccess);
+    EXPECT_FALSE(Exists(gate + ".held"));
+    EXPECT_TRUE(Exists(fFolder + "/open.pdf") && Exists(fFolder + "/free.pdf"));
+}
+
+// Like the failure switches, the gate is read once, at first use: in a child.
+TEST(ExportHoldSettingTest, TheGateIsReadFromTheSettingAtFirstUse)
+{
+    const std::string gate = TestSandboxRoot() + "/gate from the setting";
+    EXPECT_EQ(RunInChild([&] {
+                  ::setenv("HOSTSDK_EXPORT_HOLD", gate.c_str(), 1);
+                  return HostSdk::ExportHold::Get().GetGate();
+              }),
+              gate);
 }
