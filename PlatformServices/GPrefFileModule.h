@@ -4,7 +4,12 @@
 
 // A preference module stored as a preference text file. It reads the file when
 // made and again on Refresh, writes it (when dirty) only on FlushPrefs and
-// SaveAs; destroying it drops unflushed changes.
+// SaveAs; destroying it drops unflushed changes. A byte-order mark in the file
+// tells its encoding; a file without one is read in the module's encoding.
+// Each write goes to a temporary file of its own beside the file and is
+// renamed over it, so that the file always holds one writer's whole text,
+// also when several processes write it (the last rename wins: merging
+// other writers' keys is the shared module's work).
 //
 // A write never costs the file what the module could not read. When the last
 // read failed (the file held by another program, access refused), the write

@@ -8,15 +8,25 @@ class GEncoding;
 // read holds a shared lock and every write the exclusive lock on a companion
 // lock file (the file's extension followed by "lock": "Quorvel.uprefs" is
 // guarded by "Quorvel.uprefslock"), waiting for it, so that no process reads
-// a half-written file. Reading takes the encoding from the file's byte-order
-// mark; the module's encoding is for writing only.
+// a half-written file.
+//
+// Other programs read and write the file too, each in its own encoding, and
+// read a text without a byte-order mark in the platform's code page; so a
+// text in UTF-8 is written with its mark, and a mark tells the encoding of
+// what is read. A file without one is read in the module's encoding when
+// that is a code page (whose text has no mark), in UTF-8 when the module
+// writes UTF-8 and every byte reads as UTF-8 (as older versions wrote it
+// without a mark), and otherwise in the platform's code page
+// (GPrefTextFile::cProgramsOfAnyEncoding). What the module writes, a module
+// of the same encoding reads back unchanged.
 //
 // A write keeps what other processes stored since this module last read the
 // file: under the exclusive lock it reads the file again, applies this
 // module's own changes (added, changed and removed keys, removed groups) made
-// since its last read or write, writes the result to a sibling temporary file
-// and renames that over the preference file, so that a writer that dies
-// midway leaves the old file whole. The result becomes the module's content.
+// since its last read or write, writes the result to a temporary file of its
+// own beside the preference file and renames that over it (GPrefTextFile), so
+// that a writer that dies midway leaves the old file whole. The result
+// becomes the module's content.
 // A file that it reads only in part there (damaged) is first kept whole
 // beside it as "<name>.damaged" (GPrefTextFile).
 class GPrefSharedFileModule : public GPrefModule {

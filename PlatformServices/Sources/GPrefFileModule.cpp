@@ -34,7 +34,7 @@ void GPrefFileModule::ReadDict()
     mDirty = false;
     // Until the read ends the module does not know the file.
     mReadFailed = true;
-    const bool whole = GPrefTextFile::Read(mPath, mEncoding.Get(), mGroups);
+    const bool whole = GPrefTextFile::Read(mPath, mEncoding.Get(), GPrefTextFile::cModulesOfItsEncoding, mGroups);
     mDamaged = !whole;
     mReadFailed = false;
 }
@@ -42,7 +42,7 @@ void GPrefFileModule::ReadDict()
 GPrefModule::Groups GPrefFileModule::ReadAgainAndMerge(bool& damaged) const
 {
     Groups merged;
-    damaged = !GPrefTextFile::Read(mPath, mEncoding.Get(), merged);
+    damaged = !GPrefTextFile::Read(mPath, mEncoding.Get(), GPrefTextFile::cModulesOfItsEncoding, merged);
     // Nothing was read before: every value counts as set here, and nothing
     // can have been removed from the file.
     MergeChanges(Groups(), mGroups, merged);
@@ -61,7 +61,7 @@ void GPrefFileModule::WriteDict()
         mGroups = merged;
     }
     try {
-        GPrefTextFile::Replace(mPath, *this, mEncoding.Get(), damaged, nullptr);
+        GPrefTextFile::Replace(mPath, *this, mEncoding.Get(), GPrefTextFile::cModulesOfItsEncoding, damaged, nullptr);
     } catch (...) {
         if (mReadFailed)
             mGroups = own;

@@ -58,7 +58,7 @@ void GPrefSharedFileModule::ReadDict()
 
 bool GPrefSharedFileModule::ReadFileInto(Groups& groups) const
 {
-    return GPrefTextFile::Read(mPath, nullptr, groups);
+    return GPrefTextFile::Read(mPath, mEncoding.Get(), GPrefTextFile::cProgramsOfAnyEncoding, groups);
 }
 
 void GPrefSharedFileModule::WriteDict()
@@ -79,7 +79,8 @@ void GPrefSharedFileModule::WriteDict()
     Groups own = mGroups;
     mGroups = merged;
     try {
-        GPrefTextFile::Replace(mPath, *this, mEncoding.Get(), damaged, sWritePause);
+        GPrefTextFile::Replace(mPath, *this, mEncoding.Get(), GPrefTextFile::cProgramsOfAnyEncoding, damaged,
+                               sWritePause);
     } catch (...) {
         mGroups = own;
         throw;

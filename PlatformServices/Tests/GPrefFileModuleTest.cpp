@@ -206,6 +206,7 @@ TEST_F(PrefFileModule, AnUnreadableFileLeavesTheFirstReadEmptyAndLaterOnesRaise)
     EXPECT_EQ(SystemErrorOf([&] { module.FlushPrefs(); }), ERROR_SHARING_VIOLATION);
     EXPECT_TRUE(module.IsDirty()) << "a failed write leaves the changes to write";
     EXPECT_FALSE(Exists("user.uprefs.tmp"));
+    EXPECT_EQ(TemporariesBeside(CPosix(""), "user.uprefs"), std::vector<std::string>{});
     CloseHandle(holder);
     EXPECT_EQ(ReadText("user.uprefs"), text) << "the file stays as it was";
 
@@ -313,6 +314,7 @@ TEST_F(PrefFileModule, AWriteThatBreaksOffLeavesTheOldFileWhole)
     EXPECT_EQ(outcome, "failed");
     EXPECT_EQ(ReadText("user.uprefs"), oldBytes);
     EXPECT_FALSE(Exists("user.uprefs.tmp"));
+    EXPECT_EQ(TemporariesBeside(CPosix(""), "user.uprefs"), std::vector<std::string>{}) << "the failed write removed its own";
 
     // Without the limit the same write goes through and leaves nothing beside the file.
     GPrefFileModule module(CPath("user.uprefs"), Utf8Encoding());
@@ -321,6 +323,7 @@ TEST_F(PrefFileModule, AWriteThatBreaksOffLeavesTheOldFileWhole)
     EXPECT_EQ(ReadText("user.uprefs"),
               "#BEGINPREFS\r\n\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"w\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n");
     EXPECT_FALSE(Exists("user.uprefs.tmp"));
+    EXPECT_EQ(TemporariesBeside(CPosix(""), "user.uprefs"), std::vector<std::string>{});
 }
 
 // Values whose Shift-JIS bytes end in 0x5C, a backslash in ASCII, come back
@@ -345,4 +348,43 @@ TEST_F(PrefFileModule, ShiftJISValuesComeBackThroughTheFile)
     }
     GPrefFileModule reader(CPath("sjis.uprefs"), sjis);
     EXPECT_EQ(ContentsOf(reader), values);
+}
+
+// A file whose byte-order mark names another encoding than the module's (as
+// after a change of the store's encoding, or from another program) is read in
+// the mark's encoding; the module's own encoding is for files without one.
+TEST_F(PrefFileModule, AByteOrderMarkTellsTheEncodingWhateverTheModules)
+{
+    const std::u16string text = u"#BEGINPREFS\r\n\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"\u00E9\u20AC\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n";
+    const std::string utf8 =
+        "#BEGINPREFS\r\n\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"\xC3\xA9\xE2\x82\xAC\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n";
+    std::string bigEndian;
+    for (char16_t unit : text)
+        bigEndian += std::string{char(unit >> 8), char(unit & 0xFF)};
+    const GEncoding* windows1252 = GWinAnsiEncoding::GetInstance();
+    const struct {
+        const char* name;
+        std::string bytes;
+        const GEncoding* encoding;
+    } cases[] = {
+        {"UTF-16 little-endian, UTF-8 module", "\xFF\xFE" + Utf16LE(text), Utf8Encoding()},
+        {"UTF-16 big-endian, UTF-8 module", "\xFE\xFF" + bigEndian, Utf8Encoding()},
+        {"UTF-16, Windows-1252 module", "\xFF\xFE" + Utf16LE(text), windows1252},
+        {"UTF-8 with its mark, UTF-16 module", "\xEF\xBB\xBF" + utf8, Unicode()},
+        {"UTF-8 with its mark, Windows-1252 module", "\xEF\xBB\xBF" + utf8, windows1252},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText("in.prefs", c.bytes);
+        GPrefFileModule module(CPath("in.prefs"), c.encoding);
+        EXPECT_EQ(ContentsOf(module), (PrefContents{{"G", {{"k", u"\u00E9\u20AC"}}}}));
+    }
+
+    // The store's encoding changes after the module wrote its file in UTF-16.
+    GPrefFileModule module(CPath("user.uprefs"), Unicode());
+    SetAll(module, cAwkwardPrefs);
+    module.FlushPrefs();
+    module.SetEncoding(Utf8Encoding());
+    module.Refresh();
+    EXPECT_EQ(ContentsOf(module), cAwkwardPrefs);
 }

@@ -1,6 +1,14 @@
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <sstream>
+#include <vector>
+
 #include "GLockFile.h"
+#include "GPrefFileModule.h"
+#include "GShiftJISEncoding.h"
+#include "GUTF8Encoding.h"
+#include "GWinAnsiEncoding.h"
 #include "PrefSharedFileTestSupport.h"
 
 using namespace std::string_literals;
@@ -85,6 +93,7 @@ TEST_F(PrefSharedFileTest, AWrittenFileIsUtf16PreferenceTextWithAByteOrderMark)
               OneGroupFile(u"Group", u"\"Key\" \"Gr\u00FC\u00DFe \u20AC \\\"q\\\"\"\r\n"));
     EXPECT_EQ(ReadText("prefs/Written.prefslock"), "");
     EXPECT_FALSE(Exists("prefs/Written.prefs.tmp"));
+    EXPECT_EQ(TemporariesBeside(CPosix("prefs"), "Written.prefs"), std::vector<std::string>{});
 }
 
 TEST_F(PrefSharedFileTest, AUtf8FileWithAByteOrderMarkIsRead)
@@ -171,6 +180,7 @@ TEST_F(PrefSharedFileTest, AFailedWriteLeavesTheModuleDirtyAndTheLockFree)
     EXPECT_EQ(ValueOf(module, "G", "k"), u"changed");
     EXPECT_EQ(ReadText("prefs/ReadOnly.prefs"), old);
     EXPECT_FALSE(Exists("prefs/ReadOnly.prefs.tmp"));
+    EXPECT_EQ(TemporariesBeside(CPosix("prefs"), "ReadOnly.prefs"), std::vector<std::string>{});
     GLockFile lock(CPath("prefs/ReadOnly.prefslock"));
     EXPECT_TRUE(lock.Lock(GLockFile::cExclusiveLock));
     lock.UnLock();
@@ -276,5 +286,115 @@ TEST_F(PrefSharedFileTest, ADiscardedTemporaryUseAroundAReadOrWriteKeepsWhatOthe
         EXPECT_EQ(contents["G"]["a"], u"5");
         EXPECT_EQ(contents["G"]["x"], u"9");
         EXPECT_EQ(contents["H"]["y"], u"8");
+    }
+}
+
+namespace {
+
+// Values each encoding can carry, with the characters that its text form
+// has to escape.
+const PrefContents cLatinPrefs = {
+    {"Latin",
+     {{"accents", u"caf\u00E9 \u00FC\u00DF \u00C0"},
+      {"euro and quotes", u"\u20AC \u201Cq\u201D \"plain\""},
+      {"backslashes", u"C:\\dir\\n\\"},
+      {"line ends", u"one\r\ntwo\r\n"},
+      {"tab", u"a\tb"}}},
+};
+const PrefContents cJapanesePrefs = {
+    {"G", {{"a", u"\u30BD"}, {"b", u"\u8868\\"}, {"c", u"\"\u80FD\""}, {"d", u"\u5341\u5341"}}}};
+
+struct WritingEncoding {
+    const char* name;
+    const GEncoding* encoding;
+    const PrefContents* values;
+    bool peersReadIt;  // a reader that goes by the byte-order mark alone
+};
+
+// A text's lines in sorted order: a save that merges may write the groups
+// and keys in another order.
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// Made when the encodings have started.
+std::vector<WritingEncoding> WritingEncodings()
+{
+    return {
+        {"UTF-8", GUTF8Encoding::GetInstance(), &cAwkwardPrefs, true},
+        {"UTF-16", GUnicodeEncoding::GetInstance(), &cAwkwardPrefs, true},
+        {"Windows-1252", GWinAnsiEncoding::GetInstance(), &cLatinPrefs, true},
+        {"Shift-JIS", GShiftJISEncoding::GetInstance(), &cJapanesePrefs, false},
+    };
+}
+
+}  // namespace
+
+// What a module writes, a fresh module of the same construction reads back
+// unchanged, and reading and saving it again changes no byte.
+TEST_F(PrefSharedFileTest, AValueWrittenInTheModulesEncodingIsReadBackUnchanged)
+{
+    for (const auto& c : WritingEncodings()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.encoding, nullptr);
+        const GPathName path = CPath(std::string("prefs/") + c.name + ".prefs");
+        {
+            GPrefSharedFileModule writer(path, c.encoding);
+            SetAll(writer, *c.values);
+            writer.FlushPrefs();
+        }
+        const std::string written = ReadText(std::string("prefs/") + c.name + ".prefs");
+        {
+            GPrefSharedFileModule reader(path, c.encoding);
+            EXPECT_EQ(ContentsOf(reader), *c.values);
+            reader.SetDirty(true);
+            reader.FlushPrefs();
+        }
+        EXPECT_EQ(LinesOf(ReadText(std::string("prefs/") + c.name + ".prefs")), LinesOf(written))
+            << "a save encodes nothing again";
+        GPrefSharedFileModule again(path, c.encoding);
+        EXPECT_EQ(ContentsOf(again), *c.values);
+        if (c.peersReadIt) {
+            EXPECT_EQ(ContentsOf(GPrefFileModule(path, nullptr)), *c.values) << "as other programs read it";
+        }
+    }
+}
+
+// Files written before: with a byte-order mark, and without one in the
+// platform's code page or (by a module in UTF-8) in UTF-8.
+TEST_F(PrefSharedFileTest, FilesWrittenBeforeAreReadInTheirEncoding)
+{
+    const std::u16string text = u"#BEGINPREFS\r\n\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"\u00E9\u20AC\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n";
+    const std::string utf8 =
+        "#BEGINPREFS\r\n\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"\xC3\xA9\xE2\x82\xAC\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n";
+    const std::string windows1252 =
+        "#BEGINPREFS\r\n\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"\xE9\x80\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n";
+    const GEncoding* utf8Module = GUTF8Encoding::GetInstance();
+    const GEncoding* windowsModule = GWinAnsiEncoding::GetInstance();
+    const struct {
+        const char* name;
+        std::string bytes;
+        const GEncoding* encoding;
+    } cases[] = {
+        {"UTF-16 with its mark, UTF-8 module", "\xFF\xFE" + Utf16LE(text), utf8Module},
+        {"UTF-16 with its mark, Windows-1252 module", "\xFF\xFE" + Utf16LE(text), windowsModule},
+        {"UTF-8 with its mark, UTF-16 module", "\xEF\xBB\xBF" + utf8, Unicode()},
+        {"UTF-8 with its mark, Windows-1252 module", "\xEF\xBB\xBF" + utf8, windowsModule},
+        {"UTF-8 without a mark, UTF-8 module", utf8, utf8Module},
+        {"Windows-1252, UTF-8 module", windows1252, utf8Module},
+        {"Windows-1252, UTF-16 module", windows1252, Unicode()},
+        {"Windows-1252, Windows-1252 module", windows1252, windowsModule},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText("prefs/Before.prefs", c.bytes);
+        GPrefSharedFileModule module(CPath("prefs/Before.prefs"), c.encoding);
+        EXPECT_EQ(ContentsOf(module), (PrefContents{{"G", {{"k", u"\u00E9\u20AC"}}}}));
     }
 }

@@ -1,6 +1,6 @@
-#include "PrefSharedFileTestSupport.h"
-
 // Several processes on one shared preference file, each a forked child.
+#include "GPrefFileModule.h"
+#include "PrefSharedFileTestSupport.h"
 
 namespace {
 
@@ -119,20 +119,32 @@ TEST_F(PrefSharedFileTest, AWriterKilledMidwayLeavesTheOldFileWhole)
     ASSERT_EQ(writer->Receive(), 'r');
     ASSERT_EQ(writer->Ask('g'), 'p');
     // Paused inside the write, holding the exclusive lock: its new text is
-    // on disk beside the preference file.
-    EXPECT_GT(ReadText("prefs/Shared.prefs.tmp").size(), old.size());
+    // on disk beside the preference file, under a name of its own.
+    const std::vector<std::string> temporaries = TemporariesBeside(CPosix("prefs"), "Shared.prefs");
+    ASSERT_EQ(temporaries.size(), 1u);
+    const std::string temporary = "prefs/" + temporaries[0];
+    EXPECT_NE(temporaries[0].find("." + std::to_string(writer->Pid()) + "-"), std::string::npos);
+    EXPECT_GT(ReadText(temporary).size(), old.size());
     writer->Kill();
 
     EXPECT_EQ(ReadText(cFile), old);
     GPrefSharedFileModule survivor(SharedPath(), Unicode());
     EXPECT_EQ(ContentsOf(survivor), (PrefContents{{"G", {{"old", u"whole"}}}}));
-    // The dead writer's lock went with it; the next write replaces its leftovers.
+    // The dead writer's lock went with it, and its hold on its temporary: the
+    // next write removes the leftover once it is older than the stale age.
     survivor.Set(B("G"), B("after"), UnicodeString(u"yes"));
     survivor.FlushPrefs();
     EXPECT_EQ(GLockByFile::GetLastAttemptCount(), 1);
+    EXPECT_TRUE(Exists(temporary)) << "too new to be judged";
+    AgeByAnHour(CPosix(temporary));
+    survivor.Set(B("G"), B("later"), UnicodeString(u"too"));
+    survivor.FlushPrefs();
+    EXPECT_FALSE(Exists(temporary));
     EXPECT_FALSE(Exists("prefs/Shared.prefs.tmp"));
+    EXPECT_EQ(TemporariesBeside(CPosix("prefs"), "Shared.prefs"), std::vector<std::string>{});
     GPrefSharedFileModule reader(SharedPath(), Unicode());
-    EXPECT_EQ(ContentsOf(reader), (PrefContents{{"G", {{"old", u"whole"}, {"after", u"yes"}}}}));
+    EXPECT_EQ(ContentsOf(reader),
+              (PrefContents{{"G", {{"old", u"whole"}, {"after", u"yes"}, {"later", u"too"}}}}));
 }
 
 TEST_F(PrefSharedFileTest, AReaderBlockedByAWriterGetsTheWholeNewFileAfterTheRelease)
@@ -161,4 +173,33 @@ TEST_F(PrefSharedFileTest, AReaderBlockedByAWriterGetsTheWholeNewFileAfterTheRel
     EXPECT_EQ(contents.at("Bulk").size(), 200u);
     for (const auto& entry : contents.at("Bulk"))
         EXPECT_EQ(entry.second, std::u16string(40, u'b'));
+}
+
+// A writer that takes long is alive: another program's write beside it leaves
+// its temporary alone, however old, and its own rename then goes through.
+TEST_F(PrefSharedFileTest, AnOldTemporaryThatALiveWriterHoldsIsLeftAlone)
+{
+    {
+        GPrefSharedFileModule setup(SharedPath(), Unicode());
+        setup.Set(B("G"), B("old"), UnicodeString(u"whole"));
+        setup.FlushPrefs();
+    }
+    auto writer = StartWriter("slow", true);
+    ASSERT_EQ(writer->Receive(), 'r');
+    ASSERT_EQ(writer->Ask('g'), 'p');
+    const std::vector<std::string> temporaries = TemporariesBeside(CPosix("prefs"), "Shared.prefs");
+    ASSERT_EQ(temporaries.size(), 1u);
+    const std::string temporary = "prefs/" + temporaries[0];
+    const std::string itsText = ReadText(temporary);
+    AgeByAnHour(CPosix(temporary));
+
+    // A file module on the same file takes no lock file.
+    GPrefFileModule other(SharedPath(), Unicode());
+    other.Set(B("G"), B("other"), UnicodeString(u"meanwhile"));
+    other.FlushPrefs();
+    EXPECT_EQ(ReadText(temporary), itsText);
+
+    ASSERT_EQ(writer->Ask('c'), 'w');
+    EXPECT_EQ(ReadText(cFile), itsText);
+    EXPECT_EQ(TemporariesBeside(CPosix("prefs"), "Shared.prefs"), std::vector<std::string>{});
 }

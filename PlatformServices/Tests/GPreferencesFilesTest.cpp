@@ -9,6 +9,7 @@
 #include "GPrefMemoryModule.h"
 #include "GPrefSharedFileModule.h"
 #include "GVariableSubstitution.h"
+#include "GUTF8Encoding.h"
 #include "GWinAnsiEncoding.h"
 
 namespace {
@@ -196,6 +197,37 @@ TEST_F(FilesTest, TheDefaultEncodingIsTheFilesEncoding)
     GPreferences::Set(-4, "g", "k", UnicodeString(u"caf\u00E8"));
     GPreferences::FlushPrefs();
     EXPECT_EQ(Bytes(AllUsersFile("TestApp.sprefs")).substr(0, 2), "\xFF\xFE");
+}
+
+
+// The encoding set for the store reaches the installed shared module: what
+// it writes there in UTF-8 a module of the next start reads back unchanged,
+// in whichever encoding it writes itself.
+TEST_F(FilesTest, SharedValuesWrittenInUtf8ComeBackUnchanged)
+{
+    const GString value = UnicodeString(u"caf\u00E9 \U0001F600 \u4E2D \"q\" C:\\dir\\");
+    UseDefaults("FirstApp", GPreferences::cSharedPrefModule);
+    GPreferences::SetEncoding(GUTF8Encoding::GetInstance());
+    GPreferences::Set(-2, "Shared", "Key", value);
+    GPreferences::FlushPrefs();
+    GPreferences::Finalize();
+
+    for (const GEncoding* encoding : {static_cast<const GEncoding*>(GUTF8Encoding::GetInstance()),
+                                      static_cast<const GEncoding*>(GUnicodeEncoding::GetInstance())}) {
+        SCOPED_TRACE(TextOf(encoding->GetASCIIDescription()));
+        GPreferences::Initialize();
+        UseDefaults("SecondApp", GPreferences::cSharedPrefModule);
+        GPreferences::SetEncoding(encoding);
+        GPreferences::Refresh();
+        EXPECT_EQ(UnitsOf(GPreferences::Get(-2, "Shared", "Key")), UnitsOf(value));
+        // What was read is saved again.
+        GPreferences::Set(-2, "Shared", "Other", GString("x"));
+        GPreferences::FlushPrefs();
+        GPreferences::Finalize();
+    }
+    GPreferences::Initialize();
+    UseDefaults("ThirdApp", GPreferences::cSharedPrefModule);
+    EXPECT_EQ(UnitsOf(GPreferences::Get(-2, "Shared", "Key")), UnitsOf(value));
 }
 
 }  // namespace

@@ -91,6 +91,8 @@ TEST_F(PrefFileDamage, ADamagedFileIsKeptWholeBesideTheSavedOne)
                 }
                 EXPECT_FALSE(Exists("prefs/user.uprefs.tmp"));
                 EXPECT_FALSE(Exists("prefs/user.uprefs.damaged.tmp"));
+                EXPECT_EQ(TemporariesBeside(CPosix("prefs"), "user.uprefs"), std::vector<std::string>{});
+                EXPECT_EQ(TemporariesBeside(CPosix("prefs"), "user.uprefs.damaged"), std::vector<std::string>{});
             }
 }
 
@@ -111,6 +113,8 @@ TEST_F(PrefFileDamage, ACopyThatCannotBeMadeFailsTheSaveAndLeavesTheFileAsItWas)
         EXPECT_EQ(ReadText("prefs/user.uprefs"), damaged);
         EXPECT_FALSE(Exists("prefs/user.uprefs.tmp"));
         EXPECT_FALSE(Exists("prefs/user.uprefs.damaged.tmp"));
+        EXPECT_EQ(TemporariesBeside(CPosix("prefs"), "user.uprefs"), std::vector<std::string>{});
+        EXPECT_EQ(TemporariesBeside(CPosix("prefs"), "user.uprefs.damaged"), std::vector<std::string>{});
 
         std::filesystem::remove_all(CPosix("prefs/user.uprefs.damaged"));
         prefs->FlushPrefs();

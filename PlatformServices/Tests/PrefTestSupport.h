@@ -1,6 +1,10 @@
 #pragma once
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "FileObjectTestSupport.h"
 #include "GroupsTestSupport.h"
@@ -82,3 +86,31 @@ inline const std::string cOneGroupUtf16Golden = [] {
         "\r\0\n\0"
         "#\0E\0N\0D\0P\0R\0E\0F\0S\0\r\0\n\0"s;
 }();
+
+// The names of the temporaries that writers of the file `leaf` make beside it
+// ("<leaf>.<process id>-<number>.tmp") in the POSIX folder, sorted.
+inline std::vector<std::string> TemporariesBeside(const std::string& folder, const std::string& leaf)
+{
+    const std::string head = leaf + ".", tail = ".tmp";
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
+            name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+            continue;
+        const std::string middle = name.substr(head.size(), name.size() - head.size() - tail.size());
+        const size_t dash = middle.find('-');
+        if (dash != 0 && dash != std::string::npos && dash + 1 < middle.size() &&
+            middle.find_first_not_of("0123456789-") == std::string::npos && middle.rfind('-') == dash)
+            found.push_back(name);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Sets the file's last write back by an hour, as for a writer that died long
+// ago.
+inline void AgeByAnHour(const std::string& posix)
+{
+    std::filesystem::last_write_time(posix, std::filesystem::last_write_time(posix) - std::chrono::hours(1));
+}
