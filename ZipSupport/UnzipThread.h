@@ -1,5 +1,7 @@
 #pragma once
 #include <QDir>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -19,6 +21,12 @@ namespace Quorvel {
 // until the owner answers through Answer: 2 skips the entry, 3 stops, 4 undoes
 // what was extracted and stops, any other value tries the entry again.
 // InitProgress comes first, DoneProgress last, also after a stop.
+//
+// A roll-back leaves the folder as it was: a file an entry replaced is kept
+// aside under a hidden name of its own beside it (ZipArchive::
+// KeepReplacedFiles) until the extraction ends, and the roll-back puts it
+// back; a folder that was there stays. When the extraction ends otherwise,
+// the files set aside are removed.
 //
 // The owner answers from its own thread (a queued receiver of NotifyError),
 // or from the worker's own thread through a direct connection: the worker
@@ -53,8 +61,10 @@ protected:
     void run() override;
     // Announces the error and blocks until the owner has answered it.
     int WaitForAnswer(const QString& error);
-    // Removes the extracted names, those inside a folder before the folder,
-    // announcing each; failures are ignored.
+    // Undoes the extracted names, those inside a folder before the folder,
+    // announcing each: a file that replaced one from before the extraction
+    // gives way to that one, any other file or folder made goes; failures
+    // are ignored (a file that does not go back stays under its aside name).
     void RemoveExtracted(const QDir& folder, const QStringList& names);
 
     // The answer and its flag are kept under a standard mutex rather than a
@@ -70,6 +80,23 @@ protected:
 
 private:
     void Extract();
+    // The path an entry name stands for below the destination.
+    QString TargetOf(const QDir& folder, const QString& name) const;
+    // Notes which of the entry's target and its folders were there before
+    // this extraction touched them.
+    void NoteWhatWasThere(const QString& name);
+    // After an entry was extracted: keeps the file it replaced, if that was
+    // one from before the extraction, else removes it.
+    void NoteReplaced(const QString& name);
+    // Removes the files set aside that were not put back.
+    void DropReplaced();
+
+    // Paths below the destination seen so far, and those of them that were
+    // there before the extraction.
+    QSet<QString> mSeen;
+    QSet<QString> mThereBefore;
+    // Target path -> the file from before the extraction that it replaced.
+    QHash<QString, QString> mReplaced;
 };
 
 }  // namespace Quorvel

@@ -67,6 +67,14 @@ public:
     // Closes the archive and forgets it; minizip's result.
     int CloseArchive();
 
+    // For a caller that may undo what it extracted (UnzipThread): while set,
+    // a file that ExtractCurrent replaces is kept aside under a hidden name
+    // of its own beside it instead of going, and ReplacedAside names it until
+    // the next ExtractCurrent (empty when nothing was replaced). The caller
+    // puts it back or removes it (ZipReplace).
+    void KeepReplacedFiles(bool keep);
+    const QString& ReplacedAside() const;
+
 private:
     // The name scan and decoding are ZipNameField's, shared with the other
     // readers of the ZIP layer.
@@ -83,6 +91,8 @@ private:
     unz_file_info64 mEntryInfo{};
     QString mCurrentName;
     QString mLastError;
+    bool mKeepReplaced = false;
+    QString mReplacedAside;
 };
 
 }  // namespace Quorvel

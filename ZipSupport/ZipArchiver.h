@@ -2,10 +2,13 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 #include <zip.h>
 
 namespace Quorvel {
+
+class ZipReplace;
 
 // Writes a ZIP archive file by file: creates an archive or adds to an
 // existing one, stores each file or folder under a name of the caller's
@@ -16,9 +19,14 @@ namespace Quorvel {
 // folder attributes (ZipEntryWriter).
 //
 // Calling order: StartWriting; any number of AddFile or AddFileWithFolders;
-// FinishWriting. The destructor does not finish an archive: one left
+// FinishWriting. The destructor does not finish an archive: a new one left
 // unfinished lacks its central directory. A failed entry leaves the archive
 // usable. Nothing throws: failures are a false result and one log line.
+//
+// An existing archive, added to or made anew, is written as a new file
+// beside it (ZipReplace) that takes its place at FinishWriting, only when
+// whole: until then, and after any failure, the old archive is as it was.
+// Unfinished, the new file goes with the writer.
 //
 // One thread at a time; writers of different archives are independent.
 class ZipArchiver {
@@ -45,6 +53,9 @@ private:
     bool mUsePassword = false;
     QString mPassword;
     int32_t mLevel = 0;
+    // Set while an existing archive is being replaced.
+    std::unique_ptr<ZipReplace> mReplace;
+    bool mArchiveFailed = false;
 };
 
 }  // namespace Quorvel

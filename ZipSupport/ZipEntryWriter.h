@@ -38,7 +38,9 @@ public:
     enum Result { cAdded, cFailed, cLeftOut };
 
     // `buffer` (bufferSize bytes, kept by the caller) serves the checksum pass
-    // and the copy; `location` names the caller in log lines and
+    // and the copy; `archivePath` is the archive as the caller names it (a
+    // source that is that file is left out), also when the entries go into a
+    // copy of it; `location` names the caller in log lines and
     // `crcLocation` the checksum pass. With `encrypt` the entries are
     // encrypted with the password's bytes.
     ZipEntryWriter(zipFile archive, const QString& archivePath, int level, bool encrypt,
@@ -51,6 +53,10 @@ public:
     // Adds the file or folder at `sourcePath` under `name`; a folder's name
     // gains a trailing "/" when it lacks one.
     Result Add(const QString& sourcePath, const QString& name);
+    // True once writing into the archive has failed (a full disk, a write
+    // limit): what follows is not a whole archive, whatever minizip's closing
+    // says. A source that fails alone leaves the archive whole.
+    bool ArchiveFailed() const { return mArchiveFailed; }
 
     // The CRC-32 of a file's bytes, read in pieces of the buffer's size:
     // 0, or -1 when the file does not open (CRC 0) or a read fails before its
@@ -82,6 +88,7 @@ private:
     std::unique_ptr<Identity> mArchiveIdentity;
     struct Deflater;
     std::unique_ptr<Deflater> mDeflater;
+    bool mArchiveFailed = false;
 };
 
 }  // namespace Quorvel

@@ -11,9 +11,10 @@ namespace Quorvel {
 // that paths with any Unicode characters open and positions are 64-bit.
 //
 // The path reaches the open function through minizip's file-name parameter
-// as the UTF-16 units of the Win32 path and one 16-bit zero (WidePath). The
-// open function takes minizip's mode bits (read 1, write 2, existing 4,
-// create 8) by the first rule that applies:
+// as the UTF-16 units of the Win32 path and one 16-bit zero (WidePath); the
+// open function hands CreateFileW its long form, so that an archive past
+// MAX_PATH opens too. It takes minizip's mode bits (read 1, write 2,
+// existing 4, create 8) by the first rule that applies:
 //
 //   read and write bits equal read alone  GENERIC_READ, share read, OPEN_EXISTING
 //   the existing bit                      read and write, no sharing, OPEN_EXISTING

@@ -21,9 +21,11 @@
 //
 // An archive path without any "." gets ".zip". An existing archive is added
 // to: its entries stay first, and a name already in it is added again. The
+// additions go into a copy beside it that takes its place once closed whole
+// (ZipReplace), so a write that fails leaves the old archive as it was. The
 // archive never takes itself in as a source. Nothing throws: failures are a
 // false result and one log line; the first failure ends the list, whose
-// earlier entries stay. A folder of a tree that cannot be listed fails the
+// earlier entries stay when only a source failed. A folder of a tree that cannot be listed fails the
 // call before the archive is opened. One 16,384-byte buffer per call; with a password
 // every file is read twice.
 namespace ZipHelper {

@@ -1,6 +1,7 @@
 #include "UnzipThread.h"
 
-#include <QFile>
+#include <windows.h>
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 #include <functional>
 
 #include "ILogInterface.h"
+#include "ZipNativePath.h"
+#include "ZipReplace.h"
 
 namespace Quorvel {
 
@@ -44,10 +47,16 @@ void UnzipThread::run()
 void UnzipThread::Extract()
 {
     QStringList extracted;
+    mSeen.clear();
+    mThereBefore.clear();
+    mReplaced.clear();
+    mArchive.KeepReplacedFiles(true);
     emit InitProgress(mArchive.StartIterate());
     while (!mArchive.AtEnd()) {
         emit Progress(mArchive.CurrentIndex(), mArchive.CurrentFileName());
+        NoteWhatWasThere(mArchive.CurrentFileName());
         if (mArchive.ExtractCurrent(mFolder, QString())) {
+            NoteReplaced(mArchive.CurrentFileName());
             extracted.append(mArchive.CurrentFileName());
             mArchive.Next();
             continue;
@@ -67,7 +76,49 @@ void UnzipThread::Extract()
             break;  // the same entry again
         }
     }
+    DropReplaced();
     emit DoneProgress();
+}
+
+QString UnzipThread::TargetOf(const QDir& folder, const QString& name) const
+{
+    return QDir::cleanPath(folder.absoluteFilePath(QString(name).replace(u'\\', u'/')));
+}
+
+void UnzipThread::NoteWhatWasThere(const QString& name)
+{
+    // Before the entry can make its target or folders: the first sight of a
+    // path tells whether it was there before the extraction.
+    QString top = QDir::cleanPath(QDir(mFolder).absolutePath());
+    if (!top.endsWith(u'/'))
+        top += u'/';
+    for (QString path = TargetOf(QDir(mFolder), name);
+         path.startsWith(top) && !mSeen.contains(path); path = QFileInfo(path).path()) {
+        mSeen.insert(path);
+        const QFileInfo item(path);
+        if (item.exists() || item.isSymLink())
+            mThereBefore.insert(path);
+    }
+}
+
+void UnzipThread::NoteReplaced(const QString& name)
+{
+    const QString aside = mArchive.ReplacedAside();
+    if (aside.isEmpty())
+        return;
+    const QString target = TargetOf(QDir(mFolder), name);
+    // A file an earlier entry of this extraction wrote is not kept.
+    if (mThereBefore.contains(target) && !mReplaced.contains(target))
+        mReplaced.insert(target, aside);
+    else
+        ZipReplace::Remove(aside);
+}
+
+void UnzipThread::DropReplaced()
+{
+    for (const QString& aside : qAsConst(mReplaced))
+        ZipReplace::Remove(aside);
+    mReplaced.clear();
 }
 
 int UnzipThread::WaitForAnswer(const QString& error)
@@ -92,12 +143,23 @@ void UnzipThread::RemoveExtracted(const QDir& folder, const QStringList& names)
     for (const QString& name : ordered) {
         --remaining;
         emit Progress(remaining, name);
-        const QFileInfo item(folder.absoluteFilePath(name));
-        if (item.isFile())
-            QFile::remove(item.absoluteFilePath());
-        else if (item.isDir())
-            QDir().rmdir(item.absoluteFilePath());
+        const QString path = TargetOf(folder, name);
+        const QFileInfo item(path);
+        if (mReplaced.contains(path)) {
+            // Once back, the file is no longer this extraction's to remove;
+            // one that does not go back stays under its aside name.
+            if (ZipReplace::PutBack(mReplaced.value(path), path))
+                mReplaced.remove(path);
+        } else if (mThereBefore.contains(path)) {
+            continue;
+        } else if (item.isFile()) {
+            ZipReplace::Remove(path);
+        } else if (item.isDir()) {
+            RemoveDirectoryW(reinterpret_cast<LPCWSTR>(ZipNativePath::Long(path).utf16()));
+        }
     }
+    // What did not go back is the only copy left of the user's file.
+    mReplaced.clear();
 }
 
 }  // namespace Quorvel

@@ -154,6 +154,7 @@ bool ZipArchive::ExtractCurrent(const QString& folder, const QString& password,
                                 const void* reserved)
 {
     Q_UNUSED(reserved);
+    mReplacedAside.clear();
     const QString name = QString(mCurrentName).replace(u'\\', u'/');
     if (!mArchive || mIndex >= mCount || mCurrentName.isNull()) {
         mLastError = tr("Can't read file %1 from %2. %2 is probably corrupt.")
@@ -252,10 +253,11 @@ bool ZipArchive::ExtractFile(const QString& folder, const QString& name,
         mLastError = tr("Can't close current file %1.").arg(name);
         return false;
     }
-    if (!file.Commit()) {
+    if (!file.Commit(mKeepReplaced)) {
         mLastError = tr("Can't write to %1.").arg(targetPath);
         return false;
     }
+    mReplacedAside = file.ReplacedAside();
     AddPermissions(targetPath);
     return true;
 }
@@ -327,6 +329,16 @@ QStringList ZipArchive::FileNames()
         Next();
     }
     return names;
+}
+
+void ZipArchive::KeepReplacedFiles(bool keep)
+{
+    mKeepReplaced = keep;
+}
+
+const QString& ZipArchive::ReplacedAside() const
+{
+    return mReplacedAside;
 }
 
 int ZipArchive::CloseArchive()

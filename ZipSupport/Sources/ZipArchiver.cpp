@@ -7,6 +7,7 @@
 #include "ILogInterface.h"
 #include "ZipEntryWriter.h"
 #include "ZipFileFunctions.h"
+#include "ZipReplace.h"
 #include "ZipTraditionalCipher.h"
 
 namespace Quorvel {
@@ -29,20 +30,39 @@ ZipArchiver::ZipArchiver(const QString& archivePath)
 {
 }
 
-ZipArchiver::~ZipArchiver() = default;
+ZipArchiver::~ZipArchiver()
+{
+    // An unfinished replacement is closed only to be removed: the old
+    // archive stays.
+    if (mArchive && mReplace)
+        zipClose(mArchive, nullptr);
+}
 
 bool ZipArchiver::StartWriting(bool append, const QString& password, int level)
 {
     mUsePassword = !password.isEmpty();
     mPassword = password;
     mLevel = level;
-    const int mode = append && QFileInfo::exists(mArchivePath) ? APPEND_STATUS_ADDINZIP
-                                                               : APPEND_STATUS_CREATE;
+    mArchiveFailed = false;
+    mReplace.reset();
+    const bool exists = QFileInfo::exists(mArchivePath);
+    if (exists) {
+        mReplace.reset(new ZipReplace(mArchivePath));
+        if (!mReplace->Begin(append ? ZipReplace::cCopyOfTarget : ZipReplace::cEmpty)) {
+            mReplace.reset();
+            log_assert(QStringLiteral("Error opening file: ") + mArchivePath,
+                       Location("StartWriting"));
+            return false;
+        }
+    }
+    const int mode = append && exists ? APPEND_STATUS_ADDINZIP : APPEND_STATUS_CREATE;
     zlib_filefunc64_def functions;
     ZipFileFunctions::Fill(&functions);
-    const QByteArray path = ZipFileFunctions::WidePath(mArchivePath);
+    const QByteArray path =
+        ZipFileFunctions::WidePath(mReplace ? mReplace->NewPath() : mArchivePath);
     mArchive = zipOpen2_64(path.constData(), mode, nullptr, &functions);
     if (!mArchive) {
+        mReplace.reset();
         log_assert(QStringLiteral("Error opening file: ") + mArchivePath,
                    Location("StartWriting"));
         return false;
@@ -57,8 +77,10 @@ bool ZipArchiver::AddFile(const QString& filePath, const QString& nameInZip)
                           ZipTraditionalCipher::PasswordBytes(mPassword), buffer, kBufferSize,
                           Location("AddFile"),
                           QStringLiteral("`anonymous-namespace'::getFileCrc"));
-    return writer.Add(QFileInfo(filePath).absoluteFilePath(), nameInZip) ==
-           ZipEntryWriter::cAdded;
+    const bool added =
+        writer.Add(QFileInfo(filePath).absoluteFilePath(), nameInZip) == ZipEntryWriter::cAdded;
+    mArchiveFailed |= writer.ArchiveFailed();
+    return added;
 }
 
 bool ZipArchiver::AddFileWithFolders(const QString& filePath, const QString& nameInZip)
@@ -85,7 +107,9 @@ bool ZipArchiver::FinishWriting()
 {
     const int result = zipClose(mArchive, nullptr);
     mArchive = nullptr;
-    if (result != ZIP_OK) {
+    // A replacement takes the old archive's place only when whole.
+    const std::unique_ptr<ZipReplace> replace = std::move(mReplace);
+    if (result != ZIP_OK || (replace && (mArchiveFailed || !replace->Commit()))) {
         log_assert(QStringLiteral("Error in closing file: ") + mArchivePath,
                    Location("FinishWriting"));
         return false;

@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "GBQCNativePath.h"
 #include "ILogInterface.h"
 #include "ZipNameField.h"
+#include "ZipNativePath.h"
 #include "ZipTraditionalCipher.h"
 
 namespace Quorvel {
@@ -66,7 +66,7 @@ struct ZipEntryWriter::Identity {
 
     bool Read(const QString& path)
     {
-        const QString win32 = GBQCNativePath::toWin32(path);
+        const QString win32 = ZipNativePath::Long(path);
         const HANDLE file = CreateFileW(Wide(win32), 0,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -191,7 +191,7 @@ bool ZipEntryWriter::OpenEntry(const QString& sourcePath, const QString& name, u
         Log(opening, sourcePath);
         return false;
     }
-    const QString win32 = GBQCNativePath::toWin32(sourcePath);
+    const QString win32 = ZipNativePath::Long(sourcePath);
     zip_fileinfo info{};
     info.dosDate = DosDateOf(win32);
     info.external_fa = AttributesOf(win32);
@@ -202,6 +202,7 @@ bool ZipEntryWriter::OpenEntry(const QString& sourcePath, const QString& name, u
                                 nullptr, mLevel != 0 ? Z_DEFLATED : 0, mLevel, 1, -MAX_WBITS,
                                 kMemoryLevel, Z_DEFAULT_STRATEGY, nullptr, 0, kMadeByMsDos,
                                 mEncrypt ? kFlagEncrypted : 0, zip64 ? 1 : 0) != ZIP_OK) {
+        mArchiveFailed = true;
         Log(opening, sourcePath);
         return false;
     }
@@ -221,7 +222,7 @@ bool ZipEntryWriter::OpenEntry(const QString& sourcePath, const QString& name, u
 
 bool ZipEntryWriter::CopySource(const QString& sourcePath, Entry& entry)
 {
-    FILE* source = _wfopen(Wide(GBQCNativePath::toWin32(sourcePath)), u"rb");
+    FILE* source = _wfopen(Wide(ZipNativePath::Long(sourcePath)), u"rb");
     if (!source) {
         Log(QStringLiteral("Error in opening file for reading: "), sourcePath);
         return false;
@@ -239,6 +240,7 @@ bool ZipEntryWriter::CopySource(const QString& sourcePath, Entry& entry)
         entry.crc = uint32_t(crc32(entry.crc, reinterpret_cast<const Bytef*>(mBuffer), uInt(read)));
         entry.size += read;
         if (!WriteData(entry, mBuffer, int(read), false)) {
+            mArchiveFailed = true;
             Log(QStringLiteral("Error in writing file in the zipfile: "), sourcePath);
             copied = false;
             break;
@@ -275,13 +277,17 @@ bool ZipEntryWriter::WriteRaw(char* data, int size, Entry& entry)
 {
     if (entry.cipher)
         entry.cipher->Encrypt(data, size);
-    return zipWriteInFileInZip(mArchive, data, unsigned(size)) >= 0;
+    const bool written = zipWriteInFileInZip(mArchive, data, unsigned(size)) >= 0;
+    mArchiveFailed |= !written;
+    return written;
 }
 
 bool ZipEntryWriter::CloseEntry(Entry& entry)
 {
     const bool finished = WriteData(entry, nullptr, 0, true);
     const bool closed = zipCloseFileInZipRaw64(mArchive, entry.size, entry.crc) == ZIP_OK;
+    // Data that did not all go in make the entry's stated size and CRC false.
+    mArchiveFailed |= !finished || !closed;
     return finished && closed;
 }
 
@@ -289,7 +295,7 @@ int ZipEntryWriter::FileCrc(const QString& path, void* buffer, uint32_t bufferSi
                             uint32_t* crc, const QString& location)
 {
     *crc = 0;
-    FILE* file = bufferSize ? _wfopen(Wide(GBQCNativePath::toWin32(path)), u"rb") : nullptr;
+    FILE* file = bufferSize ? _wfopen(Wide(ZipNativePath::Long(path)), u"rb") : nullptr;
     if (!file)
         return -1;
     uint32_t value = uint32_t(crc32(0, nullptr, 0));

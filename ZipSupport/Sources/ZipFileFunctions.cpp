@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GBQCNativePath.h"
+#include "ZipNativePath.h"
 
 namespace Quorvel {
 
@@ -105,8 +106,11 @@ voidpf ZCALLBACK Open(voidpf, const void* fileName, int mode)
     } else {
         return nullptr;
     }
-    const HANDLE handle = CreateFileW(static_cast<LPCWSTR>(fileName), access, share, nullptr,
-                                      creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // In the long form, so that an archive past MAX_PATH opens as well.
+    const QString path =
+        ZipNativePath::LongForm(QString::fromUtf16(static_cast<const char16_t*>(fileName)));
+    const HANDLE handle = CreateFileW(reinterpret_cast<LPCWSTR>(path.utf16()), access, share,
+                                      nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return nullptr;
     Stream* stream = new Stream;

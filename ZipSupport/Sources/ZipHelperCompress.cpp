@@ -9,10 +9,11 @@
 #include <memory>
 #include <new>
 
-#include "GBQCNativePath.h"
 #include "ILogInterface.h"
 #include "ZipEntryWriter.h"
 #include "ZipFileFunctions.h"
+#include "ZipNativePath.h"
+#include "ZipReplace.h"
 #include "ZipTraditionalCipher.h"
 
 using Quorvel::ZipEntryWriter;
@@ -30,7 +31,7 @@ QString Location(const char* function)
 // open as empty, which would pass for an empty folder in the archive.
 bool canList(const QDir& folder)
 {
-    QString pattern = GBQCNativePath::toWin32(folder.absolutePath());
+    QString pattern = Quorvel::ZipNativePath::Long(folder.absolutePath());
     if (!pattern.endsWith(u'\\'))
         pattern += u'\\';
     pattern += u'*';
@@ -163,16 +164,27 @@ bool addFilesToZip(const QFileInfoList& files, const QString& zipPath, QDir root
     QString path = zipPath;
     if (!path.contains(u'.'))
         path += QStringLiteral(".zip");
+    // An existing archive gains its entries in a copy beside it, which
+    // replaces it only once closed whole: minizip would write them over the
+    // old directory in place, and a failure there would lose every entry.
+    const bool adding = QFileInfo::exists(path);
+    Quorvel::ZipReplace replace(path);
+    if (adding && !replace.Begin(Quorvel::ZipReplace::cCopyOfTarget)) {
+        log_assert(QStringLiteral("Error opening file: ") + path, location);
+        return false;
+    }
     zlib_filefunc64_def functions;
     Quorvel::ZipFileFunctions::Fill(&functions);
-    const int mode = QFileInfo::exists(path) ? APPEND_STATUS_ADDINZIP : APPEND_STATUS_CREATE;
-    zipFile archive = zipOpen2_64(Quorvel::ZipFileFunctions::WidePath(path).constData(), mode,
-                                  nullptr, &functions);
+    const QString written = adding ? replace.NewPath() : path;
+    zipFile archive =
+        zipOpen2_64(Quorvel::ZipFileFunctions::WidePath(written).constData(),
+                    adding ? APPEND_STATUS_ADDINZIP : APPEND_STATUS_CREATE, nullptr, &functions);
     if (!archive) {
         log_assert(QStringLiteral("Error opening file: ") + path, location);
         return false;
     }
     bool succeeded = true;
+    bool archiveFailed = false;
     {
         ZipEntryWriter writer(archive, path, level, usePassword,
                               Quorvel::ZipTraditionalCipher::PasswordBytes(password),
@@ -186,8 +198,12 @@ bool addFilesToZip(const QFileInfoList& files, const QString& zipPath, QDir root
                 break;
             }
         }
+        archiveFailed = writer.ArchiveFailed();
     }
-    if (zipClose(archive, nullptr) != ZIP_OK) {
+    const bool closed = zipClose(archive, nullptr) == ZIP_OK;
+    // The entries written before a source that failed stay, as in a new
+    // archive; a copy whose writing failed never replaces the old archive.
+    if (!closed || (adding && (archiveFailed || !replace.Commit()))) {
         log_assert(QStringLiteral("Error in closing file: ") + path, location);
         succeeded = false;
     }

@@ -11,12 +11,12 @@
 #include <mutex>
 #include <new>
 
-#include "GBQCNativePath.h"
 #include "ILogInterface.h"
 #include "ZipEntryReader.h"
 #include "ZipFileFunctions.h"
 #include "ZipLimits.h"
 #include "ZipNameField.h"
+#include "ZipNativePath.h"
 #include "ZipPermissions.h"
 #include "ZipTargetFile.h"
 #include "ZipTargetPath.h"
@@ -376,7 +376,7 @@ bool makeFolders(const QString& path)
 
 void setFileDosDate(const QString& path, uint32_t dosDate)
 {
-    const QString win32 = GBQCNativePath::toWin32(path);
+    const QString win32 = Quorvel::ZipNativePath::Long(path);
     HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(win32.utf16()),
                               GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);

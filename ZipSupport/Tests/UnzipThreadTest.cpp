@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QMap>
 #include <QMetaMethod>
 #include <QSignalSpy>
 #include <QTest>
@@ -217,6 +218,63 @@ TEST_F(UnzipThreadTest, AnswersToFailures)
         for (const QString& line : Listing(destination))
             left << line.section(' ', 0, 0);
         EXPECT_EQ(left, c.left);
+    }
+}
+
+// Files that were in the destination before: a roll-back brings back each
+// one an entry replaced (and keeps a folder that was there), so the folder is
+// as it was; an extraction that ends otherwise keeps the new files and
+// leaves none of the old ones beside them.
+TEST_F(UnzipThreadTest, ARollBackBringsBackTheFilesEntriesReplaced)
+{
+    const QList<QPair<QString, QByteArray>> oldFiles = {{"b.txt", "OLD-DATA b"},
+                                                        {"a/x.txt", "OLD-DATA x"},
+                                                        {"one.txt", "OLD-DATA one"},
+                                                        {"two.txt", "OLD-DATA two"}};
+    const struct {
+        const char* archive;
+        QList<int> answers;
+        bool emptyFolderA;  // an empty folder a/ instead of the old files
+        // The files left (names with contents), when not the folder as before.
+        QMap<QString, QByteArray> left;
+    } cases[] = {
+        {"rollback.zip", {4}, false, {}},
+        {"rollback.zip", {4}, true, {}},
+        {"rollback.zip", {3}, false,
+         {{"a/x.txt", "x\n"}, {"b.txt", "b\n"}, {"one.txt", "OLD-DATA one"},
+          {"two.txt", "OLD-DATA two"}}},
+        {"second-fails.zip", {2}, false,
+         {{"a/x.txt", "OLD-DATA x"}, {"b.txt", "OLD-DATA b"}, {"one.txt", "1\n"},
+          {"two.txt", "OLD-DATA two"}, {"three.txt", "3\n"}}},
+        {"three.zip", {}, false,
+         {{"a/x.txt", "OLD-DATA x"}, {"b.txt", "OLD-DATA b"}, {"one.txt", "1\n"},
+          {"two.txt", "2\n"}, {"three.txt", "3\n"}}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.archive) + " case " + std::to_string(n));
+        const QString destination = Folder(QString("before%1").arg(n++));
+        if (c.emptyFolderA)
+            QDir().mkpath(destination + "/a");
+        else
+            for (const auto& file : oldFiles)
+                ASSERT_TRUE(WriteFile(destination + "/" + file.first, file.second));
+        const QStringList before = Listing(destination);
+        UnzipThread thread(Archive(c.archive), destination);
+        Run(thread, c.answers);
+        if (c.left.isEmpty()) {
+            EXPECT_EQ(Listing(destination), before);
+            continue;
+        }
+        QStringList expected;
+        for (auto it = c.left.cbegin(); it != c.left.cend(); ++it) {
+            expected << it.key() + " " + QCryptographicHash::hash(it.value(),
+                                                                 QCryptographicHash::Sha1)
+                                                .toHex();
+        }
+        expected << "a/";
+        expected.sort();
+        EXPECT_EQ(Listing(destination), expected);
     }
 }
 

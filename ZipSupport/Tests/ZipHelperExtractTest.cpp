@@ -7,17 +7,24 @@
 #include <windows.h>
 
 #include <QDateTime>
+#include <QRandomGenerator>
+#include <QSet>
 
 #include <atomic>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include "GBQCNativePath.h"
+#include "TestChild.h"
+#include "TestLimits.h"
+#include "ZipArchive.h"
 #include "ZipHelper.h"
 #include "ZipLimits.h"
 #include "ZipTestSupport.h"
@@ -63,10 +70,11 @@ int64_t UnixOf(const FILETIME& time)
     return int64_t(ticks / 10000000) - 11644473600;
 }
 
+// Through the long form, which opens at any length.
 Times Win32Times(const QString& path)
 {
     Times times;
-    const QString win32 = GBQCNativePath::toWin32(path);
+    const QString win32 = "\\\\?\\" + GBQCNativePath::toWin32(path);
     HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(win32.utf16()), GENERIC_READ,
                               FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -408,6 +416,132 @@ TEST_F(ZipHelperExtractTest, TraversalNamesEndTheWalkWithTheirLogLine)
     EXPECT_TRUE(log.Has("Entry name leads outside the destination: ../x",
                         "ZipHelper::doExtractCurrentFile"));
     EXPECT_TRUE(Listing(mDestination).isEmpty());
+}
+
+// The stand-in's store of what Windows keeps and POSIX does not (one entry
+// per device and inode, named "<device>-<inode>" in hexadecimal): the entries
+// that name no file in the sandbox (the store's own files aside: they take
+// the numbers of files that went).
+QStringList StoreEntriesOfGoneFiles()
+{
+    const QString root = QString::fromStdString(TestSandboxRoot());
+    const QString store = root + "/attributes";
+    QSet<QString> live;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat status = {};
+        if (path.startsWith(store) || lstat(QFile::encodeName(path).constData(), &status) != 0)
+            continue;
+        const uint64_t device = uint64_t(major(status.st_dev)) << 32 | minor(status.st_dev);
+        live.insert(QString::number(device, 16) + "-" + QString::number(uint64_t(status.st_ino), 16));
+
+    }
+    QStringList gone;
+    for (const QString& entry : QDir(store).entryList(QDir::Files))
+        if (!live.contains(entry))
+            gone << entry;
+    return gone;
+}
+
+// An extraction that replaces the first entry's file and then fails at the
+// second, repeated into one folder: the stand-in is told of every file this
+// layer replaces or removes, so its store keeps no entry of a file that is
+// gone (each replaced file was dated through it).
+TEST_F(ZipHelperExtractTest, RepeatedFailingExtractionsLeaveNoStoreEntryOfAGoneFile)
+{
+    QByteArray random(200 * 1024, '\0');
+    QRandomGenerator generator(105);
+    for (char& c : random)
+        c = char(generator.bounded(256));
+    const QString tooBig = InfoZip("too-big.zip", {{"one.txt", "1\n"}, {"big.bin", random},
+                                                   {"three.txt", "3\n"}});
+    const struct {
+        const char* name;
+        QString archive;
+        rlim_t writeLimit;  // 0: none
+    } cases[] = {
+        {"a CRC mismatch", Archive("second-fails.zip"), 0},
+        {"a write past the limit", tooBig, 64 * 1024},
+    };
+    const int kCalls = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString destination = Folder(QString("repeated-%1").arg(c.writeLimit));
+        const std::string outcome = RunInChild([&] {
+            std::unique_ptr<FileSizeLimit> limit(c.writeLimit ? new FileSizeLimit(c.writeLimit)
+                                                              : nullptr);
+            std::string results;
+            for (int i = 0; i < kCalls; ++i)
+                results += ZipHelper::extractFiles(c.archive, destination, false, QString(), false)
+                               ? 't'
+                               : 'f';
+            return results;
+        });
+        EXPECT_EQ(outcome, std::string(kCalls, 'f'));
+        EXPECT_EQ(ReadFile(destination + "/one.txt"), QByteArray("1\n"));
+        EXPECT_EQ(Listing(destination).size(), 1);
+        EXPECT_EQ(StoreEntriesOfGoneFiles(), QStringList());
+    }
+}
+
+// Names the file system takes (up to 255 bytes) extract in both forms, also
+// in scripts of three and four bytes a character, whose temporary names
+// must fit as well.
+TEST_F(ZipHelperExtractTest, EveryNameTheFileSystemTakesExtracts)
+{
+    const QString wen = QString(QChar(0x6587));
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QStringList names = {wen.repeated(80) + ".txt", wen.repeated(81) + ".txt",
+                               wen.repeated(83) + ".txt", face.repeated(62) + ".txt",
+                               QString(251, 'n') + ".txt"};
+    QList<QPair<QString, QByteArray>> items;
+    for (const QString& name : names) {
+        ASSERT_LE(QFile::encodeName(name).size(), 255);
+        items.append({name, name.toUtf8()});
+    }
+    const QString archive = InfoZip("long-names.zip", items);
+
+    RecordingLogger log;
+    const QString helper = Folder("names-helper");
+    EXPECT_TRUE(ZipHelper::extractFiles(archive, helper, false, QString(), false));
+    const QString reader = Folder("names-reader");
+    Quorvel::ZipArchive zip(archive);
+    ASSERT_EQ(zip.StartIterate(), names.size());
+    for (; !zip.AtEnd(); zip.Next())
+        EXPECT_TRUE(zip.ExtractCurrent(reader, QString()))
+            << zip.CurrentFileName().toStdString() << ": " << zip.LastError().toStdString();
+    EXPECT_TRUE(log.Lines().empty());
+    for (const QString& folder : {helper, reader})
+        for (const QString& name : names)
+            EXPECT_EQ(ReadFile(folder + "/" + name), name.toUtf8()) << name.toStdString();
+    EXPECT_EQ(Listing(helper), Listing(reader));
+}
+
+// An entry's date reaches its file at any length of the target's path: a
+// short one and one of 286 units (past MAX_PATH) alike.
+TEST_F(ZipHelperExtractTest, FilesAreDatedAtAnyPathLength)
+{
+    ZoneScope zone("UTC0");
+    const int64_t dated = LocalToUnix(1995, 6, 15, 12, 0, 0);
+    const QString archive = InfoZip("dated.zip", {{"dated.txt", "dated\n"}}, {}, dated);
+    const QString shortOne = Folder("d");
+    QString deep = mParent + "/" + QString(120, 'p');
+    // The folder's text, then "\\" and a name, then "\\dated.txt" (10 units).
+    const int units = GBQCNativePath::toWin32(deep).size();
+    deep += "/" + QString(286 - units - 1 - 10, 'q');
+    QDir().mkpath(deep);
+    ASSERT_EQ(GBQCNativePath::toWin32(deep + "/dated.txt").size(), 286);
+    for (const QString& folder : {shortOne, deep}) {
+        SCOPED_TRACE(GBQCNativePath::toWin32(folder + "/dated.txt").size());
+        ASSERT_TRUE(ZipHelper::extractFiles(archive, folder, false, QString(), false));
+        EXPECT_EQ(StatSeconds(folder + "/dated.txt"), dated);
+        const Times times = Win32Times(folder + "/dated.txt");
+        ASSERT_TRUE(times.read);
+        EXPECT_EQ(times.creation, dated);
+        EXPECT_EQ(times.lastWrite, dated);
+    }
 }
 
 TEST_F(ZipHelperExtractTest, MakeFoldersMakesTheMissingLevels)
