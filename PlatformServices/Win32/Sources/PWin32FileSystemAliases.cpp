@@ -91,9 +91,9 @@ void PWin32FileSystemImp::GetAliasTarget(const GPathName& alias, GPathName& targ
     LinkObjects objects;
     ThrowIfFailed(objects.Create());
     HRESULT result = objects.QueryFile();
-    const std::u16string native = Wide(alias.GetNativePathString());
+    const std::u16string text = ApiPath(alias);
     if (result == S_OK)
-        result = objects.file->Load(native.c_str(), STGM_READ);
+        result = objects.file->Load(text.c_str(), STGM_READ);
     if (result == S_OK)
         result = objects.link->Resolve(GetDesktopWindow(), SLR_NO_UI | SLR_ANY_MATCH);
     std::u16string buffer(cPathBufferLength, u'\0');
@@ -121,12 +121,12 @@ void PWin32FileSystemImp::CreateAlias(GPathName& alias, const GPathName& target,
         alias.ReplaceLeaf(alias.GetLeaf() + GString(".lnk"));
     LinkObjects objects;
     ThrowIfFailed(objects.Create());
-    const std::u16string targetText = Wide(target.GetNativePathString());
+    const std::u16string targetText = ApiPath(target);
     const std::u16string descriptionText = Wide(description);
     objects.link->SetPath(targetText.c_str());
     objects.link->SetDescription(descriptionText.c_str());
     HRESULT result = objects.QueryFile();
-    const std::u16string aliasText = Wide(alias.GetNativePathString());
+    const std::u16string aliasText = ApiPath(alias);
     if (result == S_OK)
         result = objects.file->Save(aliasText.c_str(), TRUE);
     ThrowIfFailed(result);
@@ -145,8 +145,8 @@ void PWin32FileSystemImp::CopyAlias(const GPathName& from, const GPathName& to, 
 {
     LinkObjects objects;
     ThrowIfFailed(objects.Create());
-    const std::u16string fromText = Wide(from.GetNativePathString());
-    const std::u16string toText = Wide(to.GetNativePathString());
+    const std::u16string fromText = ApiPath(from);
+    const std::u16string toText = ApiPath(to);
     HRESULT result = objects.QueryFile();
     if (result == S_OK)
         result = objects.file->Load(fromText.c_str(), STGM_READ);

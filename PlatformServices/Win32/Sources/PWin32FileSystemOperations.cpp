@@ -377,7 +377,7 @@ void PWin32FileSystemImp::MoveFolderToTrash(const GPathName& path)
 void PWin32FileSystemImp::MoveToTrash(const GPathName& path)
 {
     GExceptionLocation location(path);
-    std::u16string names = Wide(path.GetNativePathString());
+    std::u16string names = ApiPath(path);
     names.push_back(u'\0');  // the list ends in a second zero unit
     SHFILEOPSTRUCTW operation{};
     operation.wFunc = FO_DELETE;
