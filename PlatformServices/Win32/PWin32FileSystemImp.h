@@ -67,11 +67,12 @@ protected:
                            bool overwrite);
     static void MoveFileTo(const GPathName& file, const GPathName& folder, bool overwrite);
     // Moves a folder into a folder on the same volume. A folder already at
-    // the destination stays unless overwrite is set, when it is removed
-    // first, once the move is known to be possible (otherwise the move's
-    // error comes first). Moving a folder to where it is does nothing; a
-    // destination inside the source, or one that holds the source and would
-    // be removed, is refused (40068).
+    // the destination stays unless overwrite is set, when the new one
+    // replaces it (PWin32Replacement: the old one is moved aside and removed
+    // only once the new one is in place; a move that fails puts it back).
+    // Moving a folder to where it is does nothing; a destination inside the
+    // source, or one that holds the source and would be replaced, is refused
+    // (40068). On failure result names the source again.
     static void MoveFolderTo(const GPathName& source, const GPathName& folder, GPathName& result,
                              bool overwrite);
 
@@ -168,15 +169,21 @@ protected:
 private:
     static void GetSHFolder(int32_t csidl, GPathName& out);
     static GPathName ResolveAlias(const GPathName& path);
-    // Writes a copy of the shortcut from as the shortcut to; with replace,
-    // the file at to is removed first, once from has been read.
-    static void CopyAlias(const GPathName& from, const GPathName& to, bool replace);
+    // Writes a copy of the shortcut from as the shortcut to, replacing a file
+    // there (a read-only one too) only once the copy is whole.
+    static void CopyAlias(const GPathName& from, const GPathName& to);
+    // The refusals of CopyFileW over an existing file that a copy written
+    // beside it would not meet: the file itself (32), a hidden or system file
+    // that the copy would not keep so (5).
+    static void RefuseCopyOver(const GPathName& from, const GPathName& to);
     // Whether the two paths name one file or folder as they stand, without
     // following shortcuts: equal paths, or the same file of the same volume.
     static bool IsSameEntry(const GPathName& a, const GPathName& b);
+    // MoveFileExW of a folder, raising its error.
+    static void MoveFolder(const GPathName& source, const GPathName& destination, bool overwrite);
     // The Windows error that moving the folder source to result would meet
     // (another volume, a source open without delete sharing), or 0: asked
-    // before an existing result is removed for the move.
+    // before an existing result is moved aside for the move.
     static DWORD FolderMoveRefusal(const GPathName& source, const GPathName& result);
     static void MoveToTrash(const GPathName& path);
     static bool GetFileAttribute(const GPathName& path, int32_t attribute, bool resolve);

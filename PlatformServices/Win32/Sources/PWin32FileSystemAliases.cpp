@@ -10,6 +10,7 @@
 #include "GSimpleException.h"
 #include "PWin32FileSystemImp.h"
 #include "PWin32FileSystemText.h"
+#include "PWin32Replacement.h"
 
 using namespace PWin32FileSystemText;
 
@@ -49,6 +50,13 @@ struct LinkObjects {
         return link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
     }
 };
+
+// Saves the link object's shortcut as the file path.
+void SaveLink(IPersistFile& file, const GPathName& path)
+{
+    const std::u16string text = ApiPath(path);
+    ThrowIfFailed(file.Save(text.c_str(), TRUE));
+}
 
 bool HasLinkExtension(const GPathName& path)
 {
@@ -91,9 +99,9 @@ void PWin32FileSystemImp::GetAliasTarget(const GPathName& alias, GPathName& targ
     LinkObjects objects;
     ThrowIfFailed(objects.Create());
     HRESULT result = objects.QueryFile();
-    const std::u16string native = Wide(alias.GetNativePathString());
+    const std::u16string text = ApiPath(alias);
     if (result == S_OK)
-        result = objects.file->Load(native.c_str(), STGM_READ);
+        result = objects.file->Load(text.c_str(), STGM_READ);
     if (result == S_OK)
         result = objects.link->Resolve(GetDesktopWindow(), SLR_NO_UI | SLR_ANY_MATCH);
     std::u16string buffer(cPathBufferLength, u'\0');
@@ -121,15 +129,30 @@ void PWin32FileSystemImp::CreateAlias(GPathName& alias, const GPathName& target,
         alias.ReplaceLeaf(alias.GetLeaf() + GString(".lnk"));
     LinkObjects objects;
     ThrowIfFailed(objects.Create());
-    const std::u16string targetText = Wide(target.GetNativePathString());
+    const std::u16string targetText = ApiPath(target);
     const std::u16string descriptionText = Wide(description);
     objects.link->SetPath(targetText.c_str());
     objects.link->SetDescription(descriptionText.c_str());
-    HRESULT result = objects.QueryFile();
-    const std::u16string aliasText = Wide(alias.GetNativePathString());
-    if (result == S_OK)
-        result = objects.file->Save(aliasText.c_str(), TRUE);
-    ThrowIfFailed(result);
+    ThrowIfFailed(objects.QueryFile());
+    // Saving over a hidden or system file keeps it so, as a save in place does.
+    const DWORD present = GetFileAttributesW(ApiPath(alias).c_str());
+    const DWORD kept = present == INVALID_FILE_ATTRIBUTES || (present & FILE_ATTRIBUTE_DIRECTORY)
+                           ? 0
+                           : present & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    try {
+        PWin32Replacement::ReplaceFile(alias, [&](const GPathName& beside) {
+            SaveLink(*objects.file, beside);
+            if (kept)
+                SetFileAttribute(beside, int32_t(kept), true, false);
+        });
+    } catch (const PWin32SystemException& e) {
+        // The file steps around the save fail as the save itself does: with
+        // the Windows code as an HRESULT.
+        const int32_t code = e.GetSystemErrorCode();
+        if (code > 0 && code <= 0xFFFF)
+            ThrowIfFailed(HRESULT_FROM_WIN32(DWORD(code)));
+        throw;
+    }
 }
 
 GPathName PWin32FileSystemImp::ResolveAlias(const GPathName& path)
@@ -141,18 +164,26 @@ GPathName PWin32FileSystemImp::ResolveAlias(const GPathName& path)
     return target;
 }
 
-void PWin32FileSystemImp::CopyAlias(const GPathName& from, const GPathName& to, bool replace)
+void PWin32FileSystemImp::CopyAlias(const GPathName& from, const GPathName& to)
 {
     LinkObjects objects;
     ThrowIfFailed(objects.Create());
-    const std::u16string fromText = Wide(from.GetNativePathString());
-    const std::u16string toText = Wide(to.GetNativePathString());
+    const std::u16string fromText = ApiPath(from);
     HRESULT result = objects.QueryFile();
     if (result == S_OK)
         result = objects.file->Load(fromText.c_str(), STGM_READ);
     ThrowIfFailed(result);
-    // Only once the source has been read: one that cannot be read leaves it.
-    if (replace)
-        RemoveFile(to);
-    ThrowIfFailed(objects.file->Save(toText.c_str(), TRUE));
+    // A read-only shortcut is replaced as well; it stays read-only when the
+    // copy fails.
+    const DWORD present = GetFileAttributesW(ApiPath(to).c_str());
+    const bool locked = present != INVALID_FILE_ATTRIBUTES && (present & FILE_ATTRIBUTE_READONLY);
+    if (locked)
+        SetFileAttribute(to, FILE_ATTRIBUTE_READONLY, false, false);
+    try {
+        PWin32Replacement::ReplaceFile(to, [&](const GPathName& beside) { SaveLink(*objects.file, beside); });
+    } catch (...) {
+        if (locked)
+            SetFileAttribute(to, FILE_ATTRIBUTE_READONLY, true, false);
+        throw;
+    }
 }

@@ -7,6 +7,7 @@
 #include "GSimpleException.h"
 #include "PWin32FileSystemImp.h"
 #include "PWin32FileSystemText.h"
+#include "PWin32Replacement.h"
 #include "PWin32SystemException.h"
 
 using namespace PWin32FileSystemText;
@@ -31,13 +32,38 @@ void PWin32FileSystemImp::CopyAndRenameFile(const GPathName& source, const GPath
         // shortcut. Refused as CopyFileW refuses a file copied onto itself.
         if (replaces && IsSameEntry(from, to))
             throw PWin32SystemException(ERROR_SHARING_VIOLATION);
-        CopyAlias(from, to, replaces);
+        CopyAlias(from, to);
         return;
     }
     const std::u16string fromText = ApiPath(from);
-    const std::u16string toText = ApiPath(to);
-    if (!CopyFileW(fromText.c_str(), toText.c_str(), overwrite ? FALSE : TRUE))
-        ThrowLastError();
+    if (!overwrite) {
+        // Nothing is replaced: the copy fails on an existing file.
+        const std::u16string toText = ApiPath(to);
+        if (!CopyFileW(fromText.c_str(), toText.c_str(), TRUE))
+            ThrowLastError();
+        return;
+    }
+    RefuseCopyOver(from, to);
+    PWin32Replacement::ReplaceFile(to, [&](const GPathName& beside) {
+        const std::u16string besideText = ApiPath(beside);
+        if (!CopyFileW(fromText.c_str(), besideText.c_str(), FALSE))
+            ThrowLastError();
+    });
+}
+
+void PWin32FileSystemImp::RefuseCopyOver(const GPathName& from, const GPathName& to)
+{
+    // As CopyFileW refuses a file copied onto itself.
+    if (IsSameEntry(from, to))
+        throw PWin32SystemException(ERROR_SHARING_VIOLATION);
+    // As CopyFileW refuses to overwrite a hidden or system file with a copy
+    // that would not be so: the copy written beside it never meets that.
+    const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    const DWORD present = GetFileAttributesW(ApiPath(to).c_str());
+    const DWORD source = GetFileAttributesW(ApiPath(from).c_str());
+    if (present != INVALID_FILE_ATTRIBUTES && source != INVALID_FILE_ATTRIBUTES &&
+        !(present & FILE_ATTRIBUTE_DIRECTORY) && (present & kept & ~source))
+        throw PWin32SystemException(ERROR_ACCESS_DENIED);
 }
 
 void PWin32FileSystemImp::CopyFileTo(const GPathName& file, const GPathName& folder,

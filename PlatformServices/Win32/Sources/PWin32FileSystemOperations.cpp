@@ -14,6 +14,7 @@
 #include "PSystem.h"
 #include "PWin32FileSystemImp.h"
 #include "PWin32FileSystemText.h"
+#include "PWin32Replacement.h"
 
 using namespace PWin32FileSystemText;
 
@@ -302,46 +303,55 @@ void PWin32FileSystemImp::MoveFileTo(const GPathName& file, const GPathName& fol
 void PWin32FileSystemImp::MoveFolderTo(const GPathName& source, const GPathName& folder,
                                        GPathName& result, bool overwrite)
 {
-    result = ResolveAlias(folder);
-    result /= GPathName(source.GetLeaf());
-    GExceptionLocation location(40075, source, result);
+    GPathName destination = ResolveAlias(folder);
+    destination /= GPathName(source.GetLeaf());
+    result = destination;
+    // Names the destination asked for, also once result names the source again.
+    GExceptionLocation location(40075, source, destination);
     if (!FolderExists(source))
         throw PWin32SystemException(ERROR_FILE_NOT_FOUND);
-    // Already there: removing the "existing" destination would remove the
+    // Already there: replacing the "existing" destination would replace the
     // source itself.
-    if (result == source || IsSameFileOrFolder(result, source, false))
+    if (destination == source || IsSameFileOrFolder(destination, source, false))
         return;
-    if (GFileSystemSupport::IsBelow(result, source) || IsAtOrBelow(result.GetBranch(), source))
+    if (GFileSystemSupport::IsBelow(destination, source) || IsAtOrBelow(destination.GetBranch(), source))
         throw GSimpleException(40068);
-    if (FolderExists(result)) {
+    const bool replaces = FolderExists(destination);
+    if (replaces) {
         if (!overwrite) {
-            GExceptionLocation existing(result);
+            GExceptionLocation existing(destination);
             throw GSimpleException(40015);
         }
-        if (GFileSystemSupport::IsBelow(source, result) || IsAtOrBelow(source.GetBranch(), result))
+        if (GFileSystemSupport::IsBelow(source, destination) || IsAtOrBelow(source.GetBranch(), destination))
             throw GSimpleException(40068);
-        // Nothing brings the removed folder back: a move that cannot happen
-        // fails first, as the move itself would.
-        const DWORD refusal = FolderMoveRefusal(source, result);
-        if (refusal != 0) {
-            result = source;
-            ThrowIfError(refusal);
-        }
-        GFileSystemBase<PWin32FileSystemImp>::RemoveFolder(result, -1, 10);
     }
     // The destination's parent, not the destination: a folder cannot be
     // moved onto one that exists.
-    const GPathName parent = result.GetBranch();
-    if (!FolderExists(parent))
+    const GPathName parent = destination.GetBranch();
+    if (!replaces && !FolderExists(parent))
         CreateFolder(parent);
-    const std::u16string from = ApiPath(source);
-    const std::u16string to = ApiPath(result);
-    const DWORD flags = MOVEFILE_COPY_ALLOWED | (overwrite ? MOVEFILE_REPLACE_EXISTING : 0);
-    if (!MoveFileExW(from.c_str(), to.c_str(), flags)) {
-        const DWORD code = GetLastError();
+    try {
+        if (replaces) {
+            // A move that cannot happen fails before the old folder is touched.
+            ThrowIfError(FolderMoveRefusal(source, destination));
+            PWin32Replacement::ReplaceFolder(destination, [&] { MoveFolder(source, destination, overwrite); });
+        } else {
+            MoveFolder(source, destination, overwrite);
+        }
+    } catch (...) {
         result = source;
-        ThrowIfError(code);
+        throw;
     }
+}
+
+void PWin32FileSystemImp::MoveFolder(const GPathName& source, const GPathName& destination,
+                                     bool overwrite)
+{
+    const std::u16string from = ApiPath(source);
+    const std::u16string to = ApiPath(destination);
+    const DWORD flags = MOVEFILE_COPY_ALLOWED | (overwrite ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (!MoveFileExW(from.c_str(), to.c_str(), flags))
+        ThrowLastError();
 }
 
 DWORD PWin32FileSystemImp::FolderMoveRefusal(const GPathName& source, const GPathName& result)
@@ -377,7 +387,7 @@ void PWin32FileSystemImp::MoveFolderToTrash(const GPathName& path)
 void PWin32FileSystemImp::MoveToTrash(const GPathName& path)
 {
     GExceptionLocation location(path);
-    std::u16string names = Wide(path.GetNativePathString());
+    std::u16string names = ApiPath(path);
     names.push_back(u'\0');  // the list ends in a second zero unit
     SHFILEOPSTRUCTW operation{};
     operation.wFunc = FO_DELETE;

@@ -28,7 +28,7 @@ struct FileHandle {
 
 HANDLE OpenForIdentity(const GPathName& path)
 {
-    const std::u16string text = Wide(path.GetNativePathString());
+    const std::u16string text = ApiPath(path);
     return ::CreateFileW(text.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
