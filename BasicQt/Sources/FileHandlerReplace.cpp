@@ -1,7 +1,5 @@
 #include "FileHandlerReplace.h"
 
-#include <windows.h>
-
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
