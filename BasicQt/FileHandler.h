@@ -12,10 +12,14 @@
 
 namespace Quorvel {
 
+class FileHandlerReplace;
+
 // The one service of the Qt utilities that changes the file system, made for
 // folders that other programs watch or hold open:
 // - a copy is built under the hidden name ".~#~" + its final name and renamed
 //   into place only when complete;
+// - an existing destination is renamed aside, under a name of its own, until
+//   what replaces it is whole, and put back when the replace fails;
 // - a folder being removed is first renamed to ".~#~_del_..." so that its path
 //   is free at once;
 // - what a transient lock can make fail is retried (removals 20 x 500 ms,
@@ -124,17 +128,27 @@ protected:
     virtual void LogDebug(const QString& message, const QString& location);
 
 private:
+    friend class FileHandlerReplace;
+
     // The attempts of a rename on one volume: `move` runs between
-    // LockFolder(source) and UnlockFolder(source) up to twenty times, a second
-    // apart, as long as its failure (the thread's last error) may pass; each
-    // failed attempt that is retried is logged at "FileHandler::" + operation
-    // as the rename of a `kind` ("file" or "folder").
-    bool renameWithRetries(const QString& source, const char* kind, const char* operation,
+    // LockFolder(lockPath) and UnlockFolder(lockPath) up to twenty times,
+    // `interval` ms apart, as long as its failure (the thread's last error)
+    // may pass; each failed attempt that is retried is logged at
+    // "FileHandler::" + operation as the rename of the `kind` ("file" or
+    // "folder") at `path`.
+    bool renameWithRetries(const QString& path, const QString& lockPath, int interval,
+                           const char* kind, const char* operation,
                            const std::function<bool()>& move);
+    // A move between volumes: the copy, then the removal of the source. The
+    // destination the copy replaced stays aside until the source is gone, so
+    // that a move that fails leaves the destination as it was.
+    bool moveAcrossVolumes(const QString& source, const QString& destination,
+                           QString& resultPath, const QString& hint, void* context,
+                           bool folder);
     // Copies the AppleDouble companion of `source`, when it has one, beside
     // the copy at `resultPath`. A copy is never left without it: when the
-    // companion cannot be copied, the copy is removed again and the result is
-    // false.
+    // companion cannot be copied, the copy is removed again (the caller puts
+    // back what it replaced) and the result is false.
     bool copyCompanion(const QString& source, const QString& resultPath, const QString& hint,
                        void* context);
 

@@ -5,6 +5,7 @@
 
 #include "FileHandler.h"
 #include "FileHandlerPrimitives.h"
+#include "FileHandlerReplace.h"
 #include "FileHandlerSupport.h"
 #include "GBQCNativePath.h"
 
@@ -16,11 +17,6 @@ namespace {
 
 const QFile::Permissions kRead = QFile::ReadUser;
 const QFile::Permissions kReadWrite = QFile::ReadUser | QFile::WriteUser;
-
-const int kRemoveAttempts = 20;
-const int kRemoveInterval = 500;
-const int kRenameAttempts = 20;
-const int kRenameInterval = 1000;
 
 const WCHAR* Wide(const QString& text)
 {
@@ -173,8 +169,11 @@ bool FileHandler::copyFile(const QString& source, const QString& destination, QS
         LogAssert(QStringLiteral("Can't copy file: ") + hiddenPath + error, Location("copyFile"));
         return false;
     }
-    if (ExistsOrIsLink(QFileInfo(resultPath)) && !remove(resultPath, true) &&
-        !IsCompanionName(name)) {
+    // The old destination waits aside until the copy and its companion are
+    // in place; one that cannot be set aside is in the way, unless it is a
+    // companion, which the final rename then meets.
+    FileHandlerReplace replace(*this, "copyFile");
+    if (!replace.MoveAside(resultPath, source) && !IsCompanionName(name)) {
         LogAssert(QStringLiteral("Can't copy file, a file with the same name existed: ") +
                       resultPath,
                   Location("copyFile"));
@@ -189,9 +188,15 @@ bool FileHandler::copyFile(const QString& source, const QString& destination, QS
         LogAssert(QStringLiteral("Can't create destination file: ") + resultPath,
                   Location("copyFile"));
         remove(hiddenPath, true);
+        replace.PutBack();
         return false;
     }
-    return copyCompanion(source, resultPath, hint, context);
+    if (!copyCompanion(source, resultPath, hint, context)) {
+        replace.PutBack();
+        return false;
+    }
+    replace.Finish();
+    return true;
 }
 
 bool FileHandler::copyCompanion(const QString& source, const QString& resultPath,
@@ -214,20 +219,8 @@ bool FileHandler::renameFile(const QString& source, const QString& destination,
     syncLog(context);
     const QFileInfo sourceInfo(source);
     const QFileInfo target(destination);
-    if (!checkSameVolume(sourceInfo.absolutePath(), target.absolutePath())) {
-        if (copy(source, destination, resultPath, hint, context)) {
-            // The source under another drive's spelling is already in place.
-            if (SameEntry(source, resultPath) || remove(source, true))
-                return true;
-            LogAssert(QStringLiteral("Failed to remove file: ") + source, Location("renameFile"));
-        } else {
-            LogAssert(QStringLiteral("Failed to copy file: ") + source, Location("renameFile"));
-        }
-        // A destination refused because it holds the source is no copy of ours.
-        if (!RemovalTakes(resultPath, source))
-            remove(resultPath, true);
-        return false;
-    }
+    if (!checkSameVolume(sourceInfo.absolutePath(), target.absolutePath()))
+        return moveAcrossVolumes(source, destination, resultPath, hint, context, false);
 
     QDir folder(target.absolutePath());
     QString name = destination;
@@ -239,9 +232,11 @@ bool FileHandler::renameFile(const QString& source, const QString& destination,
         resultPath = QFileInfo(targetPath).absoluteFilePath();
         return true;
     }
-    // Nor is a folder that holds it.
+    // Nor is a folder that holds it. An existing target waits aside until
+    // the source is in its place.
+    FileHandlerReplace replace(*this, "renameFile");
     if (RemovalTakes(targetPath, source) ||
-        (ExistsOrIsLink(QFileInfo(targetPath)) && !remove(targetPath, true) &&
+        (!replace.MoveAside(targetPath, source) &&
          !IsCompanionName(QFileInfo(targetPath).fileName()))) {
         LogAssert(QStringLiteral("Can't rename file, a file with the same name existed: ") +
                       targetPath,
@@ -250,28 +245,59 @@ bool FileHandler::renameFile(const QString& source, const QString& destination,
     }
     resultPath = QFileInfo(targetPath).absoluteFilePath();
 
-    const bool renamed = renameWithRetries(source, "file", "renameFile",
-                                           [&] { return renameFE(source, resultPath); });
+    const bool renamed =
+        renameWithRetries(source, source, kRenameInterval, "file", "renameFile",
+                          [&] { return renameFE(source, resultPath); });
     if (!renamed) {
         LogAssert(QStringLiteral("Can't create destination file: ") + name, Location("renameFile"));
+        replace.PutBack();
         return false;
     }
     const QFileInfo companion = CompanionOf(source);
     if (!IsCompanionName(sourceInfo.fileName()) && companion.exists())
         rename(companion.absoluteFilePath(), CompanionPathFor(resultPath), true, context);
+    replace.Finish();
     return true;
 }
 
-bool FileHandler::renameWithRetries(const QString& source, const char* kind,
-                                    const char* operation, const std::function<bool()>& move)
+bool FileHandler::moveAcrossVolumes(const QString& source, const QString& destination,
+                                    QString& resultPath, const QString& hint, void* context,
+                                    bool folder)
+{
+    const char* operation = folder ? "renameFolder" : "renameFile";
+    FileHandlerReplace::MoveScope scope(*this, operation, source);
+    // A copy that fails leaves nothing of itself and has put back what it
+    // replaced: there is nothing to take back.
+    if (!copy(source, destination, resultPath, hint, context)) {
+        LogAssert(QLatin1String(folder ? "Failed to copy folder: " : "Failed to copy file: ") +
+                      source,
+                  Location(operation));
+        return false;
+    }
+    // The source under another drive's spelling is already in place.
+    if (SameEntry(source, resultPath) || remove(source, true)) {
+        scope.Finish();
+        return true;
+    }
+    LogAssert(QLatin1String(folder ? "Failed to rename folder: " : "Failed to remove file: ") +
+                  source,
+              Location(operation));
+    remove(resultPath, true);
+    scope.PutBack();
+    return false;
+}
+
+bool FileHandler::renameWithRetries(const QString& path, const QString& lockPath, int interval,
+                                    const char* kind, const char* operation,
+                                    const std::function<bool()>& move)
 {
     for (int attempt = 0; attempt < kRenameAttempts; ++attempt) {
-        LockFolder(source);
+        LockFolder(lockPath);
         SetLastError(0);
         const bool moved = move();
         // Taken before the hook, which may make calls of its own.
         const DWORD error = GetLastError();
-        UnlockFolder(source);
+        UnlockFolder(lockPath);
         if (moved)
             return true;
         if (!RenameMayPass(error))
@@ -279,9 +305,9 @@ bool FileHandler::renameWithRetries(const QString& source, const char* kind,
         LogAssert(QStringLiteral("Failed to rename %1. Will try again after an interval. "
                                  "( Attempt number %2) : ")
                           .arg(QLatin1String(kind), QString::number(attempt)) +
-                      source + u'.',
+                      path + u'.',
                   Location(operation));
-        FileHandlerPrimitives::Current().wait(kRenameInterval);
+        FileHandlerPrimitives::Current().wait(interval);
     }
     return false;
 }
@@ -348,16 +374,20 @@ bool FileHandler::renameAddPrefix(const QString& source, const QString& newName,
                       Location("renameAddPrefix"));
             return false;
         }
+        // What is in the way waits aside until the folder has its name.
+        FileHandlerReplace replace(*this, "renameAddPrefix");
         if (ExistsOrIsLink(QFileInfo(existing))) {
             LogDebug(QStringLiteral("Destination directory already exists: ") + existing,
                      Location("renameAddPrefix"));
-            remove(existing, true);
+            replace.MoveAside(existing, source);
         }
         if (!FileHandlerPrimitives::Current().rename(parent, QDir(source).dirName(), newName)) {
             LogAssert(QStringLiteral("Can't create destination dir: ") + newName,
                       Location("renameAddPrefix"));
+            replace.PutBack();
             return false;
         }
+        replace.Finish();
     }
     const QString renamed = info.absoluteDir().absoluteFilePath(newName);
     if (ExistsOrIsLink(QFileInfo(source)) && !SameEntry(source, renamed)) {

@@ -9,6 +9,7 @@
 #include "BasicFrameworkSafeInitializer.h"
 #include "FileHandler.h"
 #include "FileHandlerPrimitives.h"
+#include "FileHandlerReplace.h"
 #include "FileHandlerSupport.h"
 #include "GBQCNativePath.h"
 #include "GException.h"
@@ -141,18 +142,27 @@ bool FileHandler::copyFolder(const QString& source, const QString& destination,
                   hidden.absoluteFilePath(entry.fileName()), entryResult, hint, context))
             return fail(QStringLiteral("Can't copy dir: ") + entry.filePath());
     }
-    if (parent.exists(name) && !remove(resultPath, true) && !IsCompanionName(name))
+    // The old destination waits aside until the tree and its companion are
+    // in place.
+    FileHandlerReplace replace(*this, "copyFolder");
+    if (!replace.MoveAside(resultPath, source) && !IsCompanionName(name))
         return fail(QStringLiteral("Can't copy file, a file with the same name existed: ") +
                     resultPath);
     const QString parentPath = parent.absolutePath();
     LockFolder(parentPath);
     const bool renamed = primitives.rename(parent, hiddenName, name);
     UnlockFolder(parentPath);
-    if (!renamed)
-        return fail(QStringLiteral("Can't create destination dir: ") + name);
-    if (!copyCompanion(source, resultPath, hint, context))
+    if (!renamed) {
+        fail(QStringLiteral("Can't create destination dir: ") + name);
+        replace.PutBack();
         return false;
+    }
+    if (!copyCompanion(source, resultPath, hint, context)) {
+        replace.PutBack();
+        return false;
+    }
     CopyDateTimeInfo(QFileInfo(source), QFileInfo(resultPath));
+    replace.Finish();
     return true;
 }
 
@@ -161,21 +171,8 @@ bool FileHandler::renameFolder(const QString& source, const QString& destination
 {
     syncLog(context);
     const QFileInfo target(destination);
-    if (!checkSameVolume(source, target.absolutePath())) {
-        if (copy(source, destination, resultPath, hint, context)) {
-            // The source under another drive's spelling is already in place.
-            if (SameEntry(source, resultPath) || remove(source, true))
-                return true;
-            LogAssert(QStringLiteral("Failed to rename folder: ") + source,
-                      Location("renameFolder"));
-        } else {
-            LogAssert(QStringLiteral("Failed to copy folder: ") + source, Location("renameFolder"));
-        }
-        // A destination refused because it holds the source is no copy of ours.
-        if (!RemovalTakes(resultPath, source))
-            remove(resultPath, true);
-        return false;
-    }
+    if (!checkSameVolume(source, target.absolutePath()))
+        return moveAcrossVolumes(source, destination, resultPath, hint, context, true);
 
     QDir folder(target.absolutePath());
     QString name = destination;
@@ -194,9 +191,11 @@ bool FileHandler::renameFolder(const QString& source, const QString& destination
                   Location("renameFolder"));
         return false;
     }
-    // Nor is a folder that holds it.
+    // Nor is a folder that holds it. An existing target waits aside until
+    // the folder is in its place.
+    FileHandlerReplace replace(*this, "renameFolder");
     if (RemovalTakes(targetPath, source) ||
-        (ExistsOrIsLink(QFileInfo(targetPath)) && !remove(targetPath, true) &&
+        (!replace.MoveAside(targetPath, source) &&
          !IsCompanionName(QFileInfo(targetPath).fileName()))) {
         LogAssert(QStringLiteral("Can't copy file, a file with the same name existed: ") +
                       QFileInfo(targetPath).absoluteFilePath(),
@@ -207,18 +206,20 @@ bool FileHandler::renameFolder(const QString& source, const QString& destination
 
     FileHandlerPrimitives& primitives = FileHandlerPrimitives::Current();
     const QString existing = longFileName(source);
-    const QString replacement = GBQCNativePath::toWin32(resultPath);
-    const bool moved = renameWithRetries(source, "folder", "renameFolder", [&] {
-        return primitives.moveFileW(existing, replacement);
-    });
+    const QString replacement = longFileName(resultPath);
+    const bool moved =
+        renameWithRetries(source, source, kRenameInterval, "folder", "renameFolder",
+                          [&] { return primitives.moveFileW(existing, replacement); });
     if (!moved) {
         LogAssert(QStringLiteral("Can't create destination folder: ") + name,
                   Location("renameFolder"));
+        replace.PutBack();
         return false;
     }
     const QFileInfo companion = CompanionOf(source);
     if (!IsCompanionName(QFileInfo(source).fileName()) && companion.exists())
         rename(companion.absoluteFilePath(), CompanionPathFor(resultPath), true, context);
+    replace.Finish();
     return true;
 }
 

@@ -13,6 +13,7 @@ namespace FileHandlerSupport {
 
 const QString kHiddenPrefix = QStringLiteral(".~#~");
 const QString kDeletedMark = QStringLiteral("_del_");
+const QString kAsidePrefix = QStringLiteral(".~old");
 const QString kCompanionPrefix = QStringLiteral("._");
 
 namespace {

@@ -11,11 +11,21 @@ namespace Quorvel {
 namespace FileHandlerSupport {
 
 // Hidden names: copies are built under kHiddenPrefix + name, folders being
-// removed are renamed to kHiddenPrefix + kDeletedMark + ...
+// removed are renamed to kHiddenPrefix + kDeletedMark + ... An entry being
+// replaced waits under kAsidePrefix + ... (FileHandlerReplace), a name no
+// hidden name can be, since the handler removes stale hidden entries.
 extern const QString kHiddenPrefix;
 extern const QString kDeletedMark;
+extern const QString kAsidePrefix;
 // AppleDouble companions: "._" + the name, next to it.
 extern const QString kCompanionPrefix;
+
+// Retries: a removal (or the rename aside that stands for one) 20 times
+// 500 ms apart, a rename on one volume 20 times 1000 ms apart.
+constexpr int kRemoveAttempts = 20;
+constexpr int kRemoveInterval = 500;
+constexpr int kRenameAttempts = 20;
+constexpr int kRenameInterval = 1000;
 
 // "FileHandler::" + operation.
 QString Location(const char* operation);

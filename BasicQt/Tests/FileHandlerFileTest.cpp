@@ -101,10 +101,13 @@ TEST_F(FileOperations, AFinalRenameThatFailsLeavesNothingOfTheCopy)
                             kCopyFile));
 }
 
+// Held as Windows holds a file open without delete sharing: it can be neither
+// removed nor renamed aside.
 TEST_F(FileOperations, ADestinationThatCannotBeReplacedLeavesNothingOfTheCopy)
 {
     FaultyPrimitives faulty;
     faulty.Fail("removeFile", -1, "dst/x.txt");
+    faulty.Fail("rename", -1, "dst/x.txt");
     WriteFile(Work("new.txt"), "new");
     WriteFile(Work("dst/x.txt"), "old");
     EXPECT_FALSE(handler.copy(Work("new.txt"), Work("dst/x.txt"), nullptr));

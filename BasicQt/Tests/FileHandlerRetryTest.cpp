@@ -158,13 +158,15 @@ TEST_F(Retries, RetriesStopAtAFailureThatCannotPass)
     EXPECT_EQ(Tree(Work()), QStringList({"a.txt=alpha"}));
 }
 
-// A companion in the way that cannot be removed stays in the way: the rename
-// onto it is refused at once instead of twenty times.
+// A companion in the way that can be neither removed nor renamed aside stays
+// in the way (after the twenty attempts to set it aside): the rename onto it is
+// refused at once instead of twenty times.
 TEST_F(Retries, AnExistingDestinationIsNotRetried)
 {
     WriteFile(Work("a.txt"), "alpha");
     WriteFile(Work("._b"), "held");
     faulty.Fail("removeFile", -1, "._b");
+    faulty.Fail("rename", -1, "._b");
     EXPECT_FALSE(handler.rename(Work("a.txt"), Work("._b"), true, nullptr));
     EXPECT_EQ(faulty.waits, std::vector<int>(20, 500));
     EXPECT_EQ(journal.lines.back(), (LogLine{kAssert, "Can't create destination file: " +

@@ -1,7 +1,8 @@
 // Quorvel::FileHandler against the commands a user would take instead, on one
 // generated tree of 2,000 files in 20 folders (200 MB): copying the tree
 // against `cp -r` and against std::filesystem::copy in this process, removing
-// a copy of it against `rm -rf`.
+// a copy of it against `rm -rf`; replacing an existing copy of the tree, and
+// one file of it 200 times over an existing one, against std::filesystem.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -157,6 +158,77 @@ void RmRecursiveTree(benchmark::State& state)
     }
 }
 
+// Every iteration replaces the copy the one before made (the first one made
+// before the timing).
+void FileHandlerReplaceTree(benchmark::State& state)
+{
+    const Tree& tree = GetTree();
+    BenchHandler handler;
+    const QString source = QString::fromStdString(tree.source);
+    const QString destination = QString::fromStdString(tree.root + "/replaced");
+    if (!handler.copy(source, destination, nullptr))
+        state.SkipWithError("the first copy failed");
+    for (auto _ : state) {
+        if (!handler.copy(source, destination, nullptr))
+            state.SkipWithError("the copy failed");
+    }
+    Run({"rm", "-rf", destination.toStdString()});
+}
+
+void StdFilesystemReplaceTree(benchmark::State& state)
+{
+    const Tree& tree = GetTree();
+    const std::string destination = tree.root + "/std-replaced";
+    std::error_code error;
+    std::filesystem::copy(tree.source, destination, std::filesystem::copy_options::recursive,
+                          error);
+    for (auto _ : state) {
+        std::filesystem::remove_all(destination, error);
+        std::filesystem::copy(tree.source, destination, std::filesystem::copy_options::recursive,
+                              error);
+        if (error)
+            state.SkipWithError("std::filesystem::copy failed");
+    }
+    Run({"rm", "-rf", destination});
+}
+
+constexpr int kReplacedFiles = 200;
+
+void FileHandlerReplaceFile(benchmark::State& state)
+{
+    const Tree& tree = GetTree();
+    BenchHandler handler;
+    const QString source = QString::fromStdString(tree.source + "/folder0/file0.bin");
+    const QString destination = QString::fromStdString(tree.root + "/replaced.bin");
+    if (!handler.copy(source, destination, nullptr))
+        state.SkipWithError("the first copy failed");
+    for (auto _ : state) {
+        for (int i = 0; i < kReplacedFiles; ++i) {
+            if (!handler.copy(source, destination, nullptr))
+                state.SkipWithError("the copy failed");
+        }
+    }
+    QFile::remove(destination);
+}
+
+void StdFilesystemReplaceFile(benchmark::State& state)
+{
+    const Tree& tree = GetTree();
+    const std::string source = tree.source + "/folder0/file0.bin";
+    const std::string destination = tree.root + "/std-replaced.bin";
+    std::error_code error;
+    std::filesystem::copy_file(source, destination, error);
+    for (auto _ : state) {
+        for (int i = 0; i < kReplacedFiles; ++i) {
+            std::filesystem::copy_file(source, destination,
+                                       std::filesystem::copy_options::overwrite_existing, error);
+            if (error)
+                state.SkipWithError("std::filesystem::copy_file failed");
+        }
+    }
+    std::filesystem::remove(destination, error);
+}
+
 }  // namespace
 
 BENCHMARK(FileHandlerCopyTree)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -164,3 +236,7 @@ BENCHMARK(CpRecursiveTree)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(StdFilesystemCopyTree)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(FileHandlerRemoveTree)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(RmRecursiveTree)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(FileHandlerReplaceTree)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(StdFilesystemReplaceTree)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(FileHandlerReplaceFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(StdFilesystemReplaceFile)->Unit(benchmark::kMillisecond)->Iterations(5);
