@@ -63,7 +63,10 @@ public:
 
     // The text form, with counted texts and blanks between the parts:
     // "s <id>" or "S <length> <text>", the argument count, then per argument
-    // its letter and value ("s 40010 1 p 4 C:/a"). Lengths count UTF-16 units.
+    // its letter and value ("s 40010 1 p 4 C:/a"). Lengths count UTF-16 units,
+    // and texts are written and read with their units as they stand (never
+    // composed), so every text reads back as it was, decomposed or not; the
+    // form also reads back from another encoding it was kept in.
     static void ToString(const GLngString& message, GString& out);
     // Reads the text form; never fails: what it cannot read gives an empty
     // message or missing arguments. Counts are clamped to the text that

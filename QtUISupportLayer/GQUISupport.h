@@ -75,7 +75,7 @@ QString GetGeometrySettingsPath();
 // The path in Qt's form; an empty path gives an empty text.
 QString PathToQString(const GPathName& path);
 // Under "Geometry/" + class name + "_" + object name; nothing without a
-// settings file.
+// settings file. A save that fails leaves the file as it was.
 void SaveWidgetGeometry(QWidget* widget);
 // Only when the file holds the widget's key.
 void RestoreWidgetGeometry(QWidget* widget);

@@ -22,7 +22,8 @@ class QSplitter;
 // Geometry lives in "UIGeometrySettings.ini" under "Geometry/" + the most
 // derived class name + the key suffix; splitter states under that key + "/" +
 // the splitter's object name. The file is opened afresh at every access, so
-// windows of one class share what the last of them wrote. A window whose file
+// windows of one class share what the last of them wrote; a save replaces it
+// only with a whole new file (GQUISettingsFile). A window whose file
 // cannot be named (no path set and special folder 36 unset) keeps no geometry
 // at all, and a window whose key is "Geometry/" alone (never shown, no
 // suffix) neither reads nor writes.

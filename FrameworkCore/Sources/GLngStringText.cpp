@@ -1,5 +1,8 @@
-// The text form of messages: written and read as UTF-16 units, so that the
-// lengths of counted texts are the units they count.
+// The text form of messages: written and read as UTF-16 units as they stand,
+// composed or not. Nothing is composed on either side, so each count is the
+// number of units that follow it, and every text reads back with the units it
+// had (a composed copy would be another text: the units are what strings in
+// one encoding compare, and what names a file).
 #include <algorithm>
 #include <memory>
 
@@ -60,6 +63,15 @@ bool IsDigit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
+// The text's UTF-16 units without composing them, as the writer counted them
+// (a form kept in another encoding, a UTF-8 file, is only converted back).
+GBuffer UnitsAsTheyStand(const GString& text)
+{
+    GString units(text);
+    units.Normalize(false);
+    return units.GetEncodedBuffer();
+}
+
 }  // namespace
 
 void GLngString::WriteArgument(const Argument& argument, GBuffer& units)
@@ -117,7 +129,7 @@ void GLngString::ToString(const GLngString& message, GString& out)
 {
     GBuffer units;
     Write(message, units);
-    out.Set(units, Unicode(), true);
+    out.Set(units, Unicode(), false);
 }
 
 // Reads the text form from its front, as the writer wrote it: every part is
@@ -127,7 +139,7 @@ void GLngString::ToString(const GLngString& message, GString& out)
 class GLngStringReader {
 public:
     explicit GLngStringReader(const GString& text)
-        : mUnits(text.GetBuffer(Unicode())), mLength(mUnits.GetLength() / 2), mPos(0)
+        : mUnits(UnitsAsTheyStand(text)), mLength(mUnits.GetLength() / 2), mPos(0)
     {
     }
 
@@ -191,7 +203,7 @@ GString GLngStringReader::ReadCounted()
 {
     const int32_t count = ReadInteger();  // before the remaining units are measured
     const int32_t n = std::min(std::max(count, 0), mLength - mPos);
-    GString text(mUnits.GetPtr() + 2 * mPos, 2 * n, Unicode(), true);
+    GString text(mUnits.GetPtr() + 2 * mPos, 2 * n, Unicode(), false);
     Skip(int64_t(n) + 1);
     return text;
 }

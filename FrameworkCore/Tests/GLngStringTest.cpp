@@ -2,6 +2,7 @@
 // fallback, joining, equality, hashing and the text form.
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -9,6 +10,14 @@
 #include "GPathName.h"
 #include "GStringPoolSupport.h"
 #include "StringPoolTestSupport.h"
+
+// Failures show a message as its text form, in UTF-8.
+void PrintTo(const GLngString& message, std::ostream* out)
+{
+    GString form;
+    GLngString::ToString(message, form);
+    *out << Text(form.GetBuffer(GUTF8Encoding::GetInstance()));
+}
 
 namespace {
 
@@ -402,6 +411,66 @@ TEST_F(GLngStringTest, TextFormReadsBackEqual)
         EXPECT_EQ(back->GetHash(), message.GetHash());
         EXPECT_EQ(Form(*back), form);
         EXPECT_EQ(Render(*back), Render(message));
+    }
+}
+
+// Texts held as their units stand, composed or not, in every place a message
+// keeps text: its own plain text, a string, a path and a nested message, each
+// followed by arguments that are read only when the counts before them hold.
+TEST_F(GLngStringTest, TextFormReadsBackEveryTextThroughEveryArgumentKind)
+{
+    const struct {
+        const char* name;
+        std::u16string units;
+        bool validScalars;  // UTF-8 can carry it
+    } texts[] = {
+        {"decomposed Latin", u"e\u0301", true},
+        {"decomposed words", u"Cafe\u0301 A\u030A\u0323 o\u0308", true},
+        {"Hangul jamo", u"\u1100\u1161", true},
+        {"Hangul jamo syllables", u"\u1112\u1161\u11AB\u1100\u1173\u11AF", true},
+        {"a mark after a blank", u" \u0301x", true},
+        {"marks out of order", u"a\u0301\u0316", true},
+        {"composed", u"\u00E9\u00C5\uAC00", true},
+        {"emoji", u"\U0001F600!", true},
+        {"lone high surrogate", u"a\xD83D", false},
+        {"lone low surrogate", u"\xDE00z", false},
+        {"byte-order mark", u"\uFEFFx", true},
+        {"quotes", u"\"q\" 'r'", true},
+        {"CR LF", u"one\r\ntwo", true},
+    };
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.name);
+        const GString text = UnicodeString(t.units, false);
+        ASSERT_EQ(UnitsOf(text), t.units) << "the text keeps its units";
+        GLngString nested(text);
+        nested.AddString(text);
+        GLngString plain(text);
+        plain.AddString(text);
+        plain.AddPathName(GPathName(UnicodeString(u"C:/d/") + text));
+        plain.AddLngString(nested);
+        plain.AddInt32(7);
+        plain.AddMeasurement(12.5);
+        plain.AddStringID(102);
+        plain.AddString(text);
+        GLngString withID(104);
+        withID.AddLngString(plain);
+        withID.AddString(text);
+        withID.AddInt32(-3);
+        for (const GLngString* message : {&plain, &withID}) {
+            GString form;
+            GLngString::ToString(*message, form);
+            std::unique_ptr<GLngString> back(GLngString::FromString(form));
+            EXPECT_EQ(*back, *message);
+            EXPECT_EQ(back->GetHash(), message->GetHash());
+            EXPECT_EQ(Form(*back), Form(*message));
+            EXPECT_EQ(Render(*back), Render(*message));
+            if (!t.validScalars)
+                continue;
+            // Kept as UTF-8 (a file) and read back from there.
+            const GString stored(form.GetBuffer(GUTF8Encoding::GetInstance()), GUTF8Encoding::GetInstance(), true);
+            std::unique_ptr<GLngString> fromStore(GLngString::FromString(stored));
+            EXPECT_EQ(*fromStore, *message);
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include "GPathName.h"
 #include "GQStringSupport.h"
 #include "GQUILayer.h"
+#include "GQUISettingsFile.h"
 #include "GScreenColor.h"
 
 namespace GQUISupport {
@@ -112,8 +113,7 @@ void SaveWidgetGeometry(QWidget* widget)
     const QString file = GetGeometrySettingsPath();
     if (file.isEmpty())
         return;
-    QSettings settings(file, QSettings::IniFormat);
-    settings.setValue(WidgetKey(widget), widget->saveGeometry());
+    GQUISettingsFile::SetValues(file, {{WidgetKey(widget), widget->saveGeometry()}});
 }
 
 void RestoreWidgetGeometry(QWidget* widget)

@@ -8,6 +8,7 @@
 #include "GQStringSupport.h"
 #include "GQUILayer.h"
 #include "GQUINativeWindow.h"
+#include "GQUISettingsFile.h"
 #include "GQUISupport.h"
 #include "GSimpleBoolState.h"
 #include "GString.h"
@@ -136,10 +137,9 @@ void GQUIWindow::AddSplitter(QSplitter* splitter)
 
 void GQUIWindow::RemoveSplitter(QSplitter* splitter)
 {
-    if (HasGeometryKey()) {
-        QSettings settings(mSettingsFile, QSettings::IniFormat);
-        settings.setValue(WindowKey() + u'/' + splitter->objectName(), splitter->saveState());
-    }
+    if (HasGeometryKey())
+        GQUISettingsFile::SetValues(mSettingsFile,
+                                    {{WindowKey() + u'/' + splitter->objectName(), splitter->saveState()}});
     mSplitters.Remove(splitter);
 }
 
@@ -226,8 +226,10 @@ void GQUIWindow::SaveGeometry()
     if (!HasGeometryKey())
         return;
     const QString key = WindowKey();
-    QSettings settings(mSettingsFile, QSettings::IniFormat);
-    settings.setValue(key, saveGeometry());
+    GQUISettingsFile::Values values{{key, saveGeometry()}};
     for (int32_t i = mSplitters.GetCount() - 1; i >= 0; --i)
-        settings.setValue(key + u'/' + mSplitters[i]->objectName(), mSplitters[i]->saveState());
+        values.append({key + u'/' + mSplitters[i]->objectName(), mSplitters[i]->saveState()});
+    // A save that fails leaves the file as it was: the window keeps its place
+    // for this session only, as when no file can be named.
+    GQUISettingsFile::SetValues(mSettingsFile, values);
 }

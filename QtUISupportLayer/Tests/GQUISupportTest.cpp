@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QDateTime>
 #include <QDir>
 #include <QFontMetrics>
 #include <QImage>
@@ -14,14 +15,21 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
 
 #include "GFileSystemBase.h"
 #include "GQUILayer.h"
 #include "GQUISupport.h"
 #include "GScreenColor.h"
 #include "PWin32FileSystemImp.h"
+#include "SettingsSaveTestSupport.h"
 #include "TestScreenshot.h"
 #include "../../PlatformServices/Tests/PathTestSupport.h"
 
@@ -309,6 +317,97 @@ TEST_F(GQUISupportGeometryTest, WidgetGeometryIsKeptByClassAndObjectName)
     GQUISupport::SaveWidgetGeometry(&other);
     GQUISupport::RestoreWidgetGeometry(&other);
     EXPECT_EQ(other.geometry(), QRect(1, 2, 50, 60));
+}
+
+// A widget's geometry saved without room leaves the earlier file whole and
+// nothing beside it; the file keeps the user's other geometry.
+TEST_F(GQUISupportGeometryTest, AWidgetSaveThatRunsOutOfRoomLeavesTheEarlierFileWhole)
+{
+    const QString file = GQUISupport::GetGeometrySettingsPath();
+    for (const bool earlierSave : {true, false}) {
+        SCOPED_TRACE(earlierSave ? "after an earlier save" : "the user's geometry only");
+        QFile::remove(file);
+        QWidget panel;
+        panel.setObjectName(QStringLiteral("panel"));
+        panel.setGeometry(30, 40, 150, 90);
+        if (earlierSave)
+            GQUISupport::SaveWidgetGeometry(&panel);
+        {
+            QSettings user(file, QSettings::IniFormat);
+            user.setValue(QStringLiteral("Geometry/OtherWindow"), QByteArray("user-layout"));
+        }
+        panel.setGeometry(35, 45, 170, 110);
+        ExpectSavesOutOfRoomKeepTheEarlierFile(file, [&] { GQUISupport::SaveWidgetGeometry(&panel); });
+        QSettings back(file, QSettings::IniFormat);
+        EXPECT_EQ(back.value(QStringLiteral("Geometry/OtherWindow")).toByteArray(), QByteArray("user-layout"));
+    }
+}
+
+// What Qt's own save did stays: a missing folder is made, a path of any
+// length works, a link stays a link with its target written, and the file
+// keeps its permissions.
+TEST_F(GQUISupportGeometryTest, AWidgetSaveMakesItsFolderFollowsLinksAndKeepsPermissions)
+{
+    const QString drive = SandboxDriveC();
+    // Over 260 units in its Win32 form.
+    const std::u16string deep =
+        u"C:/New/" + std::u16string(120, u'd') + u"/" + std::u16string(130, u'e') + u"/G.ini";
+    QWidget panel;
+    panel.setObjectName(QStringLiteral("panel"));
+    panel.setGeometry(30, 40, 150, 90);
+    for (const std::u16string& path : {std::u16string(u"C:/New/Sub/G.ini"), deep}) {
+        SCOPED_TRACE(path.size());
+        GQUILayer::SetGeometrySettingsFile(Path(path));
+        const QString file = GQUISupport::GetGeometrySettingsPath();
+        ASSERT_FALSE(QFileInfo::exists(QFileInfo(file).absolutePath()));
+        GQUISupport::SaveWidgetGeometry(&panel);
+        QWidget same;
+        same.setObjectName(QStringLiteral("panel"));
+        GQUISupport::RestoreWidgetGeometry(&same);
+        EXPECT_EQ(same.geometry(), QRect(30, 40, 150, 90));
+        EXPECT_EQ(SettingsFolderEntries(file), "G.ini");
+    }
+
+    const QString target = drive + QStringLiteral("/Prefs/Real.ini");
+    const QString link = drive + QStringLiteral("/Prefs/UIGeometrySettings.ini");
+    PutSettingsFileBytes(target, "[Geometry]\nOtherWindow=@ByteArray(user-layout)\n");
+    ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_EQ(symlink("Real.ini", QFile::encodeName(link).constData()), 0) << strerror(errno);
+    GQUILayer::SetGeometrySettingsFile(GPathName());
+    ASSERT_EQ(GQUISupport::GetGeometrySettingsPath(), link);
+    GQUISupport::SaveWidgetGeometry(&panel);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    QSettings back(target, QSettings::IniFormat);
+    EXPECT_EQ(back.value(QStringLiteral("Geometry/OtherWindow")).toByteArray(), QByteArray("user-layout"));
+    EXPECT_TRUE(back.contains(QStringLiteral("Geometry/QWidget_panel")));
+    EXPECT_EQ(QFile::permissions(target),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(SettingsFolderEntries(link), "Real.ini, UIGeometrySettings.ini");
+}
+
+// QSettings keeps what it read of a file while the file's size and
+// modification time stay as they were, so a save never gives the file a time
+// at or before the one it had: even one dated ahead of the clock.
+TEST_F(GQUISupportGeometryTest, ASavedFileIsNewerThanTheOneItReplaces)
+{
+    const QString file = GQUISupport::GetGeometrySettingsPath();
+    PutSettingsFileBytes(file, "[Geometry]\nOtherWindow=@ByteArray(user-layout)\n");
+    const QDateTime ahead = QDateTime::currentDateTime().addSecs(3600);
+    {
+        QFile dated(file);
+        ASSERT_TRUE(dated.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(dated.setFileTime(ahead, QFileDevice::FileModificationTime));
+    }
+    QWidget panel;
+    panel.setObjectName(QStringLiteral("panel"));
+    panel.setGeometry(30, 40, 150, 90);
+    GQUISupport::RestoreWidgetGeometry(&panel);  // QSettings has now read the file
+    GQUISupport::SaveWidgetGeometry(&panel);
+    EXPECT_GT(QFileInfo(file).lastModified(), ahead);
+    QWidget same;
+    same.setObjectName(QStringLiteral("panel"));
+    GQUISupport::RestoreWidgetGeometry(&same);
+    EXPECT_EQ(same.geometry(), QRect(30, 40, 150, 90));
 }
 
 TEST(GQUISupport, TreePathsLeadBackToTheirItems)

@@ -31,6 +31,7 @@
 #include "KitTestSupport.h"
 #include "ModalDriver.h"
 #include "PWin32FileSystemImp.h"
+#include "SettingsSaveTestSupport.h"
 #include "TestChild.h"
 #include "TestScreenshot.h"
 #include "../../PlatformServices/Tests/PathTestSupport.h"
@@ -502,6 +503,51 @@ TEST_F(GQUIWindowTest, TheFileHoldsExactlyTheWindowAndWidgetKeys)
     EXPECT_EQ(settings.value(QStringLiteral("Geometry/PrefsWindow")).type(), QVariant::ByteArray);
 }
 
+// A save that runs out of room leaves the earlier file whole and nothing
+// beside it, for both saves a window makes: its geometry (on hiding) and a
+// splitter's state (on removing it). The file holds the user's other geometry,
+// with and without an earlier geometry of the window.
+TEST_F(GQUIWindowTest, ASaveThatRunsOutOfRoomLeavesTheEarlierFileWhole)
+{
+    const struct {
+        const char* name;
+        std::function<void()> save;
+    } saves[] = {
+        {"geometry",
+         [] {
+             PrefsWindow window(false);
+             window.show();
+             window.resize(260, 140);
+             window.hide();
+             window.SetGeometryPersistent(false);
+         }},
+        {"splitter",
+         [] {
+             SplitWindow window;
+             window.SetGeometryPersistent(false);
+             window.show();
+             window.RemoveSplitter(window.inner);
+         }},
+    };
+    for (const bool earlierSave : {true, false}) {
+        for (const auto& save : saves) {
+            SCOPED_TRACE(std::string(save.name) + (earlierSave ? ", after an earlier save" : ""));
+            QFile::remove(mSettingsFile);
+            if (earlierSave) {
+                PrefsWindow window(false);
+                window.show();
+                window.hide();
+            }
+            {
+                QSettings user(mSettingsFile, QSettings::IniFormat);
+                user.setValue(QStringLiteral("Geometry/OtherWindow"), QByteArray("user-layout"));
+            }
+            ExpectSavesOutOfRoomKeepTheEarlierFile(mSettingsFile, save.save);
+            EXPECT_TRUE(KeysInFile().contains(QStringLiteral("Geometry/OtherWindow")));
+        }
+    }
+}
+
 // Garbage, or a file that cannot be read (a folder in its place), restores
 // nothing: the window is centred.
 TEST_F(GQUIWindowTest, AnUnusableFileOnlyCentres)
@@ -524,6 +570,26 @@ TEST_F(GQUIWindowTest, AnUnusableFileOnlyCentres)
         ExpectCentredOnScreen(&window);
         window.hide();
     }
+}
+
+// A file QSettings cannot make sense of is written anew by the next save, as
+// QSettings itself writes it: what it could read, and the window's geometry.
+TEST_F(GQUIWindowTest, AGarbledFileIsWrittenAnewBySaving)
+{
+    PutSettingsFileBytes(mSettingsFile,
+                         "\x01\x02[Geometry\n=PrefsWindow=@ByteArray(\x7f\xff)\n\xff\xfe garbage");
+    {
+        PrefsWindow window(false);
+        window.show();
+        window.resize(240, 130);
+        window.hide();
+    }
+    EXPECT_TRUE(KeysInFile().contains(QStringLiteral("Geometry/PrefsWindow")))
+        << KeysInFile().join(u' ').toStdString();
+    EXPECT_EQ(SettingsFolderEntries(mSettingsFile), "UIGeometrySettings.ini");
+    PrefsWindow window(false);
+    window.show();
+    EXPECT_EQ(window.size(), QSize(240, 130));
 }
 
 TEST_F(GQUIWindowTest, AWindowWithoutFolder36KeepsNoGeometryAndStillRuns)
