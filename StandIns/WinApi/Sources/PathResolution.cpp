@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "StandInFiles.h"
 
@@ -19,6 +20,8 @@ namespace {
 
 // CreateDirectoryW keeps room for an 8.3 name below the new folder.
 constexpr size_t kFolderPathLimit = MAX_PATH - 12;
+// The longest path Windows has, its terminator included.
+constexpr size_t kLongestPathUnits = 32767;
 
 bool IsSeparator(char16_t c)
 {
@@ -179,12 +182,15 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b)
 bool CurrentFolder(std::u16string& folder)
 {
     // getcwd sizes its own buffer, so a folder deeper than PATH_MAX is named
-    // whole; a folder removed while current has no name (ENOENT), and no
-    // other folder may stand in for it.
+    // whole; a folder removed while current has no name (ENOENT), nor has one
+    // longer than any Windows path, and no other folder may stand in for it.
     const std::unique_ptr<char, void (*)(void*)> path(getcwd(nullptr, 0), std::free);
     if (!path || path.get()[0] != '/')
         return Fail(ERROR_PATH_NOT_FOUND), false;
-    folder = ToWindowsPath(path.get());
+    std::u16string windows = ToWindowsPath(path.get());
+    if (windows.size() >= kLongestPathUnits)
+        return Fail(ERROR_PATH_NOT_FOUND), false;
+    folder = std::move(windows);
     return true;
 }
 

@@ -21,8 +21,11 @@ namespace {
 
 using namespace FileTests;
 
-const int kLevels = 20;
 const std::string kLevelName(250, 'd');
+// 20 levels are deeper than PATH_MAX; 140 give a path longer than any Windows
+// path (32,767 units).
+const int kDeep = 20;
+const int kBeyondWindows = 140;
 
 // The last error of a call that failed, or "ok".
 std::string Outcome(bool succeeded)
@@ -39,16 +42,16 @@ bool WriteHere(const char* name, const std::string& text)
     return close(fd) == 0 && written;
 }
 
-// Enters C:\deep and 20 levels of 250-byte names below it, one at a time
-// (the whole path is longer than any one system call takes), and puts a
+// Enters C:\deep and `levels` levels of 250-byte names below it, one at a
+// time (the whole path is longer than any one system call takes), and puts a
 // keep.txt of its own there.
-bool EnterDeepFolder()
+bool EnterDeepFolder(int levels)
 {
     std::error_code error;
     std::filesystem::create_directories(CPosix("deep"), error);
     if (chdir(CPosix("deep").c_str()) != 0)
         return false;
-    for (int level = 0; level < kLevels; ++level)
+    for (int level = 0; level < levels; ++level)
         if (mkdir(kLevelName.c_str(), 0755) != 0 || chdir(kLevelName.c_str()) != 0)
             return false;
     return WriteHere("keep.txt", "deep");
@@ -56,12 +59,12 @@ bool EnterDeepFolder()
 
 // Leaves what EnterDeepFolder made, so that the sandbox can go with it; the
 // deep keep.txt must still be there.
-std::string LeaveDeepFolder()
+std::string LeaveDeepFolder(int levels)
 {
     const bool kept = access("keep.txt", F_OK) == 0;
     unlink("keep.txt");
     unlink("victim.txt");
-    for (int level = 0; level < kLevels; ++level)
+    for (int level = 0; level < levels; ++level)
         if (chdir("..") != 0 || rmdir(kLevelName.c_str()) != 0)
             return " cleanup failed";
     return kept ? std::string() : " deep keep.txt gone";
@@ -75,6 +78,21 @@ bool EnterRemovedFolder()
     std::filesystem::create_directories(gone, error);
     return chdir(gone.c_str()) == 0 && rmdir(gone.c_str()) == 0;
 }
+
+// A current folder a child enters, and how it leaves it; the text of
+// anything that went wrong there.
+struct Situation {
+    const char* name;
+    std::function<bool()> enter;
+    std::function<std::string()> leave;
+};
+
+const Situation kDeeperThanPathMax{"deeper than PATH_MAX", [] { return EnterDeepFolder(kDeep); },
+                                   [] { return LeaveDeepFolder(kDeep); }};
+const Situation kBeyondWindowsPaths{"longer than any Windows path",
+                                    [] { return EnterDeepFolder(kBeyondWindows); },
+                                    [] { return LeaveDeepFolder(kBeyondWindows); }};
+const Situation kRemoved{"removed after entering it", EnterRemovedFolder, [] { return std::string(); }};
 
 // Acts on relative names the way a program would; each outcome in turn.
 std::string UseRelativeNames()
@@ -98,15 +116,7 @@ TEST(UnreadableCurrentFolder, RelativeNamesNeverActUnderTheDriveRoot)
 {
     std::filesystem::create_directories(StandIn::DriveCFolder());
     std::filesystem::copy_file(PROBE_MODULE, CPosix("probe_trunc.dll"));
-    const struct {
-        const char* name;
-        std::function<bool()> enter;
-        std::function<std::string()> leave;
-    } cases[] = {
-        {"deeper than PATH_MAX", EnterDeepFolder, LeaveDeepFolder},
-        {"removed after entering it", EnterRemovedFolder, [] { return std::string(); }},
-    };
-    for (const auto& c : cases) {
+    for (const Situation& c : {kDeeperThanPathMax, kBeyondWindowsPaths, kRemoved}) {
         SCOPED_TRACE(c.name);
         WriteText(CPosix("keep.txt"), "root");
         const std::string report = RunInChild([&] {
@@ -129,32 +139,37 @@ TEST(UnreadableCurrentFolder, RelativeNamesNeverActUnderTheDriveRoot)
 TEST(UnreadableCurrentFolder, TheCurrentFolderIsReadAtAnyDepth)
 {
     std::u16string expected = u"C:\\deep";
-    for (int level = 0; level < kLevels; ++level)
+    for (int level = 0; level < kDeep; ++level)
         expected += u"\\" + StandIn::ToUtf16(kLevelName);
     const std::string report = RunInChild([&] {
-        if (!EnterDeepFolder())
+        if (!EnterDeepFolder(kDeep))
             return std::string("could not enter the folder");
         std::u16string buffer(expected.size() + 1, u'?');
         const DWORD needed = GetCurrentDirectoryW(MAX_PATH, &buffer[0]);
         const DWORD length = GetCurrentDirectoryW(DWORD(buffer.size()), &buffer[0]);
         const bool same = length == expected.size() && buffer.compare(0, length, expected) == 0;
         return std::to_string(needed) + " " + std::to_string(length) + (same ? " same" : " other") +
-               LeaveDeepFolder();
+               LeaveDeepFolder(kDeep);
     });
     EXPECT_EQ(report, std::to_string(expected.size() + 1) + " " + std::to_string(expected.size()) + " same");
 }
 
-TEST(UnreadableCurrentFolder, ARemovedCurrentFolderHasNoName)
+// A folder removed while current, or one longer than any Windows path, has
+// no Windows name: the size of none is asked for, and the call fails with 3.
+TEST(UnreadableCurrentFolder, ACurrentFolderWithoutAWindowsNameHasNoName)
 {
-    const std::string report = RunInChild([] {
-        if (!EnterRemovedFolder())
-            return std::string("could not enter the folder");
-        WCHAR buffer[MAX_PATH];
-        SetLastError(0);
-        const DWORD length = GetCurrentDirectoryW(MAX_PATH, buffer);
-        return std::to_string(length) + " " + std::to_string(GetLastError());
-    });
-    EXPECT_EQ(report, "0 3");
+    for (const Situation& c : {kBeyondWindowsPaths, kRemoved}) {
+        SCOPED_TRACE(c.name);
+        const std::string report = RunInChild([&] {
+            if (!c.enter())
+                return std::string("could not enter the folder");
+            std::u16string buffer(40000, u'?');
+            SetLastError(0);
+            const DWORD length = GetCurrentDirectoryW(DWORD(buffer.size()), &buffer[0]);
+            return std::to_string(length) + " " + std::to_string(GetLastError()) + c.leave();
+        });
+        EXPECT_EQ(report, "0 3");
+    }
 }
 
 }  // namespace
