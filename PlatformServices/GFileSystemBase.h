@@ -355,7 +355,9 @@ public:
     // Unique names: the run of 'X' after the first "_X" (or from the first
     // 'X'; "XXXXX" added when there is none) is replaced by a counter until
     // a new file or folder is made. Creation is exclusive, so two processes
-    // drawing the same number never both get it. 40063 when the range is used up.
+    // drawing the same number never both get it. Only a name that exists
+    // moves on to the next number: any other error of the creation passes on
+    // at once (the result emptied). 40063 when the range is used up.
     static void CreateUniqueFile(const GPathName& pattern, GPathName& result,
                                  const GFileType* type = nullptr, bool replaceExtension = false)
     {
@@ -771,12 +773,27 @@ private:
                     result = candidate;
                     return;
                 }
-            } catch (const GException&) {
-                // not made: the next number
+            } catch (const GException& e) {
+                // Only a taken name passes to the next number: any other
+                // error (a name too long, a folder refused) would come back
+                // for every number of the range.
+                if (!IsTakenName(e)) {
+                    result.Clear();
+                    throw;
+                }
             }
         }
         result.Clear();
         throw GSimpleException(40063);
+    }
+
+    // What the platform reports for a name that exists: a file where a file
+    // is made (80; an existing folder too) or an entry of another kind where
+    // a folder is made (183).
+    static bool IsTakenName(const GException& e)
+    {
+        const auto* system = dynamic_cast<const PWin32SystemException*>(&e);
+        return system && (system->GetSystemErrorCode() == 80 || system->GetSystemErrorCode() == 183);
     }
 
     static std::u16string Units(const GString& text)

@@ -1,10 +1,14 @@
 // Unique file and folder names drawn from a counter.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
 #include <set>
 
 #include "FileSystemTestSupport.h"
+#include "TestChild.h"
+#include "TestLimits.h"
 
 namespace {
 
@@ -76,6 +80,90 @@ TEST_F(UniqueNames, ExistingNamesAreSkipped)
     std::string text;
     in >> text;
     EXPECT_EQ(text, "taken");
+}
+
+// What a call that makes a unique name ends with: "made", or the exception
+// (a system error with its code) and whether the result path was emptied.
+std::string Outcome(const std::function<void(GPathName&)>& call)
+{
+    GPathName result = Path(u"C:/before");
+    try {
+        call(result);
+        return "made";
+    } catch (const PWin32SystemException& e) {
+        return "system " + std::to_string(e.GetSystemErrorCode()) + (result.IsEmpty() ? " emptied" : " kept");
+    } catch (const GException& e) {
+        return "id " + std::to_string(e.GetExceptionID()) + (result.IsEmpty() ? " emptied" : " kept");
+    }
+}
+
+// Only an existing name moves on to the next number: any other failure ends
+// the call at once with its error, however large the range (6 and 20 'X'
+// would take 10^6 and 10^18 tries). Each case runs in a child that an alarm
+// ends should it keep trying.
+TEST_F(UniqueNames, AnErrorOtherThanAnExistingNameEndsTheCallAtOnce)
+{
+    std::filesystem::create_directories(Posix("C:/t"));
+    std::filesystem::create_directories(Posix("C:/locked"));
+    ASSERT_EQ(chmod(Posix("C:/locked").c_str(), 0555), 0);
+    // Leaves of 261 bytes, one more than a name may have.
+    const std::string five = std::string(251, 'a') + "_XXXXX.txt";
+    const std::string six = std::string(250, 'a') + "_XXXXXX.txt";
+    const std::string twenty = std::string(236, 'a') + "_" + std::string(20, 'X') + ".txt";
+    const std::string folder = std::string(255, 'a') + "_XXXXX";
+    for (const std::string* leaf : {&five, &six, &twenty, &folder})
+        ASSERT_EQ(leaf->size(), 261u);
+    const struct {
+        std::string pattern;
+        bool file;
+        bool locked;  // in a folder the process may not write
+        std::string outcome;
+    } cases[] = {
+        {"C:/t/" + five, true, false, "system 206 emptied"},
+        {"C:/t/" + six, true, false, "system 206 emptied"},
+        {"C:/t/" + twenty, true, false, "system 206 emptied"},
+        {"C:/t/" + folder, false, false, "system 206 emptied"},
+        {"C:/locked/aXX.txt", true, true, "system 5 emptied"},
+        {"C:/locked/dXX", false, true, "system 5 emptied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const std::string outcome = RunInChild([&] {
+            alarm(20);  // a watchdog for a loop that would not end, not a speed goal
+            std::optional<WithoutPermissionOverride> noOverride;
+            if (c.locked && !noOverride.emplace().Active())
+                return std::string("permission bits do not apply");
+            const GPathName pattern(GString(c.pattern.c_str()));
+            return Outcome([&](GPathName& result) {
+                if (c.file)
+                    GFileSystem::CreateUniqueFile(pattern, result);
+                else
+                    GFileSystem::CreateUniqueFolder(pattern, result);
+            });
+        });
+        EXPECT_EQ(outcome, c.outcome);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(Posix("C:/t")));
+    EXPECT_TRUE(std::filesystem::is_empty(Posix("C:/locked")));
+}
+
+// A name taken by the other kind is an existing name too: folders where the
+// file would go, files where the folder would go.
+TEST_F(UniqueNames, NamesTakenByTheOtherKindAreSkipped)
+{
+    for (int i = 0; i < 9; ++i) {
+        std::filesystem::create_directories(Posix("C:/t/f" + std::to_string(i) + ".bin"));
+        Write("C:/t/d" + std::to_string(i), "taken");
+    }
+    GPathName result;
+    GFileSystem::CreateUniqueFile(GPathName("C:/t/fX.bin"), result);
+    EXPECT_EQ(Portable8(result), "C:/t/f9.bin");
+    EXPECT_TRUE(std::filesystem::is_regular_file(Posix(result)));
+    GFileSystem::CreateUniqueFolder(GPathName("C:/t/dX"), result);
+    EXPECT_EQ(Portable8(result), "C:/t/d9");
+    EXPECT_TRUE(std::filesystem::is_directory(Posix(result)));
+    EXPECT_EQ(ThrownId([&] { GFileSystem::CreateUniqueFolder(GPathName("C:/t/dX"), result); }), 40063);
+    EXPECT_TRUE(result.IsEmpty());
 }
 
 }  // namespace

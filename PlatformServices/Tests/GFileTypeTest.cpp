@@ -219,21 +219,47 @@ TEST_F(WindowsFileTypes, ExtensionsAreNamedByTheirClassRegistration)
         "[HKEY_CLASSES_ROOT\\.dangling]\n@=\"nosuchclass\"\n"
         "[HKEY_CLASSES_ROOT\\.nodescription]\n@=\"emptyclass\"\n"
         "[HKEY_CLASSES_ROOT\\emptyclass]\n"
-        "[HKEY_CLASSES_ROOT\\.expand]\n@=hex(2):65,00,78,00,00,00\n"
-        "[HKEY_CLASSES_ROOT\\.fits]\n@=\"fitsclass\"\n"
-        "[HKEY_CLASSES_ROOT\\fitsclass]\n@=\"" + std::string(49, 'f') + "\"\n"
-        "[HKEY_CLASSES_ROOT\\.toolong]\n@=\"toolongclass\"\n"
-        "[HKEY_CLASSES_ROOT\\toolongclass]\n@=\"" + std::string(50, 'l') + "\"\n",
+        "[HKEY_CLASSES_ROOT\\.expand]\n@=hex(2):65,00,78,00,00,00\n",
         &error))
         << error;
-    for (const char* extension : {"nothing", "noclass", "dangling", "nodescription", "expand", "toolong"}) {
+    for (const char* extension : {"nothing", "noclass", "dangling", "nodescription", "expand"}) {
         descriptor = GString("unchanged");
         EXPECT_FALSE(hook.GetDescriptorFromExtension(GString(extension), descriptor)) << extension;
         EXPECT_EQ(Utf8(descriptor), "unchanged") << extension;
     }
-    // Texts are read with room for 100 bytes: 49 units and the terminator.
-    ASSERT_TRUE(hook.GetDescriptorFromExtension(GString("fits"), descriptor));
-    EXPECT_EQ(Utf8(descriptor), std::string(49, 'f'));
+}
+
+// Class names and descriptions are read whole, however long: a text is never
+// taken for a missing registration because it outgrew a buffer.
+TEST_F(WindowsFileTypes, LongClassNamesAndDescriptionsAreReadWhole)
+{
+    std::string accented;
+    for (int i = 0; i < 60; ++i)
+        accented += "\xc3\xa9";  // U+00E9
+    const struct {
+        const char* extension;
+        std::string className;
+        std::string description;
+    } cases[] = {
+        {"fits", "fitsclass", std::string(49, 'f')},
+        {"longtext", "longtextclass", std::string(50, 'l')},
+        {"longclass", std::string(50, 'c'), "Long class"},
+        {"bothlong", std::string(255, 'b'), std::string(4000, 'd')},
+        {"accented", "accentedclass", accented},
+    };
+    std::string text;
+    for (const auto& c : cases)
+        text += std::string("[HKEY_CLASSES_ROOT\\.") + c.extension + "]\n@=\"" + c.className + "\"\n" +
+                "[HKEY_CLASSES_ROOT\\" + c.className + "]\n@=\"" + c.description + "\"\n";
+    std::string error;
+    ASSERT_TRUE(StandIn::ImportRegistryText(text, &error)) << error;
+    PWinFileTypeImp hook;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extension);
+        GString descriptor("unchanged");
+        EXPECT_TRUE(hook.GetDescriptorFromExtension(GString(c.extension), descriptor));
+        EXPECT_EQ(Utf8(descriptor), c.description);
+    }
 }
 
 TEST_F(WindowsFileTypes, TheRegistryNamesKindsItMakesThroughTheHook)

@@ -176,6 +176,25 @@ TEST_F(LaunchSupport, TheDefaultApplicationComesFromTheAssociation)
               40072);
 }
 
+// A program whose path does not fit the shell's answer is never taken as the
+// part that fits, even where that part names another program.
+TEST_F(LaunchSupport, ADefaultApplicationTooLongForTheShellIsAnErrorNotAnotherProgram)
+{
+    const std::string folder(240, 'v');
+    ASSERT_TRUE(StandIn::ImportRegistryText("[HKEY_CLASSES_ROOT\\.qvx]\n"
+                                            "@=\"Quorvel.Sample\"\n"
+                                            "[HKEY_CLASSES_ROOT\\Quorvel.Sample\\shell\\open\\command]\n"
+                                            "@=\"\\\"C:\\\\Apps\\\\" + folder +
+                                            "\\\\viewer.exe_v2.exe\\\" \\\"%1\\\"\"\n"));
+    WriteFile(StandIn::DriveCFolder() + "/Apps/" + folder + "/viewer.exe_v2.exe", "new");
+    WriteFile(StandIn::DriveCFolder() + "/Apps/" + folder + "/viewer.exe", "old");
+    WriteFile(StandIn::DriveCFolder() + "/Work/report.qvx", "q");
+    GPathName application = PathOf("C:/Before/unchanged.exe");
+    EXPECT_EQ(ThrownId([&] { GLaunchSupport::GetDefaultApplicationFor(PathOf("C:/Work/report.qvx"), application); }),
+              40072);
+    EXPECT_EQ(Utf8Of(application.GetCrossPlatformString()), "C:/Before/unchanged.exe");
+}
+
 TEST_F(LaunchSupport, DocumentsAndAddressesReachTheShellWithTheirExactArguments)
 {
     GLaunchSupport::OpenInDefaultApplication(PathOf("C:/Work/a file.txt"));

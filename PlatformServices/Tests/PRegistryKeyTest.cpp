@@ -148,6 +148,31 @@ TEST_F(RegistryKey, TypedReadsAndWrites)
     EXPECT_EQ(number, -7);
 }
 
+// Without a limit a text is read whole, however long; a missing value or
+// key still fails and empties the text.
+TEST_F(RegistryKey, AWholeTextReadHasNoLimit)
+{
+    PRegistryKey key = Made(u"Software\\Whole");
+    const std::u16string longText = std::u16string(40000, u'\u03ba') + u"end";
+    ASSERT_TRUE(key.SetString(GString("Long"), Str(longText), REG_SZ));
+    ASSERT_TRUE(key.SetString(GString("Empty"), GString(), REG_EXPAND_SZ));
+    GString text;
+    int32_t type = 0;
+    ASSERT_TRUE(key.QueryString(GString("long"), text, type));
+    EXPECT_EQ(Units16(text), longText);
+    EXPECT_EQ(type, REG_SZ);
+    ASSERT_TRUE(key.QueryString(GString("Empty"), text, type));
+    EXPECT_TRUE(text.IsEmpty());
+    EXPECT_EQ(type, REG_EXPAND_SZ);
+    text = GString("junk");
+    EXPECT_FALSE(key.QueryString(GString("None"), text, type));
+    EXPECT_TRUE(text.IsEmpty());
+    const PRegistryKey missing(HKEY_CURRENT_USER, GString("Software\\NoSuchKey"), KEY_READ);
+    text = GString("junk");
+    EXPECT_FALSE(missing.QueryString(GString(), text, type));
+    EXPECT_TRUE(text.IsEmpty());
+}
+
 TEST_F(RegistryKey, QueryGivesTheClassOfTheValuesType)
 {
     PRegistryKey key = Made(u"Software\\Query");

@@ -55,6 +55,8 @@ public:
     // Reads at most `maxLength` bytes as text, trailing zeros stripped; on
     // failure the text is emptied.
     bool QueryString(const GString& name, GString& text, int32_t maxLength, int32_t& type) const;
+    // The same for the whole value, however long it is.
+    bool QueryString(const GString& name, GString& text, int32_t& type) const;
     // The value as a new PRegistryData of its type, owned by the caller; null
     // for a missing value, a failed read or a type without a class (expandable
     // texts, 64-bit numbers, ...).
@@ -85,6 +87,9 @@ private:
     void Open();
     void Close();
     bool QueryValue(const GString& name, DWORD& type, unsigned char* data, DWORD& length) const;
+    // The whole value: its size asked for, then read, and asked again when it
+    // grew in between. On failure the buffer is emptied.
+    bool QueryWholeValue(const GString& name, DWORD& type, GBuffer& bytes) const;
     bool SetValue(const GString& name, DWORD type, const unsigned char* data, DWORD length);
     // Text to the UTF-16 bytes the system takes, with the terminator.
     static GBuffer GetBuffer(const GString& text);

@@ -43,8 +43,10 @@ struct ResolvedPath {
 // too long, 53 unknown share, 123 bad characters).
 bool ResolvePath(const WCHAR* path, ResolvedPath& resolved, PathUse use = PathUse::kFile);
 
-// The process's current folder in Windows form, e.g. "C:\Users".
-std::u16string CurrentFolder();
+// The process's current folder in Windows form, e.g. "C:\Users", at any
+// depth; false (3) when it has no Windows name (removed while current, or
+// longer than the longest Windows path, 32,767 units with the terminator).
+bool CurrentFolder(std::u16string& folder);
 
 // ASCII-only case folding, as the stand-in compares names.
 bool SameNameIgnoringCase(const std::string& a, const std::string& b);

@@ -108,7 +108,9 @@ HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR paramete
 // %SystemRoot% and %windir% stand for C:\Windows, other %NAME% for the
 // environment's value. The document must exist (2 otherwise; a relative one
 // is looked for in `directory`); without an association the answer is
-// SE_ERR_NOASSOC (31) and `result` empty. `result` holds MAX_PATH units.
+// SE_ERR_NOASSOC (31) and `result` empty. `result` holds MAX_PATH units: a
+// program of MAX_PATH units or more is never cut to fit, the answer is
+// SE_ERR_PNF (3) with ERROR_FILENAME_EXCED_RANGE and `result` empty.
 HINSTANCE FindExecutableW(LPCWSTR file, LPCWSTR directory, LPWSTR result);
 
 #define ShellExecute ShellExecuteW

@@ -20,6 +20,9 @@ namespace {
 const DWORD cWalkUnits = 1024;
 // The longest value name the registry takes, with its terminator.
 const DWORD cMaxValueNameUnits = 16384;
+// Reads of a whole value, each sized for what the one before was told; more
+// only when another writer keeps growing the value.
+const int cWholeValueReads = 8;
 
 // Zero-terminated UTF-16 units of a name or path.
 GBuffer Wide(const GString& text)
@@ -124,6 +127,32 @@ bool PRegistryKey::QueryValue(const GString& name, DWORD& type, unsigned char* d
     return RegQueryValueExW(mKey, Units(valueName), nullptr, &type, data, &length) == ERROR_SUCCESS;
 }
 
+bool PRegistryKey::QueryWholeValue(const GString& name, DWORD& type, GBuffer& bytes) const
+{
+    bytes.Clear();
+    if (!Exists())
+        return false;
+    const GBuffer valueName = Wide(name);
+    DWORD length = 0;
+    if (RegQueryValueExW(mKey, Units(valueName), nullptr, &type, nullptr, &length) != ERROR_SUCCESS)
+        return false;
+    for (int read = 0; read < cWholeValueReads; ++read) {
+        bytes.SetLength(int32_t(length));
+        // Never a null pointer: that would ask for the size only.
+        unsigned char none = 0;
+        const LSTATUS result = RegQueryValueExW(mKey, Units(valueName), nullptr, &type,
+                                                length > 0 ? bytes.GetWritePtr() : &none, &length);
+        if (result == ERROR_SUCCESS) {
+            bytes.SetLength(int32_t(length));
+            return true;
+        }
+        if (result != ERROR_MORE_DATA)
+            break;
+    }
+    bytes.Clear();
+    return false;
+}
+
 bool PRegistryKey::SetValue(const GString& name, DWORD type, const unsigned char* data, DWORD length)
 {
     if (!Exists())
@@ -172,21 +201,31 @@ bool PRegistryKey::QueryString(const GString& name, GString& text, int32_t maxLe
     return true;
 }
 
+bool PRegistryKey::QueryString(const GString& name, GString& text, int32_t& type) const
+{
+    DWORD valueType = 0;
+    GBuffer bytes;
+    if (!QueryWholeValue(name, valueType, bytes)) {
+        text.Clear();
+        return false;
+    }
+    type = int32_t(valueType);
+    SetString(bytes, text);
+    return true;
+}
+
 PRegistryData* PRegistryKey::Query(const GString& name) const
 {
-    DWORD type = 0, length = 0;
-    if (!QueryValue(name, type, nullptr, length))
-        return nullptr;
+    DWORD type = 0;
     GBuffer bytes;
-    int32_t read = int32_t(length), readType = 0;
+    if (!QueryWholeValue(name, type, bytes))
+        return nullptr;
     int32_t number = 0;
     switch (type) {
     case REG_NONE:
     case REG_BINARY:
     case REG_SZ:
     case REG_MULTI_SZ:
-        if (!QueryBuffer(name, bytes, read, readType) || DWORD(readType) != type)
-            return nullptr;
         return MakeValue(type, bytes);
     case REG_DWORD:
         return QueryInt32(name, number) ? new PRegistryDataInt32(number) : nullptr;

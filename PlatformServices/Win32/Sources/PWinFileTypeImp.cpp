@@ -5,15 +5,13 @@
 
 namespace {
 
-// The registry's texts are read with room for this many bytes.
-const int32_t cMaxTextBytes = 100;
-
-// The default value of a class-root key when it is a text.
+// The default value of a class-root key when it is a text, read whole: a
+// class name or description is never taken as missing for its length.
 bool DefaultText(const GString& keyName, GString& text)
 {
     const PRegistryKey key(HKEY_CLASSES_ROOT, keyName, KEY_READ);
     int32_t type = 0;
-    return key.Exists() && key.QueryString(GString(), text, cMaxTextBytes, type) && type == REG_SZ;
+    return key.Exists() && key.QueryString(GString(), text, type) && type == REG_SZ;
 }
 
 }  // namespace

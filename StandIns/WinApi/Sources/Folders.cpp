@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 
 #include "StandInFiles.h"
@@ -26,12 +25,12 @@ DWORD CopyOut(const std::u16string& text, DWORD bufferLength, LPWSTR buffer)
     return DWORD(text.size());
 }
 
+// "." names the current folder at any depth, where its path may not fit.
 bool IsCurrentFolder(const std::string& posix)
 {
-    char current[PATH_MAX];
     struct stat a, b;
-    return getcwd(current, sizeof current) && stat(current, &a) == 0 &&
-           stat(posix.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return stat(".", &a) == 0 && stat(posix.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 }
 
 }  // namespace
@@ -90,10 +89,10 @@ BOOL RemoveDirectoryW(LPCWSTR pathName)
 
 DWORD GetCurrentDirectoryW(DWORD bufferLength, LPWSTR buffer)
 {
-    char current[PATH_MAX];
-    if (!getcwd(current, sizeof current))
-        return StandIn::FailWithErrno(errno), 0;
-    return CopyOut(StandIn::ToWindowsPath(current), bufferLength, buffer);
+    std::u16string current;
+    if (!StandIn::CurrentFolder(current))
+        return 0;
+    return CopyOut(current, bufferLength, buffer);
 }
 
 DWORD GetTempPathW(DWORD bufferLength, LPWSTR buffer)

@@ -76,8 +76,9 @@ bool PosixOf(const std::u16string& windowsPath, std::string& posix)
 std::string ExecutableFolder()
 {
     char buffer[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0)
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
+    // A path that fills the buffer may have been cut: no folder rather than another.
+    if (length <= 0 || size_t(length) >= sizeof buffer)
         return std::string();
     const std::string path(buffer, size_t(length));
     return path.substr(0, path.rfind('/'));
@@ -95,7 +96,10 @@ std::vector<std::u16string> SearchFolders()
         if (StandIn::SpecialFolder(csidl, folder))
             folders.push_back(folder);
     }
-    folders.push_back(StandIn::CurrentFolder());
+    // A current folder without a name is left out, not replaced by another.
+    std::u16string current;
+    if (StandIn::CurrentFolder(current))
+        folders.push_back(current);
     return folders;
 }
 

@@ -8,8 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
+#include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "StandInFiles.h"
 
@@ -19,6 +20,8 @@ namespace {
 
 // CreateDirectoryW keeps room for an 8.3 name below the new folder.
 constexpr size_t kFolderPathLimit = MAX_PATH - 12;
+// The longest path Windows has, its terminator included.
+constexpr size_t kLongestPathUnits = 32767;
 
 bool IsSeparator(char16_t c)
 {
@@ -56,26 +59,31 @@ char FoldAscii(char c)
 
 // A relative Windows path made absolute against the current folder: "name",
 // "\name" (the current volume's root) and "C:name" (drive-relative; the
-// stand-in keeps one current folder, not one per drive).
-std::u16string MakeAbsolute(const std::u16string& path)
+// stand-in keeps one current folder, not one per drive). False (3) when the
+// path needs the current folder and it has no name.
+bool MakeAbsolute(const std::u16string& path, std::u16string& absolute)
 {
-    if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]))
-        return path;
-    const std::u16string current = CurrentFolder();
+    const bool driveRooted = path.size() >= 3 && path[1] == u':' && IsSeparator(path[2]);
+    if ((path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) || driveRooted) {
+        absolute = path;
+        return true;
+    }
+    std::u16string current;
+    if (!CurrentFolder(current))
+        return false;
     if (path.size() >= 2 && path[1] == u':') {
-        if (path.size() >= 3 && IsSeparator(path[2]))
-            return path;
         const bool sameDrive = current.size() >= 2 && current[1] == u':' &&
                                (current[0] | 0x20) == (path[0] | 0x20);
-        return (sameDrive ? current : path.substr(0, 2)) + u"\\" + path.substr(2);
-    }
-    if (!path.empty() && IsSeparator(path[0])) {
+        absolute = (sameDrive ? current : path.substr(0, 2)) + u"\\" + path.substr(2);
+    } else if (!path.empty() && IsSeparator(path[0])) {
         VolumeRoot root;
         std::u16string rest;
         SplitVolumeRoot(current, root, rest);
-        return root.windowsRoot + path;
+        absolute = root.windowsRoot + path;
+    } else {
+        absolute = current + u"\\" + path;
     }
-    return current + u"\\" + path;
+    return true;
 }
 
 // Splits the part after the root into names, applying the Windows
@@ -171,12 +179,19 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b)
     return true;
 }
 
-std::u16string CurrentFolder()
+bool CurrentFolder(std::u16string& folder)
 {
-    char buffer[PATH_MAX];
-    if (!getcwd(buffer, sizeof buffer))
-        return u"C:\\";
-    return ToWindowsPath(buffer);
+    // getcwd sizes its own buffer, so a folder deeper than PATH_MAX is named
+    // whole; a folder removed while current has no name (ENOENT), nor has one
+    // longer than any Windows path, and no other folder may stand in for it.
+    const std::unique_ptr<char, void (*)(void*)> path(getcwd(nullptr, 0), std::free);
+    if (!path || path.get()[0] != '/')
+        return Fail(ERROR_PATH_NOT_FOUND), false;
+    std::u16string windows = ToWindowsPath(path.get());
+    if (windows.size() >= kLongestPathUnits)
+        return Fail(ERROR_PATH_NOT_FOUND), false;
+    folder = std::move(windows);
+    return true;
 }
 
 bool ResolvePath(const WCHAR* path, ResolvedPath& resolved, PathUse use)
@@ -196,9 +211,12 @@ bool ResolvePath(const WCHAR* path, ResolvedPath& resolved, PathUse use)
     for (char16_t& c : text)
         if (c == u'/')
             c = u'\\';
-    if (!literal)
-        text = MakeAbsolute(text);
-    else if (text.size() < 2 || (text[1] != u':' && !StartsWith(text, u"\\\\")))
+    if (!literal) {
+        std::u16string absolute;
+        if (!MakeAbsolute(text, absolute))
+            return false;
+        text = absolute;
+    } else if (text.size() < 2 || (text[1] != u':' && !StartsWith(text, u"\\\\")))
         return Fail(ERROR_INVALID_NAME), false;
 
     std::u16string rest;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "StandIn.h"
+#include "StandInFiles.h"
 
 namespace {
 
@@ -46,13 +47,6 @@ std::vector<std::u16string> Folders(const std::u16string& list)
         start = end + 1;
     }
     return folders;
-}
-
-std::u16string CurrentFolder()
-{
-    WCHAR buffer[MAX_PATH];
-    const DWORD length = GetCurrentDirectoryW(MAX_PATH, buffer);
-    return length > 0 && length < MAX_PATH ? std::u16string(buffer, length) : std::u16string();
 }
 
 std::u16string Join(const std::u16string& folder, const std::u16string& name)
@@ -133,8 +127,13 @@ DWORD SearchPathW(LPCWSTR path, LPCWSTR fileName, LPCWSTR extension, DWORD buffe
     if (!path)
         return StandIn::Fail(ERROR_CALL_NOT_IMPLEMENTED), 0;
     for (std::u16string folder : Folders(std::u16string(path, StandIn::Length(path)))) {
-        if (!IsRooted(folder))
-            folder = Join(CurrentFolder(), folder);
+        if (!IsRooted(folder)) {
+            // Relative to a current folder without a name it names no folder.
+            std::u16string current;
+            if (!StandIn::CurrentFolder(current))
+                continue;
+            folder = Join(current, folder);
+        }
         const std::u16string candidate = FullPath(Join(folder, name));
         if (IsFile(candidate))
             return Deliver(candidate, bufferLength, buffer, filePart);

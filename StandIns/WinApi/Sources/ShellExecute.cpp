@@ -260,8 +260,11 @@ HINSTANCE FindExecutableW(LPCWSTR file, LPCWSTR directory, LPWSTR result)
     const std::u16string program = ExpandVariables(ProgramOf(command));
     if (program.empty())
         return StandIn::Fail(ERROR_NO_ASSOCIATION), Answer(SE_ERR_NOASSOC);
-    const size_t units = std::min<size_t>(program.size(), MAX_PATH - 1);
-    program.copy(result, units);
-    result[units] = 0;
+    // The result holds MAX_PATH units: a longer program fails whole, since
+    // the part that fits may name another program.
+    if (program.size() >= MAX_PATH)
+        return StandIn::Fail(ERROR_FILENAME_EXCED_RANGE), Answer(SE_ERR_PNF);
+    program.copy(result, program.size());
+    result[program.size()] = 0;
     return Answer(kSuccess);
 }

@@ -57,8 +57,11 @@ UINT SetErrorMode(UINT mode)
 BOOL GetDiskFreeSpaceExW(LPCWSTR directoryName, PULARGE_INTEGER freeBytesAvailableToCaller,
                          PULARGE_INTEGER totalNumberOfBytes, PULARGE_INTEGER totalNumberOfFreeBytes)
 {
-    const std::u16string folder = directoryName ? std::u16string(directoryName)
-                                                : StandIn::CurrentFolder();
+    std::u16string folder;
+    if (directoryName)
+        folder = directoryName;
+    else if (!StandIn::CurrentFolder(folder))
+        return FALSE;
     StandIn::ResolvedPath path;
     if (!StandIn::ResolvePath(folder.c_str(), path))
         return FALSE;
@@ -84,9 +87,10 @@ BOOL GetVolumeInformationA(LPCSTR rootPathName, LPSTR volumeNameBuffer, DWORD vo
                            DWORD fileSystemNameSize)
 {
     std::u16string root;
-    if (!rootPathName)
-        root = StandIn::CurrentFolder();
-    else if (!ToWide(rootPathName, root))
+    if (!rootPathName) {
+        if (!StandIn::CurrentFolder(root))
+            return FALSE;
+    } else if (!ToWide(rootPathName, root))
         return Fail(ERROR_INVALID_NAME), FALSE;
     StandIn::ResolvedPath path;
     if (!StandIn::ResolvePath(root.c_str(), path))

@@ -91,7 +91,11 @@ bool ElfImageType(const unsigned char* header, ssize_t size, DWORD& type)
 
 UINT GetDriveTypeW(LPCWSTR rootPathName)
 {
-    std::u16string root = rootPathName ? std::u16string(rootPathName) : StandIn::CurrentFolder();
+    std::u16string root;
+    if (rootPathName)
+        root = rootPathName;
+    else if (!StandIn::CurrentFolder(root))
+        return DRIVE_NO_ROOT_DIR;
     StandIn::VolumeRoot volume;
     std::u16string rest;
     if (StandIn::SplitVolumeRoot(root, volume, rest) != ERROR_SUCCESS)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -102,6 +103,55 @@ TEST(FindExecutable, TheProgramComesFromTheExtensionsClassCommand)
     }
     WCHAR program[MAX_PATH] = {};
     EXPECT_EQ(Answer(FindExecutableW(u"x.qva", u"C:\\Docs", program)), 42) << "relative, in the folder";
+}
+
+// Registry text that opens documents of `extension` with `command`, escaped
+// as registry text wants it.
+std::string Association(const std::string& extension, const std::string& command)
+{
+    std::string escaped;
+    for (char c : command) {
+        if (c == '\\' || c == '"')
+            escaped += '\\';
+        escaped += c;
+    }
+    const std::string type = "Sample" + extension;
+    return "[HKEY_CLASSES_ROOT\\" + extension + "]\n@=\"" + type + "\"\n[HKEY_CLASSES_ROOT\\" + type +
+           "\\shell\\open\\command]\n@=\"" + escaped + "\"\n";
+}
+
+// The program's path fills a MAX_PATH result with its terminator at most
+// (259 units); a longer one fails as a path too long, never cut to fit.
+TEST(FindExecutable, AProgramTooLongForTheResultFailsInsteadOfBeingCut)
+{
+    const std::string apps = "C:\\Apps\\" + std::string(240, 'v');
+    ASSERT_TRUE(StandIn::ImportRegistryText(Association(".qvy", "\"" + apps + "\\viewer.exe\" \"%1\"") +
+                                            Association(".qvz", apps + "v\\viewer.exe %1") +
+                                            Association(".qvx", "\"" + apps + "\\viewer.exe_v2.exe\" \"%1\"")));
+    for (const char* name : {"report.qvx", "report.qvy", "report.qvz"})
+        MakeFile(std::string("Work/") + name);
+    const struct {
+        const char16_t* document;
+        intptr_t answer;
+        DWORD error;
+        std::string program;
+    } cases[] = {
+        {u"C:\\Work\\report.qvy", 42, 0, apps + "\\viewer.exe"},  // 259 units
+        {u"C:\\Work\\report.qvz", SE_ERR_PNF, ERROR_FILENAME_EXCED_RANGE, ""},  // 260
+        {u"C:\\Work\\report.qvx", SE_ERR_PNF, ERROR_FILENAME_EXCED_RANGE, ""},  // 266
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(StandIn::ToUtf8(c.document));
+        WCHAR program[MAX_PATH + 1];
+        std::fill(std::begin(program), std::end(program), u'?');
+        SetLastError(0);
+        EXPECT_EQ(Answer(FindExecutableW(c.document, nullptr, program)), c.answer);
+        if (c.answer <= 32) {
+            EXPECT_EQ(GetLastError(), c.error);
+        }
+        EXPECT_EQ(StandIn::ToUtf8(program), c.program);
+        EXPECT_EQ(program[MAX_PATH], u'?') << "nothing written past MAX_PATH units";
+    }
 }
 
 TEST(ShellFileInfo, TheDisplayNameIsTheLeafOrTheVolumeRoot)
