@@ -111,6 +111,26 @@ DWORD RefusalForExisting(const OpenRequest& request, const FileStatus& status, D
     return ERROR_SUCCESS;
 }
 
+// Whether this thread may take the entry at `posix` out of its folder, as a
+// rename or delete of it will: delete access stands for that right, which
+// POSIX gives by the folder (writable and searchable, and in a folder with
+// the sticky bit, the entry or the folder owned) where Windows gives it by
+// the file's access list or the folder's right to delete children.
+bool FolderLetsRemove(const std::string& posix)
+{
+    const size_t slash = posix.find_last_of('/');
+    if (slash == std::string::npos || slash == 0)
+        return true;
+    const std::string folder = posix.substr(0, slash);
+    if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return false;
+    struct stat holder, entry;
+    if (stat(folder.c_str(), &holder) != 0 || !(holder.st_mode & S_ISVTX) || lstat(posix.c_str(), &entry) != 0)
+        return true;
+    const uid_t self = geteuid();
+    return self == 0 || holder.st_uid == self || entry.st_uid == self;
+}
+
 HANDLE Refuse(DWORD code)
 {
     Fail(code);
@@ -172,7 +192,11 @@ DWORD RefusalBeforeOpening(const OpenRequest& request, bool exists, const FileSt
 {
     if (exists) {
         const StandIn::KeptMetadata kept = StandIn::ReadKeptMetadata(status);
-        return RefusalForExisting(request, status, StandIn::AttributesOf(status, kept));
+        if (const DWORD refusal = RefusalForExisting(request, status, StandIn::AttributesOf(status, kept)))
+            return refusal;
+        if (request.rights.remove && !FolderLetsRemove(request.path->posix))
+            return ERROR_ACCESS_DENIED;
+        return ERROR_SUCCESS;
     }
     if (statError != ENOENT)
         return StandIn::ErrorForPath(statError, request.path->posix);

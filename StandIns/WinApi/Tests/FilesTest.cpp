@@ -15,6 +15,7 @@
 
 #include "ChildProcess.h"
 #include "FileTestSupport.h"
+#include "TestLimits.h"
 
 namespace {
 
@@ -450,6 +451,41 @@ TEST_F(Files, AnOpenNeverCutsAFileThatAnotherProcessRenamedMeanwhile)
         }
     }
     EXPECT_EQ(fault, "");
+}
+
+// Delete access is what a rename or delete needs: an open asking for it is
+// refused where the folder holding the file or folder would refuse removing
+// it, so that a caller that checks before it moves learns what the move
+// would meet.
+TEST_F(Files, DeleteAccessIsRefusedWhereTheFolderForbidsRemoving)
+{
+    std::filesystem::create_directories(CPosix("work/locked/sub"));
+    WriteText(CPosix("work/locked/file.txt"), "data");
+    for (const char* item : {"work/locked/file.txt", "work/locked/sub"}) {
+        const std::u16string path = CPath(item);
+        const auto probe = [&](DWORD access) {
+            const HANDLE handle = Open(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+            const DWORD error = handle == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+            if (handle != INVALID_HANDLE_VALUE)
+                CloseHandle(handle);
+            return error;
+        };
+        ASSERT_EQ(chmod(CPosix("work/locked").c_str(), 0555), 0);
+        {
+            const WithoutPermissionOverride asAnyUser;
+            ASSERT_TRUE(asAnyUser.Active());
+            EXPECT_EQ(probe(DELETE), DWORD(ERROR_ACCESS_DENIED)) << item;
+            EXPECT_EQ(probe(GENERIC_ALL), DWORD(ERROR_ACCESS_DENIED)) << item;
+            EXPECT_EQ(probe(GENERIC_READ), DWORD(ERROR_SUCCESS)) << item;
+            // The move itself agrees.
+            EXPECT_FALSE(MoveFileExW(path.c_str(), CPath("work/moved").c_str(), 0)) << item;
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED)) << item;
+        }
+        ASSERT_EQ(chmod(CPosix("work/locked").c_str(), 0755), 0);
+        const WithoutPermissionOverride asAnyUser;
+        EXPECT_EQ(probe(DELETE), DWORD(ERROR_SUCCESS)) << item;
+    }
 }
 
 // --- attributes the stand-in keeps ------------------------------------------
