@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 
 namespace StandIn {
 
@@ -59,12 +61,12 @@ std::string FileReplacement::NameBeside(const std::string& path, const char* kin
 {
     unsigned char bytes[6] = {};
     if (getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes)) {
-        // Without the system's generator: the process and a counter still
-        // make names that differ from each other.
-        static unsigned counter = 0;
-        const unsigned value = unsigned(getpid()) * 2654435761u + ++counter;
+        // Without the system's generator: the process, a count and the clock
+        // still make names that differ from each other.
+        static std::atomic<unsigned> counter{0};
+        const uint64_t value = (uint64_t(getpid()) << 24) ^ (uint64_t(++counter) << 8) ^ FileTimeNow();
         for (size_t i = 0; i < sizeof bytes; ++i)
-            bytes[i] = static_cast<unsigned char>(value >> (8 * (i % 4)) ^ i);
+            bytes[i] = static_cast<unsigned char>(value >> (8 * i));
     }
     char text[2 * sizeof bytes + 1];
     for (size_t i = 0; i < sizeof bytes; ++i)
@@ -105,7 +107,10 @@ bool FileReplacement::Begin(const ReplacedFile& old, DWORD attributes)
         (void)!fchown(fd_, owner.st_uid, owner.st_gid);
     if (fchmod(fd_, was.mode & 07777) != 0)
         return false;
-    return SetKeptCreationTime(made, CreationTimeOf(was));
+    // Kept as the attributes are: a store that cannot take it leaves the
+    // file its own creation time, not the write undone.
+    SetKeptCreationTime(made, CreationTimeOf(was));
+    return true;
 }
 
 bool FileReplacement::Write(const void* bytes, size_t size)
@@ -134,8 +139,7 @@ bool FileReplacement::Commit(bool replace)
     fd_ = -1;
     if (close(fd) != 0) {
         const int error = errno;
-        unlink(new_.c_str());
-        new_.clear();
+        Discard();
         return errno = error, false;
     }
     FileStatus replaced;
