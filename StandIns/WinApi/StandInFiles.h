@@ -156,10 +156,18 @@ constexpr DWORD kShareRead = 1, kShareWrite = 2, kShareDelete = 4, kShareAll = 7
 // another, conflicts. The locks go when the descriptor is closed.
 bool TakeShareLocks(int fd, DWORD access, DWORD share);
 
+// Whether `posix` names the file open as `fd` (following a link at it with
+// `follow`); `opened` gets the descriptor's status. Share locks are taken on
+// the file a descriptor is open on, while a rename or delete in another
+// process acts on the name: a lock taken after the name moved to another file
+// checks nothing, so whoever locks looks again when this is false.
+bool PathNamesDescriptor(const std::string& posix, int fd, bool follow, FileStatus& opened);
+
 // Delete access to a file or folder, held while it is deleted or renamed so
 // that no open refusing delete can slip in between. Refused() when an open of
 // it elsewhere does not share delete; a file that cannot be opened (a
-// symbolic link, no permission) is not checked.
+// symbolic link, no permission) is not checked. The locks are taken on the
+// file the path names once they are held, as opens take theirs.
 class DeleteAccess {
 public:
     explicit DeleteAccess(const std::string& posix);
@@ -230,6 +238,30 @@ private:
 // The file object of a handle, or null with ERROR_INVALID_HANDLE set.
 FileObject* LookupFile(HANDLE handle);
 
+// A file a Windows call is about to replace whole (CopyFileW, a shortcut's
+// Save) through a FileReplacement. While `held` is open, until the object
+// goes, no other open meets the old file, so nothing writes it between the
+// checks and the swap.
+struct ReplacedFile {
+    ReplacedFile() = default;
+    ~ReplacedFile();
+    ReplacedFile(const ReplacedFile&) = delete;
+    ReplacedFile& operator=(const ReplacedFile&) = delete;
+
+    ResolvedPath path;
+    std::string posix;  // what is replaced: the path, or the file a link at it leads to
+    bool exists = false;
+    FileStatus status;  // of the existing file
+    int held = -1;      // the existing file, with share locks that share nothing
+};
+
+// CreateFileW's checks for an open of `fileName` for writing with
+// `disposition` (CREATE_ALWAYS or CREATE_NEW) and `flagsAndAttributes`, with
+// the errors Windows gives, without making or cutting anything; an existing
+// file is held as above. False with the last error set.
+bool OpenForReplacing(const WCHAR* fileName, DWORD disposition, DWORD flagsAndAttributes,
+                      ReplacedFile& file);
+
 // ---------------------------------------------------------------------------
 // Special folders
 
@@ -243,9 +275,14 @@ std::u16string TemporaryFolder();
 // Copies and removals shared by the move, delete and recycle-bin calls
 
 // Copies a regular file's data, mode, last-access and last-write times and
-// kept attributes (not its creation time, as CopyFile does); false with errno.
+// kept attributes (not its creation time, as CopyFile does) into the new,
+// empty file open as `out`; false with errno.
+bool CopyRegularFileInto(const std::string& from, int out);
+// The same into a file made new at `to`; false with errno (EEXIST where
+// something is there already).
 bool CopyRegularFile(const std::string& from, const std::string& to);
-// Copies a tree (for moves into the recycle bin across file systems).
+// Copies a tree to a new name (for moves into the recycle bin across file
+// systems); false with errno, with what was made of the copy left to the caller.
 bool CopyTree(const std::string& from, const std::string& to);
 // Removes a tree, forgetting what was kept for it; false with errno.
 bool RemoveTree(const std::string& posix);

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "FileReplacement.h"
 #include "StandIn.h"
 #include "StandInLifetime.h"
 
@@ -89,36 +90,19 @@ bool RemoveFormats()
         return errno == ENOENT;
     bool all = true;
     while (const dirent* entry = readdir(folder)) {
-        if (std::strncmp(entry->d_name, "format-", 7) == 0 || std::strncmp(entry->d_name, ".tmp-", 5) == 0)
+        // Formats, and the new files of writers that died before renaming them.
+        if (std::strncmp(entry->d_name, "format-", 7) == 0 || std::strncmp(entry->d_name, ".standin-new-", 13) == 0)
             all = unlink((Folder() + "/" + entry->d_name).c_str()) == 0 && all;
     }
     closedir(folder);
     return all;
 }
 
-// Written whole under a temporary name, then renamed into place, so that a
-// reader in another process never sees half a format.
+// Written whole beside its file and renamed into place (FileReplacement), so
+// that a reader in another process never sees half a format.
 bool WriteFormat(UINT format, const void* bytes, size_t size)
 {
-    const std::string temporary = Folder() + "/.tmp-" + std::to_string(getpid());
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const auto* data = static_cast<const char*>(bytes);
-    size_t written = 0;
-    while (written < size) {
-        const ssize_t n = write(fd, data + written, size - written);
-        if (n <= 0 && errno != EINTR)
-            break;
-        if (n > 0)
-            written += size_t(n);
-    }
-    const bool whole = written == size && close(fd) == 0;
-    if (!whole || rename(temporary.c_str(), FormatFile(format).c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return StandIn::FileReplacement::WriteWhole(FormatFile(format), bytes, size, S_IRUSR | S_IWUSR);
 }
 
 bool ReadFormat(UINT format, std::string& bytes)

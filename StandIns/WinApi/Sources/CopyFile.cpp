@@ -1,7 +1,10 @@
-// File copies. Both ends are opened the way Windows opens them, so share
-// modes, read-only and hidden destinations and existing files give the
-// errors Windows gives; the attributes are put on the copy last, so a
-// read-only source still gives a copy that could be written.
+// File copies. The source is opened the way Windows opens it, and the
+// destination passes the checks of Windows's open (share modes, read-only
+// and hidden destinations, existing files) and is held, sharing nothing,
+// while the copy is written beside it through a FileReplacement and renamed
+// over it once whole: a copy that fails leaves the destination as it was.
+// The attributes go on the copy before it takes the destination's place; a
+// read-only source still gives a copy that this call could write.
 #include <windows.h>
 
 #include <sys/stat.h>
@@ -10,6 +13,7 @@
 #include <cerrno>
 #include <string>
 
+#include "FileReplacement.h"
 #include "StandInFiles.h"
 
 namespace {
@@ -29,11 +33,6 @@ public:
     HandleCloser(const HandleCloser&) = delete;
     HandleCloser& operator=(const HandleCloser&) = delete;
     HANDLE Get() const { return handle_; }
-    void Close()
-    {
-        CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
-    }
 
 private:
     HANDLE handle_;
@@ -57,6 +56,20 @@ bool CopyBytes(int from, int to)
     return ftruncate(to, position) == 0;
 }
 
+// The source's last write time on the copy, as SetFileTime would put it.
+bool SetWriteTime(int fd, const FILETIME& written)
+{
+    timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_OMIT}};
+    const uint64_t value = StandIn::FromFileTimeStruct(written);
+    if (value != 0 && value != ~uint64_t(0)) {
+        int64_t seconds, nanoseconds;
+        StandIn::UnixFromFileTime(value, seconds, nanoseconds);
+        times[1].tv_sec = time_t(seconds);
+        times[1].tv_nsec = long(nanoseconds);
+    }
+    return futimens(fd, times) == 0;
+}
+
 }  // namespace
 
 BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists)
@@ -71,26 +84,26 @@ BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists)
     FILETIME written;
     if (from.Get() == INVALID_HANDLE_VALUE || !GetFileTime(from.Get(), nullptr, nullptr, &written))
         return FALSE;
+    const StandIn::FileObject* source = StandIn::LookupFile(from.Get());
+    if (!source)
+        return FALSE;
     const DWORD kept = attributes & kCopiedAttributes;
     // A hidden or system destination is replaced only by a copy that keeps them.
     const DWORD created = FILE_ATTRIBUTE_NORMAL | (kept & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
-    HandleCloser to(CreateFileW(newFileName, GENERIC_WRITE, 0, nullptr,
-                                failIfExists ? CREATE_NEW : CREATE_ALWAYS, created, nullptr));
-    if (to.Get() == INVALID_HANDLE_VALUE)
+    StandIn::ReplacedFile destination;
+    if (!StandIn::OpenForReplacing(newFileName, failIfExists ? CREATE_NEW : CREATE_ALWAYS, created,
+                                   destination))
         return FALSE;
-    const StandIn::FileObject* source = StandIn::LookupFile(from.Get());
-    const StandIn::FileObject* copy = StandIn::LookupFile(to.Get());
-    if (!source || !copy)
-        return FALSE;
-    if (!CopyBytes(source->Descriptor(), copy->Descriptor())) {
-        const int error = errno;
-        const std::string posix = copy->PosixPath();
-        to.Close();
-        unlink(posix.c_str());
-        return StandIn::FailWithErrno(error, posix), FALSE;
+    StandIn::FileReplacement copy(destination.posix);
+    if (copy.Begin(destination, kept ? kept : FILE_ATTRIBUTE_NORMAL) &&
+        CopyBytes(source->Descriptor(), copy.Descriptor()) && SetWriteTime(copy.Descriptor(), written) &&
+        copy.Commit(!failIfExists)) {
+        // As the open that replaces a file says.
+        SetLastError(destination.exists ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+        return TRUE;
     }
-    if (!SetFileTime(to.Get(), nullptr, nullptr, &written))
-        return FALSE;
-    to.Close();
-    return SetFileAttributesW(newFileName, kept ? kept : FILE_ATTRIBUTE_NORMAL);
+    // A file made at the name meanwhile is kept, as CREATE_NEW would keep it.
+    if (errno == EEXIST && failIfExists)
+        return StandIn::Fail(ERROR_FILE_EXISTS), FALSE;
+    return StandIn::FailWithErrno(errno, destination.posix), FALSE;
 }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "FileReplacement.h"
 #include "StandInFiles.h"
 
 namespace StandIn {
@@ -122,21 +123,9 @@ std::atomic<unsigned> sStoreChanges{0};
 bool WriteEntry(const std::string& path, const std::string& text)
 {
     ++sStoreChanges;
-    static std::atomic<unsigned> counter{0};
     mkdir(Root().c_str(), 0700);
     mkdir(StoreFolder().c_str(), 0700);
-    const std::string temporary =
-        path + ".new." + std::to_string(getpid()) + "." + std::to_string(counter++);
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const bool written = write(fd, text.data(), text.size()) == ssize_t(text.size());
-    close(fd);
-    if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return FileReplacement::WriteWhole(path, text.data(), text.size(), S_IRUSR | S_IWUSR);
 }
 
 }  // namespace

@@ -99,11 +99,31 @@ bool TakeShareLocks(int fd, DWORD access, DWORD share)
     return !conflict;
 }
 
+bool PathNamesDescriptor(const std::string& posix, int fd, bool follow, FileStatus& opened)
+{
+    FileStatus named;
+    return StatDescriptor(fd, opened) && StatAt(AT_FDCWD, posix, follow, named) &&
+           named.device == opened.device && named.inode == opened.inode;
+}
+
 DeleteAccess::DeleteAccess(const std::string& posix)
 {
-    fd_ = open(posix.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    if (fd_ >= 0)
+    // The deleting or renaming call acts on the name, so the locks must be on
+    // the file the name stands for once they are held: a file renamed away
+    // meanwhile is left, and the one now at the name looked at.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        fd_ = open(posix.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        if (fd_ < 0)
+            return;
         refused_ = !TakeShareLocks(fd_, kShareDelete, kShareAll);
+        FileStatus opened;
+        if (PathNamesDescriptor(posix, fd_, false, opened))
+            return;
+        close(fd_);
+        fd_ = -1;
+    }
+    // A name that keeps changing hands is not given up by its holders.
+    refused_ = true;
 }
 
 DeleteAccess::~DeleteAccess()

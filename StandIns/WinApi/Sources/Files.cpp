@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "StandInFiles.h"
 
@@ -110,83 +111,165 @@ DWORD RefusalForExisting(const OpenRequest& request, const FileStatus& status, D
     return ERROR_SUCCESS;
 }
 
+// Whether this thread may take the entry at `posix` out of its folder, as a
+// rename or delete of it will: delete access stands for that right, which
+// POSIX gives by the folder (writable and searchable, and in a folder with
+// the sticky bit, the entry or the folder owned) where Windows gives it by
+// the file's access list or the folder's right to delete children.
+bool FolderLetsRemove(const std::string& posix)
+{
+    const size_t slash = posix.find_last_of('/');
+    if (slash == std::string::npos || slash == 0)
+        return true;
+    const std::string folder = posix.substr(0, slash);
+    if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return false;
+    struct stat holder, entry;
+    if (stat(folder.c_str(), &holder) != 0 || !(holder.st_mode & S_ISVTX) || lstat(posix.c_str(), &entry) != 0)
+        return true;
+    const uid_t self = geteuid();
+    return self == 0 || holder.st_uid == self || entry.st_uid == self;
+}
+
 HANDLE Refuse(DWORD code)
 {
     Fail(code);
     return INVALID_HANDLE_VALUE;
 }
 
-HANDLE OpenOrCreate(const OpenRequest& request)
+// A file that appears, vanishes or is renamed between the test, the open
+// and the share check is looked at again this many times.
+constexpr int kAttempts = 8;
+
+enum class Attempt { kOpened, kLookAgain, kFailed };
+
+// Opens the file at the path (the existing one `checked` was made of, or a
+// new one without it) and takes the request's share locks. The path must
+// still name the file then: a rename or delete in another process acts on
+// the name, and may have moved the file away after the open and before the
+// locks, so that they check nothing against the handles of the file now at
+// the path, and what the open does next (cutting it, writing it) would hit
+// a file under another name. Such an open looks again instead.
+Attempt OpenLocked(const OpenRequest& request, const FileStatus* checked, int& fd, DWORD& error)
 {
     const std::string& posix = request.path->posix;
     const int flags = OpenFlags(request.flags);
-    // A file that appears or vanishes between the test and the open is
-    // looked at again.
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        FileStatus status;
-        const bool exists = StandIn::StatPath(posix, status);
-        if (!exists && errno != ENOENT)
-            return Refuse(StandIn::ErrorForPath(errno, posix));
-        int fd = -1;
-        bool created = false;
-        if (exists) {
-            const StandIn::KeptMetadata kept = StandIn::ReadKeptMetadata(status);
-            if (const DWORD refusal =
-                    RefusalForExisting(request, status, StandIn::AttributesOf(status, kept)))
-                return Refuse(refusal);
-            fd = status.IsDirectory() ? open(posix.c_str(), O_RDONLY | O_DIRECTORY | flags)
-                                      : OpenExisting(posix, flags, request.rights.Writes());
-        } else {
-            if (request.disposition == OPEN_EXISTING || request.disposition == TRUNCATE_EXISTING)
-                return Refuse(StandIn::ErrorForPath(ENOENT, posix));
-            if (request.path->trailingSeparator)
-                return Refuse(ERROR_INVALID_NAME);
-            fd = open(posix.c_str(), O_RDWR | O_CREAT | O_EXCL | flags, 0666);
-            created = fd >= 0;
-        }
-        if (fd < 0) {
-            // Gone since the test, or made since the test: look again.
-            if ((exists && errno == ENOENT) || (!exists && errno == EEXIST))
-                continue;
-            return Refuse(StandIn::ErrorForPath(errno, posix));
-        }
-        // An open without data access (attributes, times) neither meets nor
-        // denies share modes.
-        const DWORD kinds = request.rights.ShareKinds();
-        if (kinds && !StandIn::TakeShareLocks(fd, kinds, request.share)) {
+    if (!checked)
+        fd = open(posix.c_str(), O_RDWR | O_CREAT | O_EXCL | flags, 0666);
+    else if (checked->IsDirectory())
+        fd = open(posix.c_str(), O_RDONLY | O_DIRECTORY | flags);
+    else
+        fd = OpenExisting(posix, flags, request.rights.Writes());
+    if (fd < 0) {
+        // Gone since the test, or made since the test.
+        if ((checked && errno == ENOENT) || (!checked && errno == EEXIST))
+            return Attempt::kLookAgain;
+        error = StandIn::ErrorForPath(errno, posix);
+        return Attempt::kFailed;
+    }
+    // An open without data access (attributes, times) neither meets nor
+    // denies share modes.
+    const DWORD kinds = request.rights.ShareKinds();
+    const bool shared = !kinds || StandIn::TakeShareLocks(fd, kinds, request.share);
+    FileStatus opened;
+    const bool atPath = StandIn::PathNamesDescriptor(posix, fd, true, opened) &&
+                        (!checked || (opened.device == checked->device && opened.inode == checked->inode));
+    if (atPath && shared)
+        return Attempt::kOpened;
+    close(fd);
+    fd = -1;
+    if (!atPath)
+        return Attempt::kLookAgain;
+    error = ERROR_SHARING_VIOLATION;
+    return Attempt::kFailed;
+}
+
+// The checks before opening, after looking at the path: an existing file's,
+// or those of a name where nothing is (`statError` says why the look
+// failed). ERROR_SUCCESS when the open may go on.
+DWORD RefusalBeforeOpening(const OpenRequest& request, bool exists, const FileStatus& status,
+                           int statError)
+{
+    if (exists) {
+        const StandIn::KeptMetadata kept = StandIn::ReadKeptMetadata(status);
+        if (const DWORD refusal = RefusalForExisting(request, status, StandIn::AttributesOf(status, kept)))
+            return refusal;
+        if (request.rights.remove && !FolderLetsRemove(request.path->posix))
+            return ERROR_ACCESS_DENIED;
+        return ERROR_SUCCESS;
+    }
+    if (statError != ENOENT)
+        return StandIn::ErrorForPath(statError, request.path->posix);
+    if (request.disposition == OPEN_EXISTING || request.disposition == TRUNCATE_EXISTING)
+        return StandIn::ErrorForPath(ENOENT, request.path->posix);
+    if (request.path->trailingSeparator)
+        return ERROR_INVALID_NAME;
+    return ERROR_SUCCESS;
+}
+
+// The handle of a file opened and locked by OpenLocked: a new file gets the
+// attributes asked for, an existing one is cut where the disposition says so,
+// only now that the share check passed.
+HANDLE MakeHandle(const OpenRequest& request, int fd, bool created)
+{
+    const std::string& posix = request.path->posix;
+    FileStatus opened;
+    StandIn::StatDescriptor(fd, opened);
+    const DWORD attributes = (request.flags & kCreationAttributes) | FILE_ATTRIBUTE_ARCHIVE;
+    if (created) {
+        StandIn::NoteCreated(opened, attributes);
+    } else if (request.disposition == CREATE_ALWAYS || request.disposition == TRUNCATE_EXISTING) {
+        // An empty file is empty already: no call to cut it.
+        if (opened.size != 0 && ftruncate(fd, 0) != 0) {
+            const int error = errno;
             close(fd);
-            return Refuse(ERROR_SHARING_VIOLATION);
+            return Refuse(StandIn::ErrorForPath(error, posix));
         }
-        FileStatus opened;
-        StandIn::StatDescriptor(fd, opened);
-        const DWORD attributes = (request.flags & kCreationAttributes) | FILE_ATTRIBUTE_ARCHIVE;
-        if (created) {
-            StandIn::NoteCreated(opened, attributes);
-        } else if (request.disposition == CREATE_ALWAYS ||
-                   request.disposition == TRUNCATE_EXISTING) {
-            // An empty file is empty already: no call to cut it.
-            if (opened.size != 0 && ftruncate(fd, 0) != 0) {
-                const int error = errno;
-                close(fd);
-                return Refuse(StandIn::ErrorForPath(error, posix));
-            }
-            StandIn::SetKeptAttributes(opened, attributes);
-        }
-        auto* object = new FileObject(fd, posix);
-        object->canRead = request.rights.readData || request.rights.execute;
-        object->canWrite = request.rights.Writes();
-        object->appendOnly = request.rights.appendData && !request.rights.writeData;
-        object->canWriteAttributes = request.rights.writeAttributes;
-        object->isDirectory = opened.IsDirectory();
-        object->deleteOnClose = (request.flags & FILE_FLAG_DELETE_ON_CLOSE) != 0;
-        object->device = opened.device;
-        object->inode = opened.inode;
-        const bool reportsExisting =
-            !created && (request.disposition == CREATE_ALWAYS || request.disposition == OPEN_ALWAYS);
-        SetLastError(reportsExisting ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
-        return StandIn::RegisterHandle(object);
+        StandIn::SetKeptAttributes(opened, attributes);
+    }
+    auto* object = new FileObject(fd, posix);
+    object->canRead = request.rights.readData || request.rights.execute;
+    object->canWrite = request.rights.Writes();
+    object->appendOnly = request.rights.appendData && !request.rights.writeData;
+    object->canWriteAttributes = request.rights.writeAttributes;
+    object->isDirectory = opened.IsDirectory();
+    object->deleteOnClose = (request.flags & FILE_FLAG_DELETE_ON_CLOSE) != 0;
+    object->device = opened.device;
+    object->inode = opened.inode;
+    const bool reportsExisting =
+        !created && (request.disposition == CREATE_ALWAYS || request.disposition == OPEN_ALWAYS);
+    SetLastError(reportsExisting ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return StandIn::RegisterHandle(object);
+}
+
+HANDLE OpenOrCreate(const OpenRequest& request)
+{
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        FileStatus status;
+        const bool exists = StandIn::StatPath(request.path->posix, status);
+        if (const DWORD refusal = RefusalBeforeOpening(request, exists, status, exists ? 0 : errno))
+            return Refuse(refusal);
+        int fd = -1;
+        DWORD error = ERROR_SUCCESS;
+        const Attempt attempted = OpenLocked(request, exists ? &status : nullptr, fd, error);
+        if (attempted == Attempt::kFailed)
+            return Refuse(error);
+        if (attempted == Attempt::kOpened)
+            return MakeHandle(request, fd, !exists);
     }
     return Refuse(ERROR_SHARING_VIOLATION);
+}
+
+// What a replacing write replaces: the file a link at the path leads to, as
+// an open would write through the link.
+std::string ReplacedPath(const std::string& posix)
+{
+    if (!StandIn::IsSymbolicLink(posix))
+        return posix;
+    char* resolved = realpath(posix.c_str(), nullptr);
+    const std::string target = resolved ? resolved : posix;
+    std::free(resolved);
+    return target;
 }
 
 bool CurrentPosition(int fd, uint64_t& position)
@@ -255,6 +338,49 @@ FileObject* LookupFile(HANDLE handle)
     if (!file)
         Fail(ERROR_INVALID_HANDLE);
     return file;
+}
+
+ReplacedFile::~ReplacedFile()
+{
+    if (held >= 0)
+        close(held);
+}
+
+bool OpenForReplacing(const WCHAR* fileName, DWORD disposition, DWORD flagsAndAttributes,
+                      ReplacedFile& file)
+{
+    if (!ResolvePath(fileName, file.path))
+        return false;
+    if (file.path.isVolumeRoot)
+        return Fail(ERROR_ACCESS_DENIED), false;
+    // Writing, and deleting the old file once the new one is whole, sharing
+    // nothing meanwhile.
+    const OpenRequest request{&file.path, Rights(GENERIC_WRITE | DELETE), 0, disposition,
+                              flagsAndAttributes};
+    const std::string& posix = file.path.posix;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        file.exists = StatPath(posix, file.status);
+        const int statError = file.exists ? 0 : errno;
+        if (const DWORD refusal = RefusalBeforeOpening(request, file.exists, file.status, statError))
+            return Fail(refusal), false;
+        if (!file.exists) {
+            // The new file is made beside the name, in a folder that must be there.
+            const DWORD missing = ErrorForPath(ENOENT, posix);
+            if (missing != ERROR_FILE_NOT_FOUND)
+                return Fail(missing), false;
+            file.posix = posix;
+            return true;
+        }
+        DWORD error = ERROR_SUCCESS;
+        const Attempt attempted = OpenLocked(request, &file.status, file.held, error);
+        if (attempted == Attempt::kFailed)
+            return Fail(error), false;
+        if (attempted == Attempt::kOpened) {
+            file.posix = ReplacedPath(posix);
+            return true;
+        }
+    }
+    return Fail(ERROR_SHARING_VIOLATION), false;
 }
 
 }  // namespace StandIn

@@ -5,13 +5,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <memory>
 
+#include "FileReplacement.h"
 #include "StandInFiles.h"
 
 namespace {
@@ -88,35 +88,23 @@ bool KeptStatus(const std::string& posix, const struct stat& entry, FileStatus& 
     return !S_ISLNK(entry.st_mode) && StandIn::StatPath(posix, status);
 }
 
-// Copies from onto to across volumes through a new file beside to, renamed
-// onto it once whole: what stands at to (a file, or a link, which is replaced
-// itself and never written through) stays as it was until the copy is
-// complete, and a failed copy leaves nothing behind. Without replace, an
-// entry that appeared at to meanwhile stays (EEXIST). False with errno.
+// Copies from onto to across volumes through a FileReplacement: what stands
+// at to (a file, or a link, which is replaced itself and never written
+// through) stays as it was until the copy is complete, and a failed copy
+// leaves nothing behind. Without replace, an entry that appeared at to
+// meanwhile stays (EEXIST). False with errno.
 bool CopyOnto(const std::string& from, const std::string& to, bool replace)
 {
-    std::string partial = ParentOf(to) + "/.standin-move-XXXXXX";
-    const int fd = mkstemp(partial.data());
-    if (fd < 0)
-        return false;
-    close(fd);
-    if (StandIn::CopyRegularFile(from, partial) &&
-        renameat2(AT_FDCWD, partial.c_str(), AT_FDCWD, to.c_str(), replace ? 0 : RENAME_NOREPLACE) == 0)
-        return true;
-    const int error = errno;
-    FileStatus copy;
-    if (StandIn::StatPath(partial, copy))
-        StandIn::ForgetKeptMetadata(copy);
-    unlink(partial.c_str());
-    errno = error;
-    return false;
+    StandIn::FileReplacement copy(to);
+    return copy.Begin(S_IRUSR | S_IWUSR) && StandIn::CopyRegularFileInto(from, copy.Descriptor()) &&
+           copy.Commit(replace);
 }
 
 }  // namespace
 
 namespace StandIn {
 
-bool CopyRegularFile(const std::string& from, const std::string& to)
+bool CopyRegularFileInto(const std::string& from, int out)
 {
     const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
@@ -128,9 +116,6 @@ bool CopyRegularFile(const std::string& from, const std::string& to)
     struct stat info;
     if (fstat(in, &info) != 0)
         return false;
-    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, info.st_mode & 07777);
-    if (out < 0)
-        return false;
     const timespec times[2] = {info.st_atim, info.st_mtim};
     bool copied = CopyData(in, out, info.st_size) && ftruncate(out, info.st_size) == 0;
     copied = copied && fchmod(out, info.st_mode & 07777) == 0 && futimens(out, times) == 0;
@@ -138,6 +123,17 @@ bool CopyRegularFile(const std::string& from, const std::string& to)
     FileStatus source, copy;
     if (copied && StatDescriptor(in, source) && StatDescriptor(out, copy))
         NoteCreated(copy, AttributesOf(source) & kCopiedAttributes);
+    errno = error;
+    return copied;
+}
+
+bool CopyRegularFile(const std::string& from, const std::string& to)
+{
+    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (out < 0)
+        return false;
+    const bool copied = CopyRegularFileInto(from, out);
+    const int error = errno;
     close(out);
     errno = error;
     return copied;

@@ -20,6 +20,7 @@
 
 #include <unicode/uchar.h>
 
+#include "FileReplacement.h"
 #include "StandIn.h"
 #include "StandInRegistry.h"
 #include "winerror.h"
@@ -201,46 +202,24 @@ bool ReadWhole(int fd, std::vector<uint8_t>& bytes)
     return true;
 }
 
-bool WriteAll(int fd, const uint8_t* data, size_t size)
-{
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t put = write(fd, data + done, size - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        done += size_t(put);
-    }
-    return true;
-}
-
 bool KillMidway()
 {
     return Setting("STANDIN_REGISTRY_FAULT", std::string()) == "kill-midway";
 }
 
-// The new store goes to a side file and replaces the old one by a rename; a
-// writer that dies first leaves the old store untouched.
+// The new store is written beside the old one and replaces it by a rename
+// (FileReplacement); a writer that dies first leaves the old store untouched.
 DWORD WriteStore(const std::string& folder, const Store& store)
 {
     const std::vector<uint8_t> bytes = Serialise(store);
-    const std::string side = folder + "/.values.new";
-    const int fd = open(side.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return ErrorFromErrno(errno, side);
-    size_t first = bytes.size();
-    if (KillMidway()) {
-        first /= 2;
-        if (WriteAll(fd, bytes.data(), first))
-            raise(SIGKILL);
-    }
-    const bool written = WriteAll(fd, bytes.data(), first);
-    const int error = errno;
-    if (close(fd) != 0 || !written)
-        return unlink(side.c_str()), ErrorFromErrno(written ? errno : error, side);
-    if (rename(side.c_str(), StorePath(folder).c_str()) != 0)
-        return ErrorFromErrno(errno, side);
+    const std::string path = StorePath(folder);
+    FileReplacement replacement(path);
+    if (!replacement.Begin(S_IRUSR | S_IWUSR))
+        return ErrorFromErrno(errno, path);
+    if (KillMidway() && replacement.Write(bytes.data(), bytes.size() / 2))
+        raise(SIGKILL);
+    if (!replacement.Write(bytes.data(), bytes.size()) || !replacement.Commit())
+        return ErrorFromErrno(errno, path);
     return ERROR_SUCCESS;
 }
 

@@ -2,7 +2,8 @@
 //
 // The recycle bin is the folder <root>/recycle_bin. Each item moves there as
 // "$R<id><extension>", beside "$I<id>" that records where it came from and
-// when it was deleted ("path=<Windows path>", "deleted=<FILETIME>").
+// when it was deleted ("path=<Windows path>", "deleted=<FILETIME>"); the
+// record is written first, so an item in the bin always has one.
 #include <windows.h>
 #include <shellapi.h>
 #include <shobjidl.h>
@@ -18,6 +19,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "FileReplacement.h"
 #include "StandInFiles.h"
 
 namespace {
@@ -56,6 +58,8 @@ bool AnyOpenRefusesDelete(const std::string& posix)
     return false;
 }
 
+// The record of an item in the bin, made new; a record that cannot be
+// written whole is not left behind. False with errno.
 bool WriteInfo(const std::string& path, const std::u16string& original)
 {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -63,12 +67,130 @@ bool WriteInfo(const std::string& path, const std::u16string& original)
         return false;
     const std::string text = "path=" + StandIn::ToUtf8(original) + "\ndeleted=" +
                              std::to_string(StandIn::FileTimeNow()) + "\n";
-    const bool written = write(fd, text.data(), text.size()) == ssize_t(text.size());
+    const ssize_t written = write(fd, text.data(), text.size());
+    const int error = written < 0 ? errno : ENOSPC;
     close(fd);
-    return written;
+    if (written == ssize_t(text.size()))
+        return true;
+    unlink(path.c_str());
+    errno = error;
+    return false;
 }
 
-// Moves an item into the recycle bin under a name no other item has.
+// Whether every folder in the tree at `posix` that holds entries lets this
+// thread remove them, so that a removal cannot stop part way for want of
+// permission. False with errno (EACCES).
+bool TreeRemovable(const std::string& posix)
+{
+    struct stat info;
+    if (lstat(posix.c_str(), &info) != 0)
+        return false;
+    if (!S_ISDIR(info.st_mode))
+        return true;
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(posix.c_str()), closedir);
+    if (!dir)
+        return false;
+    bool checked = false;
+    while (const dirent* entry = readdir(dir.get())) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        // The thread's own rights, as the removal will meet them.
+        if (!checked && faccessat(AT_FDCWD, posix.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+            return false;
+        checked = true;
+        if (!TreeRemovable(posix + "/" + name))
+            return false;
+    }
+    return true;
+}
+
+// Renames `from` to a new name made by `nameFor` (tried again while the
+// name is taken); the name in `to`. False with errno.
+template <class NameFor>
+bool RenameToNewName(const std::string& from, NameFor nameFor, std::string& to)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        to = nameFor();
+        if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// Copies the tree at `from` to a new name in the bin; the name in `copy`
+// (empty while none was made). False with errno.
+bool CopyIntoBinFolder(const std::string& from, const std::string& stored, std::string& copy)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = StandIn::FileReplacement::NameBeside(stored, "partial");
+        if (StandIn::CopyTree(from, name)) {
+            copy = name;
+            return true;
+        }
+        const int error = errno;
+        struct stat info;
+        // Made by this call and then stopped: it goes; a name taken elsewhere stays.
+        if (error != EEXIST || lstat(name.c_str(), &info) != 0) {
+            if (error != EEXIST)
+                StandIn::RemoveTree(name);
+            errno = error;
+            return false;
+        }
+    }
+    return false;
+}
+
+// The result of moving an item into the bin: 0 or an errno, and whether the
+// item is in the bin whole under its stored name.
+struct Outcome {
+    int error = 0;
+    bool stored = false;
+};
+
+// An item on another file system than the bin cannot be renamed into it. It
+// is renamed aside on its own file system first (which fails at once, the
+// item untouched, where its folder is not writable), copied into the bin
+// under a name of its own, renamed there to its stored name once whole, and
+// only then removed. A failure before that puts the item back; the copy goes.
+Outcome RecycleByCopy(const std::string& item, const std::string& stored)
+{
+    if (!TreeRemovable(item))
+        return {errno, false};
+    std::string aside;
+    if (!RenameToNewName(item, [&] { return StandIn::FileReplacement::NameBeside(item, "recycling"); },
+                         aside))
+        return {errno, false};
+    std::string copy;
+    const bool copied = CopyIntoBinFolder(aside, stored, copy) &&
+                        renameat2(AT_FDCWD, copy.c_str(), AT_FDCWD, stored.c_str(), RENAME_NOREPLACE) == 0;
+    const int error = errno;
+    if (copied && StandIn::RemoveTree(aside))
+        return {0, true};
+    // What is left of the item (all of it, unless the copy is in the bin
+    // whole and only the removal stopped) goes back to its own name.
+    const int failure = copied ? errno : error;
+    if (!copied && !copy.empty())
+        StandIn::RemoveTree(copy);
+    renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, item.c_str(), RENAME_NOREPLACE);
+    return {failure, copied};
+}
+
+Outcome MoveIntoBin(const std::string& item, const std::string& stored)
+{
+    if (renameat2(AT_FDCWD, item.c_str(), AT_FDCWD, stored.c_str(), RENAME_NOREPLACE) == 0)
+        return {0, true};
+    if (errno != EXDEV)
+        return {errno, false};
+    return RecycleByCopy(item, stored);
+}
+
+// Moves an item into the recycle bin under a name no other item has, beside
+// the record of where it came from. A move that fails leaves the item where
+// it was and nothing of it in the bin; only when the item is in the bin whole
+// and its removal stopped part way does its record stay.
 int Recycle(const StandIn::ResolvedPath& item)
 {
     static std::atomic<unsigned> counter{0};
@@ -81,17 +203,19 @@ int Recycle(const StandIn::ResolvedPath& item)
         std::snprintf(id, sizeof id, "%08llX%04X",
                       static_cast<unsigned long long>(StandIn::FileTimeNow() & 0xFFFFFFFFu),
                       unsigned(getpid() + counter++) & 0xFFFF);
-        const std::string stored = bin + "/$R" + id + extension;
-        if (!WriteInfo(bin + "/$I" + id, item.windows))
-            continue;
-        if (renameat2(AT_FDCWD, item.posix.c_str(), AT_FDCWD, stored.c_str(), RENAME_NOREPLACE) == 0)
+        const std::string record = bin + "/$I" + id;
+        if (!WriteInfo(record, item.windows)) {
+            if (errno == EEXIST)
+                continue;
+            return int(StandIn::ErrorForPath(errno, record));
+        }
+        const Outcome outcome = MoveIntoBin(item.posix, bin + "/$R" + id + extension);
+        if (outcome.error == 0)
             return 0;
-        if (errno == EXDEV && StandIn::CopyTree(item.posix, stored) && StandIn::RemoveTree(item.posix))
-            return 0;
-        const int error = errno;
-        unlink((bin + "/$I" + id).c_str());
-        if (error != EEXIST)
-            return int(StandIn::ErrorForPath(error, item.posix));
+        if (!outcome.stored)
+            unlink(record.c_str());
+        if (outcome.error != EEXIST || outcome.stored)
+            return int(StandIn::ErrorForPath(outcome.error, item.posix));
     }
     return ERROR_ACCESS_DENIED;
 }

@@ -11,16 +11,21 @@
 //   ShowCmd=1
 //
 // in UTF-8, with '%', line feed and carriage return written as %25, %0A and
-// %0D. The file is read and written through CreateFileW, so share modes and
-// the read-only attribute hold for it as for any file.
+// %0D. The file is read through CreateFileW and replaced whole as CopyFileW
+// replaces a file (the checks of CreateFileW's open, then the new file
+// written beside the old one and renamed over it), so share modes and the
+// read-only attribute hold for it as for any file, and a save that fails
+// leaves the old link file as it was.
 #include <windows.h>
 #include <shobjidl.h>
 
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <string>
 
+#include "FileReplacement.h"
 #include "StandInFiles.h"
 
 namespace {
@@ -251,22 +256,8 @@ public:
         const std::u16string target = fileName ? std::u16string(fileName) : currentFile_;
         if (target.empty())
             return E_INVALIDARG;
-        // Overwriting a hidden or system file must name those attributes again.
-        const DWORD present = GetFileAttributesW(target.c_str());
-        DWORD attributes = FILE_ATTRIBUTE_NORMAL;
-        if (present != INVALID_FILE_ATTRIBUTES && !(present & FILE_ATTRIBUTE_DIRECTORY))
-            attributes = present & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
-        const HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                        attributes ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            return LastErrorResult();
-        const std::string text = Format();
-        DWORD written = 0;
-        const bool saved =
-            WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr) && written == text.size();
-        const HRESULT result = saved ? S_OK : LastErrorResult();
-        CloseHandle(file);
-        if (saved && (remember || !fileName)) {
+        const HRESULT result = WriteLinkFile(target);
+        if (SUCCEEDED(result) && (remember || !fileName)) {
             currentFile_ = target;
             dirty_ = false;
         }
@@ -292,6 +283,30 @@ public:
 
 private:
     ~ShellLink() = default;
+
+    // Replaces the link file whole: the old one stays until the new one is
+    // written.
+    HRESULT WriteLinkFile(const std::u16string& target) const
+    {
+        // Overwriting a hidden or system file must name those attributes again.
+        const DWORD present = GetFileAttributesW(target.c_str());
+        DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+        if (present != INVALID_FILE_ATTRIBUTES && !(present & FILE_ATTRIBUTE_DIRECTORY))
+            attributes = present & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+        if (!attributes)
+            attributes = FILE_ATTRIBUTE_NORMAL;
+        StandIn::ReplacedFile old;
+        if (!StandIn::OpenForReplacing(target.c_str(), CREATE_ALWAYS, attributes, old))
+            return LastErrorResult();
+        const std::string text = Format();
+        StandIn::FileReplacement file(old.posix);
+        // As CreateFileW gives a file it makes.
+        const DWORD given = (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) | FILE_ATTRIBUTE_ARCHIVE;
+        if (file.Begin(old, given) && file.Write(text.data(), text.size()) && file.Commit())
+            return S_OK;
+        StandIn::FailWithErrno(errno, old.posix);
+        return LastErrorResult();
+    }
 
     HRESULT Set(std::u16string& field, LPCWSTR value)
     {

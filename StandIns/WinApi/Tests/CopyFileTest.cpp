@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "FileTestSupport.h"
+#include "TestLimits.h"
 
 namespace {
 
@@ -101,6 +107,77 @@ TEST_F(FileCopies, ShareModesOfOtherProcessesAreHonoured)
     // A file copied onto itself is refused and stays whole.
     EXPECT_FALSE(CopyFileW(CPath("cp/a.txt").c_str(), CPath("cp/a.txt").c_str(), FALSE));
     EXPECT_EQ(ReadText(CPosix("cp/a.txt")), "alpha");
+}
+
+std::vector<std::string> NamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(FileCopies, ACopyThatRunsOutOfRoomLeavesTheDestinationAsItWas)
+{
+    WriteText(CPosix("cp/big.bin"), std::string(200 * 1024, 'b'));
+    const struct {
+        const char* to;
+        BOOL failIfExists;
+        const char* before;  // null: no destination before the copy
+    } cases[] = {
+        {"cp/old.txt", FALSE, "old content"},
+        {"cp/fresh.txt", TRUE, nullptr},
+        {"cp/fresh.txt", FALSE, nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> namesBefore = NamesIn(CPosix("cp"));
+        {
+            const FileSizeLimit limit(64 * 1024);
+            EXPECT_FALSE(CopyFileW(CPath("cp/big.bin").c_str(), CPath(c.to).c_str(), c.failIfExists)) << c.to;
+        }
+        if (c.before) {
+            EXPECT_EQ(ReadText(CPosix(c.to)), c.before) << c.to;
+        } else {
+            EXPECT_FALSE(PosixExists(CPosix(c.to))) << c.to;
+        }
+        EXPECT_EQ(NamesIn(CPosix("cp")), namesBefore) << "nothing of the failed copy stays: " << c.to;
+    }
+    // With room again the same copy replaces the destination whole.
+    ASSERT_TRUE(CopyFileW(CPath("cp/big.bin").c_str(), CPath("cp/old.txt").c_str(), FALSE));
+    EXPECT_EQ(ReadText(CPosix("cp/old.txt")), std::string(200 * 1024, 'b'));
+}
+
+TEST_F(FileCopies, AReplacedDestinationKeepsItsCreationTimeAndLeavesNoKeptAttributesBehind)
+{
+    const std::u16string destination = CPath("cp/old.txt");
+    const FILETIME created = Ft(129119988307770000ull);  // 2010-03-02 10:20:30.777
+    const HANDLE file = Open(destination, GENERIC_WRITE, 0);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(SetFileTime(file, &created, nullptr, nullptr));
+    CloseHandle(file);
+    ASSERT_TRUE(SetFileAttributesW(destination.c_str(), FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
+    struct stat old;
+    ASSERT_EQ(stat(CPosix("cp/old.txt").c_str(), &old), 0);
+    const auto device = (static_cast<unsigned long long>(major(old.st_dev)) << 32) | minor(old.st_dev);
+    char entry[64];
+    std::snprintf(entry, sizeof entry, "%llx-%llx", device, static_cast<unsigned long long>(old.st_ino));
+    const std::string keptEntry = StandIn::Root() + "/attributes/" + entry;
+    ASSERT_TRUE(PosixExists(keptEntry));
+
+    ASSERT_TRUE(CopyFileW(CPath("cp/a.txt").c_str(), destination.c_str(), FALSE));
+    EXPECT_EQ(ReadText(CPosix("cp/old.txt")), "alpha");
+    EXPECT_EQ(GetFileAttributesW(destination.c_str()), DWORD(FILE_ATTRIBUTE_ARCHIVE));
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(destination.c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    FindClose(search);
+    EXPECT_EQ(Ticks(found.ftCreationTime), Ticks(created));
+    struct stat now;
+    ASSERT_EQ(stat(CPosix("cp/old.txt").c_str(), &now), 0);
+    if (now.st_ino != old.st_ino) {
+        EXPECT_FALSE(PosixExists(keptEntry)) << "the replaced file's entry is forgotten";
+    }
 }
 
 }  // namespace

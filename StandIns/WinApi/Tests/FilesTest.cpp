@@ -9,10 +9,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "FileTestSupport.h"
+#include "TestLimits.h"
 
 namespace {
 
@@ -338,6 +341,151 @@ TEST_F(ShareModes, DeletingAFileOpenWithoutDeleteSharing)
     EXPECT_EQ(std::string(text, count), "data");
     CloseHandle(sharing);
     EXPECT_FALSE(PosixExists(CPosix("work/shared.txt")));
+}
+
+// --- opens racing renames in other processes --------------------------------
+
+// A file's content as runs of letters, e.g. "B1000A3000".
+std::string Runs(const std::string& text)
+{
+    std::string runs;
+    for (size_t i = 0; i < text.size();) {
+        size_t end = i;
+        while (end < text.size() && text[end] == text[i])
+            ++end;
+        runs += text[i] + std::to_string(end - i);
+        i = end;
+    }
+    return runs.empty() ? "empty" : runs;
+}
+
+// `times` times: writes 4,000 of `letter` to `temporary` in 500-byte pieces
+// through a new CREATE_ALWAYS handle that shares reading only, reads the file
+// back by its name while still holding it, closes it and, with a `target`,
+// renames the file over it. An open or a rename refused for sharing is part
+// of the race and not retried. Leaves "done-<letter>" holding the first time
+// the name did not hold what the handle wrote, or nothing.
+void WriteLetterRepeatedly(char letter, const std::u16string& temporary, const std::u16string& target,
+                           int times)
+{
+    const std::string piece(500, letter);
+    std::string fault;
+    for (int i = 0; i < times; ++i) {
+        const HANDLE file = Open(temporary, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS);
+        if (file == INVALID_HANDLE_VALUE)
+            continue;
+        for (int p = 0; p < 8; ++p) {
+            DWORD written = 0;
+            WriteFile(file, piece.data(), DWORD(piece.size()), &written, nullptr);
+        }
+        // Nobody else may write or rename the file while this handle holds
+        // it. (A reading open may meet another process's delete check for a
+        // moment and be refused: no text then.)
+        const HANDLE reader = Open(temporary, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        if (reader != INVALID_HANDLE_VALUE) {
+            std::string text(8192, '\0');
+            DWORD got = 0;
+            if (!ReadFile(reader, &text[0], DWORD(text.size()), &got, nullptr))
+                got = 0;
+            CloseHandle(reader);
+            text.resize(got);
+            if (text != std::string(4000, letter) && fault.empty())
+                fault = std::string("writing ") + letter + " " + std::to_string(i + 1) + ", the name held " +
+                        Runs(text);
+        }
+        CloseHandle(file);
+        if (!target.empty())
+            MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
+    }
+    WriteText(CPosix("work/done-") + letter, fault);
+}
+
+TEST_F(Files, AnOpenNeverCutsAFileThatAnotherProcessRenamedMeanwhile)
+{
+    const std::u16string temporary = CPath("work/t.tmp");
+    const std::u16string target = CPath("work/target");
+    const std::string targetPosix = CPosix("work/target");
+    // A and B rename each whole file over the target; C and D only write.
+    const char letters[] = {'A', 'B', 'C', 'D'};
+    std::string fault;
+    for (int round = 0; round < 3 && fault.empty(); ++round) {
+        unlink(targetPosix.c_str());
+        for (char letter : letters)
+            unlink((CPosix("work/done-") + letter).c_str());
+        std::vector<std::unique_ptr<ChildProcess>> writers;
+        for (char letter : letters)
+            writers.emplace_back(new ChildProcess([&, letter](ChildProcess&) {
+                WriteLetterRepeatedly(letter, temporary, letter < 'C' ? target : u"", 1000);
+            }));
+        // Windows gives an open the file or refuses it, and a handle that
+        // denies delete keeps the file from being renamed: the target only
+        // ever holds one writer's whole text.
+        long reads = 0;
+        const auto allDone = [&] {
+            for (char letter : letters)
+                if (!PosixExists(CPosix("work/done-") + letter))
+                    return false;
+            return true;
+        };
+        while (!allDone()) {
+            const int fd = open(targetPosix.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            std::string text(8192, '\0');
+            ssize_t got, total = 0;
+            while ((got = read(fd, &text[size_t(total)], text.size() - size_t(total))) > 0)
+                total += got;
+            close(fd);
+            text.resize(size_t(total));
+            ++reads;
+            const bool whole = text.size() == 4000 && text.find_first_not_of(text[0]) == std::string::npos;
+            if (!whole && fault.empty())
+                fault = "round " + std::to_string(round + 1) + ", read " + std::to_string(reads) + ": " + Runs(text);
+        }
+        for (size_t i = 0; i < writers.size(); ++i) {
+            ASSERT_TRUE(writers[i]->Started());
+            EXPECT_EQ(writers[i]->Wait(), 0);
+            const std::string seen = ReadText(CPosix("work/done-") + letters[i]);
+            if (fault.empty() && !seen.empty())
+                fault = "round " + std::to_string(round + 1) + ", " + seen;
+        }
+    }
+    EXPECT_EQ(fault, "");
+}
+
+// Delete access is what a rename or delete needs: an open asking for it is
+// refused where the folder holding the file or folder would refuse removing
+// it, so that a caller that checks before it moves learns what the move
+// would meet.
+TEST_F(Files, DeleteAccessIsRefusedWhereTheFolderForbidsRemoving)
+{
+    std::filesystem::create_directories(CPosix("work/locked/sub"));
+    WriteText(CPosix("work/locked/file.txt"), "data");
+    for (const char* item : {"work/locked/file.txt", "work/locked/sub"}) {
+        const std::u16string path = CPath(item);
+        const auto probe = [&](DWORD access) {
+            const HANDLE handle = Open(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+            const DWORD error = handle == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+            if (handle != INVALID_HANDLE_VALUE)
+                CloseHandle(handle);
+            return error;
+        };
+        ASSERT_EQ(chmod(CPosix("work/locked").c_str(), 0555), 0);
+        {
+            const WithoutPermissionOverride asAnyUser;
+            ASSERT_TRUE(asAnyUser.Active());
+            EXPECT_EQ(probe(DELETE), DWORD(ERROR_ACCESS_DENIED)) << item;
+            EXPECT_EQ(probe(GENERIC_ALL), DWORD(ERROR_ACCESS_DENIED)) << item;
+            EXPECT_EQ(probe(GENERIC_READ), DWORD(ERROR_SUCCESS)) << item;
+            // The move itself agrees.
+            EXPECT_FALSE(MoveFileExW(path.c_str(), CPath("work/moved").c_str(), 0)) << item;
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED)) << item;
+        }
+        ASSERT_EQ(chmod(CPosix("work/locked").c_str(), 0755), 0);
+        const WithoutPermissionOverride asAnyUser;
+        EXPECT_EQ(probe(DELETE), DWORD(ERROR_SUCCESS)) << item;
+    }
 }
 
 // --- attributes the stand-in keeps ------------------------------------------

@@ -7,11 +7,15 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "FileTestSupport.h"
+#include "TestLimits.h"
 
 namespace {
 
@@ -231,6 +235,36 @@ TEST_F(ShellLinks, LoadAndSaveFailuresComeAsHresults)
     link->Release();
 }
 
+TEST_F(ShellLinks, ASaveThatRunsOutOfRoomLeavesTheOldShortcutWhole)
+{
+    const std::u16string linkPath = CPath("shell/Tool.lnk");
+    IShellLinkW* link = NewLink();
+    IPersistFile* file = FileOf(link);
+    ASSERT_EQ(link->SetPath(u"C:\\shell\\Old.exe"), S_OK);
+    ASSERT_EQ(file->Save(linkPath.c_str(), TRUE), S_OK);
+    const std::string saved = ReadText(CPosix("shell/Tool.lnk"));
+    ASSERT_NE(saved.find("Old.exe"), std::string::npos);
+
+    ASSERT_EQ(link->SetPath(u"C:\\shell\\New.exe"), S_OK);
+    HRESULT result;
+    {
+        const FileSizeLimit limit(0);
+        result = file->Save(linkPath.c_str(), TRUE);
+    }
+    EXPECT_TRUE(FAILED(result));
+    EXPECT_EQ(ReadText(CPosix("shell/Tool.lnk")), saved);
+    EXPECT_EQ(file->IsDirty(), S_OK) << "what failed to save is still to be saved";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(CPosix("shell")))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"Tool.lnk"}) << "nothing of the failed save stays";
+
+    ASSERT_EQ(file->Save(linkPath.c_str(), TRUE), S_OK);
+    EXPECT_NE(ReadText(CPosix("shell/Tool.lnk")).find("New.exe"), std::string::npos);
+    file->Release();
+    link->Release();
+}
+
 // --- shell attributes --------------------------------------------------------------------
 
 TEST_F(Shell, ShellAttributesMarkLinksAndFolders)
@@ -369,6 +403,174 @@ TEST_F(Shell, NetworkVolumesHaveNoRecycleBin)
     ASSERT_EQ(Delete(u"N:\\remote.txt", 0x65C), 0);
     EXPECT_FALSE(PosixExists(share + "/remote.txt"));
     EXPECT_TRUE(BinEntries().empty());
+}
+
+// --- the recycle bin across file systems -----------------------------------------------------
+
+// A folder on another file system than the sandbox and so than the recycle
+// bin (tmpfs under /dev/shm), reached through Z:.
+class OtherFileSystem {
+public:
+    OtherFileSystem()
+    {
+        char pattern[] = "/dev/shm/standin-recycle-XXXXXX";
+        if (mkdtemp(pattern))
+            folder_ = pattern;
+    }
+    ~OtherFileSystem()
+    {
+        if (folder_.empty())
+            return;
+        // Give back the permissions a test took away, so that all of it goes.
+        std::error_code ignored;
+        chmod(folder_.c_str(), 0700);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_, ignored))
+            if (entry.is_directory(ignored))
+                chmod(entry.path().c_str(), 0700);
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    OtherFileSystem(const OtherFileSystem&) = delete;
+    OtherFileSystem& operator=(const OtherFileSystem&) = delete;
+
+    // Why the tests cannot use it; empty when they can.
+    std::string Unusable() const
+    {
+        struct stat here, bin;
+        if (folder_.empty() || stat(folder_.c_str(), &here) != 0)
+            return "no folder under /dev/shm";
+        if (stat(StandIn::Root().c_str(), &bin) != 0)
+            return "no sandbox";
+        return here.st_dev == bin.st_dev ? "/dev/shm and the sandbox are one file system" : "";
+    }
+    std::string Posix(const std::string& below) const { return folder_ + "/" + below; }
+    std::u16string Windows(const std::string& below) const
+    {
+        std::u16string path = u"Z:" + StandIn::ToUtf16(Posix(below));
+        std::replace(path.begin(), path.end(), u'/', u'\\');
+        return path;
+    }
+
+private:
+    std::string folder_;
+};
+
+// Every entry below `posix` by its relative path: "folder" or a file's size
+// and a digest of its content.
+std::map<std::string, std::string> TreeOf(const std::string& posix)
+{
+    std::map<std::string, std::string> tree;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(posix, ignored)) {
+        const std::string name = entry.path().string().substr(posix.size());
+        if (entry.is_directory()) {
+            tree[name] = "folder";
+            continue;
+        }
+        const std::string content = ReadText(entry.path().string());
+        tree[name] = std::to_string(content.size()) + " bytes, digest " +
+                     std::to_string(std::hash<std::string>()(content));
+    }
+    return tree;
+}
+
+std::vector<std::string> NamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void MakeItem(const std::string& item)
+{
+    std::filesystem::create_directories(item + "/sub");
+    WriteText(item + "/a.bin", std::string(200 * 1024, 'a'));
+    WriteText(item + "/sub/b.txt", "b");
+}
+
+TEST_F(Shell, ARecycleAcrossFileSystemsThatFailsLeavesTheItemWholeAndTheBinEmpty)
+{
+    enum class Obstacle { kItemsFolderNotWritable, kFolderInTheItemNotWritable, kCopyRunsOutOfRoom };
+    const struct {
+        const char* name;
+        Obstacle obstacle;
+    } cases[] = {
+        {"the item's folder is not writable", Obstacle::kItemsFolderNotWritable},
+        {"a folder in the item is not writable", Obstacle::kFolderInTheItemNotWritable},
+        {"the copy runs out of room", Obstacle::kCopyRunsOutOfRoom},
+    };
+    for (const auto& c : cases) {
+        const OtherFileSystem other;
+        if (!other.Unusable().empty()) {
+            GTEST_SKIP() << other.Unusable();
+        }
+        MakeItem(other.Posix("place/item"));
+        const std::map<std::string, std::string> before = TreeOf(other.Posix("place/item"));
+        int result;
+        {
+            if (c.obstacle == Obstacle::kItemsFolderNotWritable) {
+                ASSERT_EQ(chmod(other.Posix("place").c_str(), 0555), 0);
+            }
+            if (c.obstacle == Obstacle::kFolderInTheItemNotWritable) {
+                ASSERT_EQ(chmod(other.Posix("place/item/sub").c_str(), 0555), 0);
+            }
+            const WithoutPermissionOverride asAnyUser;
+            ASSERT_TRUE(asAnyUser.Active());
+            std::unique_ptr<FileSizeLimit> limit;
+            if (c.obstacle == Obstacle::kCopyRunsOutOfRoom)
+                limit.reset(new FileSizeLimit(64 * 1024));
+            result = Delete(other.Windows("place/item"), 0x65C);
+        }
+        EXPECT_NE(result, 0) << c.name;
+        if (c.obstacle != Obstacle::kCopyRunsOutOfRoom) {
+            EXPECT_EQ(result, ERROR_ACCESS_DENIED) << c.name;
+        }
+        EXPECT_EQ(TreeOf(other.Posix("place/item")), before) << c.name;
+        EXPECT_EQ(NamesIn(other.Posix("place")), std::vector<std::string>{"item"}) << c.name;
+        EXPECT_TRUE(BinEntries().empty()) << c.name;
+    }
+}
+
+TEST_F(Shell, ARecycleAcrossFileSystemsLeavesARecordedEntryOfEachItem)
+{
+    const OtherFileSystem other;
+    if (!other.Unusable().empty()) {
+        GTEST_SKIP() << other.Unusable();
+    }
+    MakeItem(other.Posix("place/item"));
+    WriteText(other.Posix("place/note.txt"), "note");
+    const std::map<std::string, std::string> tree = TreeOf(other.Posix("place/item"));
+    ASSERT_EQ(Delete(other.Windows("place/item") + u'\0' + other.Windows("place/note.txt"), 0x65C), 0);
+    EXPECT_TRUE(NamesIn(other.Posix("place")).empty());
+
+    const std::string bin = StandIn::Root() + "/recycle_bin/";
+    std::map<std::string, std::string> recorded;  // id -> recorded path
+    std::map<std::string, std::string> stored;    // id -> name of the stored item
+    for (const std::string& name : BinEntries()) {
+        ASSERT_GE(name.size(), 14u) << name;
+        const std::string id = name.substr(2, 12);
+        if (name.compare(0, 2, "$I") == 0) {
+            const std::string record = ReadText(bin + name);
+            recorded[id] = record.substr(5, record.find('\n') - 5);
+        } else {
+            ASSERT_EQ(name.compare(0, 2, "$R"), 0) << name;
+            stored[id] = name;
+        }
+    }
+    ASSERT_EQ(recorded.size(), 2u);
+    ASSERT_EQ(stored.size(), 2u);
+    for (const auto& entry : recorded) {
+        ASSERT_EQ(stored.count(entry.first), 1u) << entry.second;
+        const std::string copy = bin + stored[entry.first];
+        if (entry.second == StandIn::ToUtf8(other.Windows("place/item"))) {
+            EXPECT_EQ(TreeOf(copy), tree);
+        } else {
+            EXPECT_EQ(entry.second, StandIn::ToUtf8(other.Windows("place/note.txt")));
+            EXPECT_EQ(ReadText(copy), "note");
+        }
+    }
 }
 
 }  // namespace
