@@ -1,8 +1,10 @@
 // The handler object and its small path, name and size functions.
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <algorithm>
 
 #include "FileHandlerTestSupport.h"
 
@@ -225,18 +227,21 @@ TEST(FileHandlerPaths, FreeSpaceIsWhatStatvfsGivesTheCaller)
     TestHandler handler;
     const QString folder = Work("quiet");
     QDir().mkpath(folder);
-    QProcess python;
-    python.start("python3", {"-c", "import os,sys; s=os.statvfs(sys.argv[1]); "
-                                   "print(s.f_bavail*s.f_frsize)",
-                             folder});
-    ASSERT_TRUE(python.waitForFinished(30000));
-    const quint64 expected = python.readAllStandardOutput().trimmed().toULongLong();
-    ASSERT_GT(expected, 0u);
+    const auto available = [&folder] {
+        struct statvfs info {};
+        EXPECT_EQ(statvfs(folder.toLocal8Bit().constData(), &info), 0);
+        return quint64(info.f_bavail) * quint64(info.f_frsize);
+    };
+    // Other programs share the file system and write meanwhile: the answer
+    // lies between what statvfs says just before and just after, give or
+    // take what they may write between two calls.
+    const quint64 before = available();
     const quint64 free = handler.getFreeSpace(folder);
-    // Other programs share the file system: allow what they may write meanwhile.
+    const quint64 after = available();
+    ASSERT_GT(before, 0u);
     const quint64 slack = 64ull << 20;
-    EXPECT_LE(free, expected + slack);
-    EXPECT_GE(free + slack, expected);
+    EXPECT_LE(free, std::max(before, after) + slack);
+    EXPECT_GE(free + slack, std::min(before, after));
     EXPECT_EQ(handler.getFreeSpace(Work("missing/folder")), ~quint64(0));
 }
 

@@ -14,6 +14,7 @@
 #include "CDLLVersion.h"
 #include "FileSystemTestSupport.h"
 #include "PeFixture.h"
+#include "TestChild.h"
 
 namespace {
 
@@ -141,6 +142,21 @@ TEST_P(DLLVersionWidths, NamesAreLookedForInTheWindowsSystemAndCurrentFolders)
     ASSERT_EQ(chdir(Posix("C:/work/current").c_str()), 0);
     ASSERT_TRUE(Read(GString("here.dll"), read));
     EXPECT_EQ(read, Expected(current));
+}
+
+// A current folder that has no name (removed) is left out of the search:
+// its name is never taken as empty, which would look at the drive's root.
+TEST_P(DLLVersionWidths, AGoneCurrentFolderIsNotSearched)
+{
+    Fixture("translated", GetParam(), "C:/probe.dll");
+    std::filesystem::create_directories(Posix("C:/work/gone"));
+    const std::string result = RunInChild([this] {
+        if (chdir(Posix("C:/work/gone").c_str()) != 0 || rmdir(Posix("C:/work/gone").c_str()) != 0)
+            return std::string("no removed folder");
+        Version read;
+        return std::string(Read(GString("probe.dll"), read) ? "found" : "not found");
+    });
+    EXPECT_EQ(result, "not found");
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, DLLVersionWidths, ::testing::Values(PeWidth::k32, PeWidth::k64),

@@ -1,7 +1,14 @@
 // Special folders by id, their overrides and the path rule of the facade.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "FileSystemTestSupport.h"
+#include "GException.h"
+#include "GUnicodeEncoding.h"
+#include "TestChild.h"
+#include "TestSandbox.h"
 
 namespace {
 
@@ -139,3 +146,50 @@ TEST_F(SpecialPaths, RelativePathsAreRefused)
 }
 
 }  // namespace
+
+namespace {
+
+// Enters folders below C:\deep until the current folder's Windows form is
+// `units` long (250-byte names, then one of the length left); false when a
+// step fails.
+bool EnterFolderOfLength(size_t units)
+{
+    if (chdir(TestSandboxRoot().c_str()) != 0 || chdir("drive_c") != 0 ||
+        (mkdir("deep", 0755) != 0 && errno != EEXIST) || chdir("deep") != 0)
+        return false;
+    size_t length = std::string("C:\\deep").size();
+    while (length < units) {
+        const size_t left = units - length - 1;
+        const std::string name(left > 250 ? 250 : left, 'd');
+        if (name.empty() || (mkdir(name.c_str(), 0755) != 0 && errno != EEXIST) || chdir(name.c_str()) != 0)
+            return false;
+        length += 1 + name.size();
+    }
+    return length == units;
+}
+
+}  // namespace
+
+// The current folder is read whole at every length Windows names: one
+// that needs the whole of the reading buffer is asked for again, not read
+// from a buffer the system did not fill.
+TEST_F(SpecialPaths, TheCurrentFolderIsReadWholeAtEveryLength)
+{
+    for (const size_t units : {size_t(300), size_t(32765), size_t(32766)}) {
+        const std::string result = RunInChild([units] {
+            if (!EnterFolderOfLength(units))
+                return std::string("no folder");
+            try {
+                const GPathName folder = GFileSystem::GetCurrentFolder();
+                const GString native = folder.GetNativePathString();
+                const GBuffer wide = native.GetBuffer(GUnicodeEncoding::GetInstance());
+                const std::u16string text(reinterpret_cast<const char16_t*>(wide.GetPtr()), size_t(wide.GetLength() / 2));
+                const bool allLetters = text.find(u'\0') == std::u16string::npos;
+                return std::to_string(text.size()) + (allLetters ? " named" : " with zeros");
+            } catch (const GException& e) {
+                return "error " + std::to_string(e.GetExceptionID());
+            }
+        });
+        EXPECT_EQ(result, std::to_string(units) + " named") << units;
+    }
+}

@@ -20,10 +20,7 @@ std::u16string Wide(const GString& text)
 {
     const GBuffer units = text.GetBuffer(GUnicodeEncoding::GetInstance());
     const auto* start = reinterpret_cast<const char16_t*>(units.GetPtr());
-    std::u16string wide(start, size_t(units.GetLength() / 2));
-    if (wide.size() > cMaxNameUnits)
-        wide.resize(cMaxNameUnits);
-    return wide;
+    return std::u16string(start, size_t(units.GetLength() / 2));
 }
 
 // A shell folder's path, or empty.
@@ -125,13 +122,18 @@ bool ReadVersion(const std::u16string& path, int32_t numbers[3])
 
 bool CDLLVersion::GetFileVersion(const GString& fileName, int32_t& major, int32_t& minor, int32_t& build)
 {
+    // A name longer than any file's is no file's: cut, it could name another.
     const std::u16string name = Wide(fileName);
-    const std::u16string candidates[] = {
-        Folder(CSIDL_WINDOWS) + u"\\" + name,
-        Folder(CSIDL_SYSTEM) + u"\\" + name,
-        CurrentFolder() + u"\\" + name,
-        name,
-    };
+    if (name.size() > cMaxNameUnits)
+        return false;
+    // A folder without a name (one that was removed) is left out, so that
+    // "\\<name>" never looks at the drive's root.
+    const std::u16string folders[] = {Folder(CSIDL_WINDOWS), Folder(CSIDL_SYSTEM), CurrentFolder()};
+    std::vector<std::u16string> candidates;
+    for (const std::u16string& folder : folders)
+        if (!folder.empty())
+            candidates.push_back(folder + u"\\" + name);
+    candidates.push_back(name);
     for (const std::u16string& candidate : candidates) {
         int32_t numbers[3] = {0, 0, 0};
         if (ReadVersion(candidate, numbers)) {

@@ -89,13 +89,21 @@ void PWin32FileSystemImp::GetGlobalTempFolder(GPathName& out)
     out.SetNativePathString(FromWide(buffer.data(), int32_t(length)));
 }
 
+// A buffer too small gets the size it needs, not the folder: the call asks
+// again with that size, as long as the folder keeps growing.
 void PWin32FileSystemImp::GetCurrentFolder(GPathName& out)
 {
     std::u16string buffer(cPathBufferLength, u'\0');
-    const DWORD length = GetCurrentDirectoryW(cPathBufferLength, buffer.data());
-    if (length == 0)
-        ThrowLastError();
-    out.SetNativePathString(FromWide(buffer.data(), int32_t(length)));
+    for (;;) {
+        const DWORD length = GetCurrentDirectoryW(DWORD(buffer.size()), buffer.data());
+        if (length == 0)
+            ThrowLastError();
+        if (length < buffer.size()) {
+            out.SetNativePathString(FromWide(buffer.data(), int32_t(length)));
+            return;
+        }
+        buffer.assign(length, u'\0');
+    }
 }
 
 void PWin32FileSystemImp::GetApplicationPath(GPathName& out)

@@ -240,6 +240,8 @@ DWORD ErrorFromErrno(int error, const std::string& path)
     case ENAMETOOLONG:
         return ERROR_FILENAME_EXCED_RANGE;
     case ENOSPC:
+    case EDQUOT:  // the user's share of the disk is used up
+    case EFBIG:   // the file may not grow further
         return ERROR_DISK_FULL;
     case EXDEV:
         return ERROR_NOT_SAME_DEVICE;

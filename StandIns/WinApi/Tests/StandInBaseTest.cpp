@@ -34,6 +34,8 @@ TEST(StandInErrors, ErrnoMapsToWindowsCodes)
         {EWOULDBLOCK, "", ERROR_SHARING_VIOLATION},
         {EBADF, "", ERROR_INVALID_HANDLE},
         {ENOSPC, "", ERROR_DISK_FULL},
+        {EDQUOT, "", ERROR_DISK_FULL},
+        {EFBIG, "", ERROR_DISK_FULL},
         {EXDEV, "", ERROR_NOT_SAME_DEVICE},
         {ENAMETOOLONG, "", ERROR_FILENAME_EXCED_RANGE},
         {EINVAL, "", ERROR_INVALID_PARAMETER},
