@@ -9,6 +9,7 @@
 #include "FileHandler.h"
 #include "FileHandlerPrimitives.h"
 #include "FileHandlerSupport.h"
+#include "GBQCFileName.h"
 
 namespace Quorvel {
 
@@ -37,13 +38,7 @@ uint32_t AsideSeed()
 // never cutting a character in two.
 QString AsideName(const QString& name)
 {
-    QString aside = kAsidePrefix + RandomSuffix() + u'~' + name;
-    while (aside.size() > kNameLimit || QFile::encodeName(aside).size() > kNameLimit) {
-        aside.chop(1);
-        if (aside.at(aside.size() - 1).isHighSurrogate())
-            aside.chop(1);
-    }
-    return aside;
+    return GBQCFileName::leftWithin(kAsidePrefix + RandomSuffix() + u'~' + name, kNameLimit);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include "FileHandler.h"
+#include "GBQCFileName.h"
 
 namespace {
 
@@ -37,15 +38,6 @@ QString FileQtWrites(const QString& path)
         return path;
     const QString target = info.canonicalFilePath();
     return target.isEmpty() ? info.symLinkTarget() : target;
-}
-
-// The file's name cut to whole characters within the byte limit.
-QString NameInCopyName(const QString& file)
-{
-    QString name = QFileInfo(file).fileName();
-    while (name.toUtf8().size() > kNameBytesInCopyName)
-        name.chop(name.size() > 1 && name.at(name.size() - 1).isLowSurrogate() ? 2 : 1);
-    return name;
 }
 
 }  // namespace
@@ -83,7 +75,8 @@ bool GQUISettingsFile::MakeCopy()
     const QFileInfo info(mFile);
     if (!QDir().mkpath(info.absolutePath()))
         return false;
-    const QString stem = info.absolutePath() + QStringLiteral("/.") + NameInCopyName(mFile) + u'.';
+    const QString stem = info.absolutePath() + QStringLiteral("/.") +
+                         GBQCFileName::leftWithin(info.fileName(), kNameBytesInCopyName) + u'.';
     QFile copy;
     for (int attempt = 0; attempt < kCopyNameAttempts && mCopy.isEmpty(); ++attempt) {
         const QString token = QString::number(QRandomGenerator::global()->generate64(), 36);

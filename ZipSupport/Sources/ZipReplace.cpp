@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "GBQCFileName.h"
 #include "ZipNativePath.h"
 
 namespace Quorvel {
@@ -60,25 +61,6 @@ public:
 private:
     HANDLE mHandle;
 };
-
-// The leading characters of a name whose bytes in the file system's encoding
-// fit in `bytes`; a surrogate pair is never split.
-QString LeafWithin(const QString& leaf, int bytes)
-{
-    int used = 0;
-    int end = 0;
-    while (end < leaf.size()) {
-        const int width =
-            leaf[end].isHighSurrogate() && end + 1 < leaf.size() && leaf[end + 1].isLowSurrogate()
-                ? 2
-                : 1;
-        used += QFile::encodeName(leaf.mid(end, width)).size();
-        if (used > bytes)
-            break;
-        end += width;
-    }
-    return leaf.left(end);
-}
 
 bool CopyBytes(HANDLE from, HANDLE to)
 {
@@ -271,7 +253,7 @@ bool ZipReplace::Remove(const QString& path)
 QString ZipReplace::NameBeside(const QString& targetPath, const QString& suffix)
 {
     const QFileInfo target(targetPath);
-    return target.path() + QStringLiteral("/.") + LeafWithin(target.fileName(), kLeafBytes) +
+    return target.path() + QStringLiteral("/.") + GBQCFileName::leftWithin(target.fileName(), kLeafBytes) +
            u'.' + QString::number(QRandomGenerator::global()->generate(), 36) + suffix;
 }
 

@@ -60,37 +60,44 @@ GPathName UniqueName(const GPathName& folder, const GString& stem, const char16_
     return path;
 }
 
-GPathName NameBeside(const GPathName& target, const char16_t* tag)
-{
-    return UniqueName(target.GetBranch(), target.GetLeaf(), tag);
-}
-
 void ThrowFailure(DWORD code)
 {
     throw PWin32SystemException(int32_t(code));
 }
 
-// Makes an empty file or folder under a new name beside target.
-GPathName MakeBeside(const GPathName& target, const char16_t* tag, bool folder)
+// Makes something new under a unique name in folder: make tries one name
+// (its long form) and says whether it made it. Only a name that is taken
+// tries another; any other failure ends the call with its code.
+template <typename Make>
+GPathName MakeUnique(const GPathName& folder, const GString& stem, const char16_t* tag, const Make& make)
 {
     for (int attempt = 1;; ++attempt) {
-        const GPathName beside = NameBeside(target, tag);
-        const std::u16string text = ApiPath(beside);
-        if (folder) {
-            if (CreateDirectoryW(text.c_str(), nullptr))
-                return beside;
-        } else {
-            const HANDLE file = CreateFileW(text.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                            FILE_ATTRIBUTE_NORMAL, nullptr);
-            if (file != INVALID_HANDLE_VALUE) {
-                CloseHandle(file);
-                return beside;
-            }
-        }
+        const GPathName path = UniqueName(folder, stem, tag);
+        if (make(ApiPath(path)))
+            return path;
         const DWORD code = GetLastError();
         if (!IsTaken(code) || attempt == cNameAttempts)
             ThrowFailure(code);
     }
+}
+
+// True for a file that CreateFileW made, closing it.
+bool Made(HANDLE file)
+{
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
+    return true;
+}
+
+// Makes an empty file or folder under a new name beside target.
+GPathName MakeBeside(const GPathName& target, const char16_t* tag, bool folder)
+{
+    return MakeUnique(target.GetBranch(), target.GetLeaf(), tag, [folder](const std::u16string& text) {
+        if (folder)
+            return CreateDirectoryW(text.c_str(), nullptr) != FALSE;
+        return Made(CreateFileW(text.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    });
 }
 
 // Removes a file this call made, read-only or not; what cannot go stays
@@ -143,18 +150,10 @@ void RefuseHeld(const GPathName& entry)
 // would only answer once the first entry is already gone.
 void RefuseUnchangeable(const GPathName& folder)
 {
-    for (int attempt = 1;; ++attempt) {
-        const std::u16string text = ApiPath(UniqueName(folder, GString(), u"check"));
-        const HANDLE file = CreateFileW(text.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            CloseHandle(file);
-            return;
-        }
-        const DWORD code = GetLastError();
-        if (!IsTaken(code) || attempt == cNameAttempts)
-            ThrowFailure(code);
-    }
+    MakeUnique(folder, GString(), u"check", [](const std::u16string& text) {
+        return Made(CreateFileW(text.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    });
 }
 
 // Whether the folder can be removed with everything in it, as the removal
