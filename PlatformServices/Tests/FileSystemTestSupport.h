@@ -11,6 +11,7 @@
 
 #include "GDateTime.h"
 #include "GFileSystemBase.h"
+#include "GStringPool.h"
 #include "GUTF8Encoding.h"
 #include "PWin32FileSystemImp.h"
 #include "PWin32SystemException.h"
@@ -61,5 +62,21 @@ protected:
     {
         struct stat info;
         return lstat(Posix(portable).c_str(), &info) == 0;
+    }
+};
+
+// With the framework's messages as well, so that failures can be read in full.
+class FileSystemMessagesTest : public FileSystemTest {
+protected:
+    void SetUp() override
+    {
+        FileSystemTest::SetUp();
+        GStringPool::Initialize();
+        GException::Initialize();
+    }
+    void TearDown() override
+    {
+        GStringPool::Finalize();
+        FileSystemTest::TearDown();
     }
 };

@@ -1,25 +1,11 @@
 // Moving folders: existing destinations, moves onto themselves and into
 // themselves, missing parents, other volumes, and the context of failures.
 #include "FileSystemTestSupport.h"
-#include "GStringPool.h"
 
 namespace {
 
-// With the framework's messages, so that failures can be read in full.
-class FolderMoves : public FileSystemTest {
+class FolderMoves : public FileSystemMessagesTest {
 protected:
-    void SetUp() override
-    {
-        FileSystemTest::SetUp();
-        GStringPool::Initialize();
-        GException::Initialize();
-    }
-    void TearDown() override
-    {
-        GStringPool::Finalize();
-        FileSystemTest::TearDown();
-    }
-
     static std::string Read(const std::string& portable)
     {
         std::ifstream in(Posix(portable), std::ios::binary);

@@ -10,26 +10,13 @@
 #include <map>
 
 #include "FileSystemTestSupport.h"
-#include "GStringPool.h"
 #include "TestChild.h"
 #include "TestLimits.h"
 
 namespace {
 
-class Replacing : public FileSystemTest {
+class Replacing : public FileSystemMessagesTest {
 protected:
-    void SetUp() override
-    {
-        FileSystemTest::SetUp();
-        GStringPool::Initialize();
-        GException::Initialize();
-    }
-    void TearDown() override
-    {
-        GStringPool::Finalize();
-        FileSystemTest::TearDown();
-    }
-
     // Every entry below a POSIX folder: folders as "name/", files with their
     // bytes. Read around the code under test, never through it.
     using Tree = std::map<std::string, std::string>;
