@@ -165,20 +165,31 @@ bool PathNamesDescriptor(const std::string& posix, int fd, bool follow, FileStat
 
 // Delete access to a file or folder, held while it is deleted or renamed so
 // that no open refusing delete can slip in between. Refused() when an open of
-// it elsewhere does not share delete; a file that cannot be opened (a
-// symbolic link, no permission) is not checked. The locks are taken on the
-// file the path names once they are held, as opens take theirs.
+// it elsewhere does not share delete; Gone() when nothing is at the path any
+// more (it was renamed or deleted since the caller looked); a file that
+// cannot be opened otherwise (a symbolic link, no permission) is not checked.
+// The locks are taken on the file the path names once they are held, as
+// opens take theirs.
+//
+// Windows renames and deletes a file through a handle, so that the call acts
+// on the file it checked; here they go by name. With `changesName`, the
+// access is also the only one of its file that may change the file's name
+// until it ends (others wait for it), so that the name still stands for the
+// checked file when the call renames or deletes by it: no other rename can
+// move that file away and let a new one take the name meanwhile.
 class DeleteAccess {
 public:
-    explicit DeleteAccess(const std::string& posix);
+    explicit DeleteAccess(const std::string& posix, bool changesName = true);
     ~DeleteAccess();
     DeleteAccess(const DeleteAccess&) = delete;
     DeleteAccess& operator=(const DeleteAccess&) = delete;
     bool Refused() const { return refused_; }
+    bool Gone() const { return gone_; }
 
 private:
     int fd_ = -1;
     bool refused_ = false;
+    bool gone_ = false;
 };
 
 // Byte ranges for LockFile. Ranges reaching the share-mode lock area are cut

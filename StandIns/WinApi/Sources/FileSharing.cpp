@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,6 +53,25 @@ bool SetLock(int fd, short type, off_t start, off_t length)
 {
     struct flock region = Region(type, start, length);
     return fcntl(fd, F_OFD_SETLK, &region) == 0;
+}
+
+// Waits until this open is the only one of its file that may change the
+// file's name: an flock of the open, exclusive, which a read-only open (a
+// folder's) may take where a POSIX write lock needs an open for writing. The
+// stand-in's holders hold it for one rename or delete; a file held for longer
+// is held by another program's flock, and false tells that it is held.
+bool WaitToChangeName(int fd)
+{
+    constexpr int kTries = 2000;
+    constexpr useconds_t kPause = 1000;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return true;  // no flock here: nothing to wait for
+        usleep(kPause);
+    }
+    return false;
 }
 
 // Whether another open holds a lock that a lock of `type` would meet.
@@ -106,16 +126,20 @@ bool PathNamesDescriptor(const std::string& posix, int fd, bool follow, FileStat
            named.device == opened.device && named.inode == opened.inode;
 }
 
-DeleteAccess::DeleteAccess(const std::string& posix)
+DeleteAccess::DeleteAccess(const std::string& posix, bool changesName)
 {
     // The deleting or renaming call acts on the name, so the locks must be on
     // the file the name stands for once they are held: a file renamed away
     // meanwhile is left, and the one now at the name looked at.
     for (int attempt = 0; attempt < 8; ++attempt) {
         fd_ = open(posix.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-        if (fd_ < 0)
+        if (fd_ < 0) {
+            gone_ = errno == ENOENT;
             return;
+        }
         refused_ = !TakeShareLocks(fd_, kShareDelete, kShareAll);
+        if (!refused_ && changesName)
+            refused_ = !WaitToChangeName(fd_);
         FileStatus opened;
         if (PathNamesDescriptor(posix, fd_, false, opened))
             return;

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 #include "StandInFiles.h"
 
@@ -143,6 +144,43 @@ constexpr int kAttempts = 8;
 
 enum class Attempt { kOpened, kLookAgain, kFailed };
 
+// Makes a new file at the path with the share locks of `kinds` and `share`
+// already on it (`locked`), as Windows makes a file and checks its sharing in
+// one step: the file is made without a name in its folder, locked, and only
+// then linked in at the path, which fails with EEXIST where a file was made
+// meanwhile. Made at its name and locked after, another process could rename
+// or remove the new file before the locks tell it that the file is held.
+// Where the file system makes no unnamed files (or /proc is not there to link
+// one), the file is made at its name and `locked` is false. -1 with errno.
+int CreateLocked(const std::string& posix, int flags, DWORD kinds, DWORD share, bool& locked)
+{
+    locked = false;
+    const size_t slash = posix.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0                ? std::string("/")
+                                                           : posix.substr(0, slash);
+    const int unnamed = open(folder.c_str(), O_TMPFILE | O_RDWR | flags, 0666);
+    if (unnamed >= 0) {
+        // Nobody else can open a file without a name: these locks meet none.
+        if (kinds)
+            StandIn::TakeShareLocks(unnamed, kinds, share);
+        const std::string self = "/proc/self/fd/" + std::to_string(unnamed);
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, posix.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            locked = true;
+            return unnamed;
+        }
+        const int error = errno;
+        close(unnamed);
+        if (error == EEXIST) {
+            errno = error;
+            return -1;
+        }
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        return -1;
+    }
+    return open(posix.c_str(), O_RDWR | O_CREAT | O_EXCL | flags, 0666);
+}
+
 // Opens the file at the path (the existing one `checked` was made of, or a
 // new one without it) and takes the request's share locks. The path must
 // still name the file then: a rename or delete in another process acts on
@@ -154,8 +192,12 @@ Attempt OpenLocked(const OpenRequest& request, const FileStatus* checked, int& f
 {
     const std::string& posix = request.path->posix;
     const int flags = OpenFlags(request.flags);
+    // An open without data access (attributes, times) neither meets nor
+    // denies share modes.
+    const DWORD kinds = request.rights.ShareKinds();
+    bool locked = false;
     if (!checked)
-        fd = open(posix.c_str(), O_RDWR | O_CREAT | O_EXCL | flags, 0666);
+        fd = CreateLocked(posix, flags, kinds, request.share, locked);
     else if (checked->IsDirectory())
         fd = open(posix.c_str(), O_RDONLY | O_DIRECTORY | flags);
     else
@@ -167,10 +209,7 @@ Attempt OpenLocked(const OpenRequest& request, const FileStatus* checked, int& f
         error = StandIn::ErrorForPath(errno, posix);
         return Attempt::kFailed;
     }
-    // An open without data access (attributes, times) neither meets nor
-    // denies share modes.
-    const DWORD kinds = request.rights.ShareKinds();
-    const bool shared = !kinds || StandIn::TakeShareLocks(fd, kinds, request.share);
+    const bool shared = !kinds || locked || StandIn::TakeShareLocks(fd, kinds, request.share);
     FileStatus opened;
     const bool atPath = StandIn::PathNamesDescriptor(posix, fd, true, opened) &&
                         (!checked || (opened.device == checked->device && opened.inode == checked->inode));

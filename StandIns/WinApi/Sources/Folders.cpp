@@ -76,6 +76,8 @@ BOOL RemoveDirectoryW(LPCWSTR pathName)
     if (IsCurrentFolder(path.posix))
         return Fail(ERROR_SHARING_VIOLATION), FALSE;
     StandIn::DeleteAccess access(path.posix);
+    if (access.Gone())
+        return StandIn::FailWithErrno(ENOENT, path.posix), FALSE;
     if (access.Refused())
         return Fail(ERROR_SHARING_VIOLATION), FALSE;
     if (rmdir(path.posix.c_str()) != 0) {

@@ -206,6 +206,10 @@ BOOL DeleteFileW(LPCWSTR fileName)
     StandIn::ResolvedPath path;
     if (!StandIn::ResolvePath(fileName, path))
         return FALSE;
+    // Held through the call, so that the file looked at is the one unlinked.
+    StandIn::DeleteAccess access(path.posix);
+    if (access.Gone())
+        return StandIn::FailWithErrno(ENOENT, path.posix), FALSE;
     struct stat link;
     if (lstat(path.posix.c_str(), &link) != 0)
         return StandIn::FailWithErrno(errno, path.posix), FALSE;
@@ -220,7 +224,6 @@ BOOL DeleteFileW(LPCWSTR fileName)
         return Fail(ERROR_INVALID_NAME), FALSE;
     if (StandIn::AttributesOf(status) & FILE_ATTRIBUTE_READONLY)
         return Fail(ERROR_ACCESS_DENIED), FALSE;
-    StandIn::DeleteAccess access(path.posix);
     if (access.Refused())
         return Fail(ERROR_SHARING_VIOLATION), FALSE;
     if (unlink(path.posix.c_str()) != 0)
@@ -244,6 +247,12 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags)
     StandIn::ResolvedPath from, to;
     if (!StandIn::ResolvePath(existingFileName, from) || !StandIn::ResolvePath(newFileName, to))
         return FALSE;
+    // Held through the call, so that the source looked at below is the file
+    // the rename moves: no other rename or delete can take the name from it
+    // meanwhile (and a name whose file went is not taken for a new one).
+    StandIn::DeleteAccess movedAccess(from.posix);
+    if (movedAccess.Gone())
+        return StandIn::FailWithErrno(ENOENT, from.posix), FALSE;
     struct stat source;
     if (lstat(from.posix.c_str(), &source) != 0)
         return StandIn::FailWithErrno(errno, from.posix), FALSE;
@@ -257,6 +266,8 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags)
     struct stat target;
     const bool targetExists = lstat(to.posix.c_str(), &target) == 0;
     if (targetExists && SameObject(source, target)) {
+        if (movedAccess.Refused())
+            return Fail(ERROR_SHARING_VIOLATION), FALSE;
         // The same entry under another case of its name: only the case changes.
         const std::string renamed = parent + "/" + StandIn::ToUtf8(to.leaf);
         if (renamed == from.posix)
@@ -277,10 +288,12 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags)
     }
     // A link at the target goes itself; the file it leads to keeps its attributes.
     const bool forgetReplaced = replacedKnown && !S_ISLNK(target.st_mode) && replaced.links <= 1;
-    StandIn::DeleteAccess replacedAccess(targetExists ? to.posix : std::string());
+    // Only the moved file's name changes by this call: the replaced one is
+    // checked, not held for its name (two moves onto each other's source
+    // would wait for each other otherwise).
+    StandIn::DeleteAccess replacedAccess(targetExists ? to.posix : std::string(), false);
     if (replacedAccess.Refused())
         return Fail(ERROR_ACCESS_DENIED), FALSE;
-    StandIn::DeleteAccess movedAccess(from.posix);
     if (movedAccess.Refused())
         return Fail(ERROR_SHARING_VIOLATION), FALSE;
 

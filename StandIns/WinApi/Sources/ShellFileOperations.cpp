@@ -43,7 +43,7 @@ bool AnyOpenRefusesDelete(const std::string& posix)
     struct stat info;
     if (lstat(posix.c_str(), &info) != 0 || S_ISLNK(info.st_mode))
         return false;
-    if (StandIn::DeleteAccess(posix).Refused())
+    if (StandIn::DeleteAccess(posix, false).Refused())
         return true;
     if (!S_ISDIR(info.st_mode))
         return false;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -451,6 +453,26 @@ TEST_F(Files, AnOpenNeverCutsAFileThatAnotherProcessRenamedMeanwhile)
         }
     }
     EXPECT_EQ(fault, "");
+}
+
+// Renames and deletes of one file take turns through an exclusive flock of
+// it, held for one call. A file that another program keeps under its own
+// flock is not waited for without end: the delete or rename is refused as
+// for a held file, and the file stays.
+TEST_F(Files, AFileUnderAnotherProgramsFlockIsRefusedNotWaitedFor)
+{
+    WriteText(CPosix("work/flocked.txt"), "kept");
+    const int holder = open(CPosix("work/flocked.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    EXPECT_FALSE(DeleteFileW(CPath("work/flocked.txt").c_str()));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+    EXPECT_FALSE(MoveFileExW(CPath("work/flocked.txt").c_str(), CPath("work/moved.txt").c_str(), 0));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(ReadText(CPosix("work/flocked.txt")), "kept");
+    close(holder);
+    EXPECT_TRUE(MoveFileExW(CPath("work/flocked.txt").c_str(), CPath("work/moved.txt").c_str(), 0));
+    EXPECT_TRUE(DeleteFileW(CPath("work/moved.txt").c_str()));
 }
 
 // Delete access is what a rename or delete needs: an open asking for it is
