@@ -85,6 +85,8 @@ TEST_P(ZipArchiverLevels, UnzipAndTheReaderGiveBackEveryByte)
         // random header, so a wrong password passes that check for one entry
         // in 256: unzip then fails on the entry's data (exit 1 or 2) instead
         // of refusing it at once (82). The right password above shows the byte.
+        // Only the data's CRC tells after that, and an entry without data has
+        // none to tell, so the reader is asked only of entries with data.
         const QString wrong = Folder("wrong");
         const RunResult refused =
             RunProgram("unzip", {"-o", "-P", "ostrane-2011", archive, "-d", wrong});
@@ -92,7 +94,9 @@ TEST_P(ZipArchiverLevels, UnzipAndTheReaderGiveBackEveryByte)
         EXPECT_TRUE(refused.output.contains("incorrect password")) << refused.output.constData();
         ZipArchive again(archive);
         for (again.StartIterate(); !again.AtEnd(); again.Next()) {
-            if (!again.CurrentFileName().endsWith('/')) {
+            const QString name = again.CurrentFileName();
+            if (!name.endsWith('/') && QFileInfo(source + "/" + name).size() > 0) {
+                SCOPED_TRACE(name.toStdString());
                 EXPECT_FALSE(again.ExtractCurrent(wrong, QStringLiteral("ostrane-2011")));
             }
         }
