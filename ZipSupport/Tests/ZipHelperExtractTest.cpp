@@ -301,8 +301,13 @@ TEST_F(ZipHelperExtractTest, PasswordsOpenEncryptedEntriesAndNothingElseWrites)
             RecordingLogger log;
             EXPECT_FALSE(ZipHelper::extractFiles(archive, destination, c.usePassword, c.password,
                                                  false));
-            EXPECT_TRUE(log.Has("Error with zipfile in unzOpenCurrentFilePassword",
-                                "ZipHelper::doExtractCurrentFile"));
+            // The cipher checks a password by one byte of the entry's random
+            // header, which a wrong one passes 1 time in 256; only the data
+            // then refuses it, after the opening. Info-ZIP's header is new on
+            // every run, so there only a missing password fails at the open.
+            if (archive != infoZip || !c.usePassword || c.password.isEmpty())
+                EXPECT_TRUE(log.Has("Error with zipfile in unzOpenCurrentFilePassword",
+                                    "ZipHelper::doExtractCurrentFile"));
             // Nothing of an encrypted entry; the plain entry before it stays.
             const QStringList listing = Listing(destination);
             EXPECT_EQ(listing.size(), allEncrypted ? 0 : 1);
