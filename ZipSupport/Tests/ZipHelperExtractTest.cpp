@@ -305,9 +305,10 @@ TEST_F(ZipHelperExtractTest, PasswordsOpenEncryptedEntriesAndNothingElseWrites)
             // header, which a wrong one passes 1 time in 256; only the data
             // then refuses it, after the opening. Info-ZIP's header is new on
             // every run, so there only a missing password fails at the open.
-            if (archive != infoZip || !c.usePassword || c.password.isEmpty())
+            if (archive != infoZip || !c.usePassword || c.password.isEmpty()) {
                 EXPECT_TRUE(log.Has("Error with zipfile in unzOpenCurrentFilePassword",
                                     "ZipHelper::doExtractCurrentFile"));
+            }
             // Nothing of an encrypted entry; the plain entry before it stays.
             const QStringList listing = Listing(destination);
             EXPECT_EQ(listing.size(), allEncrypted ? 0 : 1);
