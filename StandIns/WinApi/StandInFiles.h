@@ -48,6 +48,10 @@ bool ResolvePath(const WCHAR* path, ResolvedPath& resolved, PathUse use = PathUs
 // longer than the longest Windows path, 32,767 units with the terminator).
 bool CurrentFolder(std::u16string& folder);
 
+// The folder a POSIX path names its last entry in: "/" for an entry of the
+// root, "." for a name without a folder.
+std::string FolderOf(const std::string& posix);
+
 // ASCII-only case folding, as the stand-in compares names.
 bool SameNameIgnoringCase(const std::string& a, const std::string& b);
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "StandIn.h"
+#include "StandInFiles.h"
 #include "StandInSecurity.h"
 
 namespace {
@@ -123,12 +124,8 @@ bool IsEnglishOrDefault(DWORD languageId)
 
 bool ParentFolderExists(const std::string& path)
 {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return true;
-    const std::string parent = slash == 0 ? std::string("/") : path.substr(0, slash);
     struct stat info;
-    return stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return stat(StandIn::FolderOf(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // Looks up and copies the text for FormatMessage; returns its length in units

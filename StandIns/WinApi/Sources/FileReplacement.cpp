@@ -18,14 +18,6 @@ namespace {
 
 constexpr int kNameAttempts = 100;
 
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
 // What the stand-in keeps of a file stays with its inode; a file replaced by
 // a rename loses its last name, so its entry goes with it. A link replaced
 // is only a name (what it leads to keeps its own), and a file with other

@@ -155,11 +155,7 @@ enum class Attempt { kOpened, kLookAgain, kFailed };
 int CreateLocked(const std::string& posix, int flags, DWORD kinds, DWORD share, bool& locked)
 {
     locked = false;
-    const size_t slash = posix.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string(".")
-                               : slash == 0                ? std::string("/")
-                                                           : posix.substr(0, slash);
-    const int unnamed = open(folder.c_str(), O_TMPFILE | O_RDWR | flags, 0666);
+    const int unnamed = open(StandIn::FolderOf(posix).c_str(), O_TMPFILE | O_RDWR | flags, 0666);
     if (unnamed >= 0) {
         // Nobody else can open a file without a name: these locks meet none.
         if (kinds)

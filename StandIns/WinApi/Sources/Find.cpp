@@ -64,12 +64,6 @@ std::string FoldedKey(const std::string& name)
     return key;
 }
 
-std::string ParentOf(const std::string& posix)
-{
-    const size_t slash = posix.find_last_of('/');
-    return slash == 0 || slash == std::string::npos ? std::string("/") : posix.substr(0, slash);
-}
-
 void Fill(WIN32_FIND_DATAW& data, const std::u16string& name, const StandIn::FileStatus& status,
           const StandIn::KeptMetadata& kept)
 {
@@ -130,7 +124,7 @@ private:
     bool Status(const std::string& name, StandIn::FileStatus& status, bool& linked) const
     {
         if (name == "." || name == "..")
-            return StandIn::StatPath(name == "." ? folder_ : ParentOf(folder_), status);
+            return StandIn::StatPath(name == "." ? folder_ : StandIn::FolderOf(folder_), status);
         if (folderFd_ < 0) {
             const std::string path = (folder_ == "/" ? "" : folder_) + "/" + name;
             linked = StandIn::IsSymbolicLink(path);
@@ -199,7 +193,7 @@ HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData)
         return Refuse(ERROR_FILE_NOT_FOUND);
     std::unique_ptr<FindObject> search;
     if (HasWildcards(path.leaf)) {
-        const std::string folder = ParentOf(path.posix);
+        const std::string folder = StandIn::FolderOf(path.posix);
         StandIn::FileStatus status;
         if (!StandIn::StatPath(folder, status) || !status.IsDirectory())
             return Refuse(ERROR_PATH_NOT_FOUND);
@@ -214,7 +208,7 @@ HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData)
         if (!StandIn::StatPath(path.posix, status))
             return Refuse(StandIn::ErrorForPath(errno, path.posix));
         const std::string name = path.posix.substr(path.posix.find_last_of('/') + 1);
-        search.reset(new FindObject(ParentOf(path.posix), u"*", {name}));
+        search.reset(new FindObject(StandIn::FolderOf(path.posix), u"*", {name}));
     }
     if (!search->Next(*findData))
         return Refuse(ERROR_FILE_NOT_FOUND);

@@ -24,14 +24,6 @@ constexpr DWORD kCopiedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HID
                                     FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_OFFLINE |
                                     FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-std::string ParentOf(const std::string& posix)
-{
-    const size_t slash = posix.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : posix.substr(0, slash);
-}
-
 bool CopyRange(int from, int to, off_t start, off_t end)
 {
     off_t in = start, out = start;
@@ -258,7 +250,7 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags)
         return StandIn::FailWithErrno(errno, from.posix), FALSE;
     if (from.isVolumeRoot || to.isVolumeRoot)
         return Fail(ERROR_ACCESS_DENIED), FALSE;
-    const std::string parent = ParentOf(to.posix);
+    const std::string parent = StandIn::FolderOf(to.posix);
     struct stat folder;
     if (stat(parent.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
         return Fail(ERROR_PATH_NOT_FOUND), FALSE;

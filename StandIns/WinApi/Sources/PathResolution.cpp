@@ -169,6 +169,14 @@ void EnsureDriveCExists()
 
 }  // namespace
 
+std::string FolderOf(const std::string& posix)
+{
+    const size_t slash = posix.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : posix.substr(0, slash);
+}
+
 bool SameNameIgnoringCase(const std::string& a, const std::string& b)
 {
     if (a.size() != b.size())
