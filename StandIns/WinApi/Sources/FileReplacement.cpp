@@ -16,8 +16,6 @@ namespace StandIn {
 
 namespace {
 
-constexpr int kNameAttempts = 100;
-
 // What the stand-in keeps of a file stays with its inode; a file replaced by
 // a rename loses its last name, so its entry goes with it. A link replaced
 // is only a name (what it leads to keeps its own), and a file with other
@@ -68,17 +66,10 @@ std::string FileReplacement::NameBeside(const std::string& path, const char* kin
 
 bool FileReplacement::Begin(mode_t mode)
 {
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const std::string name = NameBeside(target_, "new");
+    return MakeBeside(target_, "new", [&](const std::string& name) {
         fd_ = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd_ >= 0) {
-            new_ = name;
-            return true;
-        }
-        if (errno != EEXIST)
-            return false;
-    }
-    return false;
+        return fd_ >= 0;
+    }, new_);
 }
 
 bool FileReplacement::Begin(const ReplacedFile& old, DWORD attributes)

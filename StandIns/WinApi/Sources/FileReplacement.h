@@ -9,6 +9,8 @@
 // one (".standin-new-...") beside it.
 #include <sys/types.h>
 
+#include <cerrno>
+
 #include <string>
 
 #include "StandInFiles.h"
@@ -50,7 +52,26 @@ public:
     // The caller makes it exclusively and takes another on EEXIST.
     static std::string NameBeside(const std::string& path, const char* kind);
 
+    // Calls `make` with names from NameBeside until it makes one (true, the
+    // name in `made`) or fails other than with EEXIST (false with errno).
+    template <class Make>
+    static bool MakeBeside(const std::string& path, const char* kind, Make make, std::string& made)
+    {
+        for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+            const std::string name = NameBeside(path, kind);
+            if (make(name)) {
+                made = name;
+                return true;
+            }
+            if (errno != EEXIST)
+                return false;
+        }
+        return false;
+    }
+
 private:
+    static constexpr int kNameAttempts = 100;
+
     void Discard();
 
     std::string target_;

@@ -105,42 +105,20 @@ bool TreeRemovable(const std::string& posix)
     return true;
 }
 
-// Renames `from` to a new name made by `nameFor` (tried again while the
-// name is taken); the name in `to`. False with errno.
-template <class NameFor>
-bool RenameToNewName(const std::string& from, NameFor nameFor, std::string& to)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        to = nameFor();
-        if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-            return true;
-        if (errno != EEXIST)
-            return false;
-    }
-    return false;
-}
-
 // Copies the tree at `from` to a new name in the bin; the name in `copy`
 // (empty while none was made). False with errno.
 bool CopyIntoBinFolder(const std::string& from, const std::string& stored, std::string& copy)
 {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = StandIn::FileReplacement::NameBeside(stored, "partial");
-        if (StandIn::CopyTree(from, name)) {
-            copy = name;
+    return StandIn::FileReplacement::MakeBeside(stored, "partial", [&](const std::string& name) {
+        if (StandIn::CopyTree(from, name))
             return true;
-        }
-        const int error = errno;
-        struct stat info;
         // Made by this call and then stopped: it goes; a name taken elsewhere stays.
-        if (error != EEXIST || lstat(name.c_str(), &info) != 0) {
-            if (error != EEXIST)
-                StandIn::RemoveTree(name);
-            errno = error;
-            return false;
-        }
-    }
-    return false;
+        const int error = errno;
+        if (error != EEXIST)
+            StandIn::RemoveTree(name);
+        errno = error;
+        return false;
+    }, copy);
 }
 
 // The result of moving an item into the bin: 0 or an errno, and whether the
@@ -160,8 +138,10 @@ Outcome RecycleByCopy(const std::string& item, const std::string& stored)
     if (!TreeRemovable(item))
         return {errno, false};
     std::string aside;
-    if (!RenameToNewName(item, [&] { return StandIn::FileReplacement::NameBeside(item, "recycling"); },
-                         aside))
+    const auto renameAside = [&](const std::string& name) {
+        return renameat2(AT_FDCWD, item.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0;
+    };
+    if (!StandIn::FileReplacement::MakeBeside(item, "recycling", renameAside, aside))
         return {errno, false};
     std::string copy;
     const bool copied = CopyIntoBinFolder(aside, stored, copy) &&
