@@ -188,13 +188,10 @@ bool FileHandler::copyFile(const QString& source, const QString& destination, QS
         LogAssert(QStringLiteral("Can't create destination file: ") + resultPath,
                   Location("copyFile"));
         remove(hiddenPath, true);
-        replace.PutBack();
         return false;
     }
-    if (!copyCompanion(source, resultPath, hint, context)) {
-        replace.PutBack();
+    if (!copyCompanion(source, resultPath, hint, context))
         return false;
-    }
     replace.Finish();
     return true;
 }
@@ -250,7 +247,6 @@ bool FileHandler::renameFile(const QString& source, const QString& destination,
                           [&] { return renameFE(source, resultPath); });
     if (!renamed) {
         LogAssert(QStringLiteral("Can't create destination file: ") + name, Location("renameFile"));
-        replace.PutBack();
         return false;
     }
     const QFileInfo companion = CompanionOf(source);
@@ -282,8 +278,8 @@ bool FileHandler::moveAcrossVolumes(const QString& source, const QString& destin
     LogAssert(QLatin1String(folder ? "Failed to rename folder: " : "Failed to remove file: ") +
                   source,
               Location(operation));
+    // The copy is gone: the scope puts back what it replaced.
     remove(resultPath, true);
-    scope.PutBack();
     return false;
 }
 
@@ -384,7 +380,6 @@ bool FileHandler::renameAddPrefix(const QString& source, const QString& newName,
         if (!FileHandlerPrimitives::Current().rename(parent, QDir(source).dirName(), newName)) {
             LogAssert(QStringLiteral("Can't create destination dir: ") + newName,
                       Location("renameAddPrefix"));
-            replace.PutBack();
             return false;
         }
         replace.Finish();

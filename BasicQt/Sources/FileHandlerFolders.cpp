@@ -152,15 +152,10 @@ bool FileHandler::copyFolder(const QString& source, const QString& destination,
     LockFolder(parentPath);
     const bool renamed = primitives.rename(parent, hiddenName, name);
     UnlockFolder(parentPath);
-    if (!renamed) {
-        fail(QStringLiteral("Can't create destination dir: ") + name);
-        replace.PutBack();
+    if (!renamed)
+        return fail(QStringLiteral("Can't create destination dir: ") + name);
+    if (!copyCompanion(source, resultPath, hint, context))
         return false;
-    }
-    if (!copyCompanion(source, resultPath, hint, context)) {
-        replace.PutBack();
-        return false;
-    }
     CopyDateTimeInfo(QFileInfo(source), QFileInfo(resultPath));
     replace.Finish();
     return true;
@@ -213,7 +208,6 @@ bool FileHandler::renameFolder(const QString& source, const QString& destination
     if (!moved) {
         LogAssert(QStringLiteral("Can't create destination folder: ") + name,
                   Location("renameFolder"));
-        replace.PutBack();
         return false;
     }
     const QFileInfo companion = CompanionOf(source);

@@ -50,7 +50,7 @@ FileHandlerReplace::FileHandlerReplace(FileHandler& handler, const char* operati
 
 FileHandlerReplace::~FileHandlerReplace()
 {
-    PutBack();
+    Restore(mHandler, mOperation, mAsides);
 }
 
 // The existence test is the one an existing destination always cost: a
@@ -113,11 +113,6 @@ void FileHandlerReplace::Finish()
     Drop(mHandler, mOperation, mAsides);
 }
 
-void FileHandlerReplace::PutBack()
-{
-    Restore(mHandler, mOperation, mAsides);
-}
-
 void FileHandlerReplace::Drop(FileHandler& handler, const char* operation,
                               std::vector<Aside>& asides)
 {
@@ -168,18 +163,13 @@ FileHandlerReplace::MoveScope::MoveScope(FileHandler& handler, const char* opera
 
 FileHandlerReplace::MoveScope::~MoveScope()
 {
-    PutBack();
+    Restore(mHandler, mOperation, mAsides);
     tInnermostScope = mOuter;
 }
 
 void FileHandlerReplace::MoveScope::Finish()
 {
     Drop(mHandler, mOperation, mAsides);
-}
-
-void FileHandlerReplace::MoveScope::PutBack()
-{
-    Restore(mHandler, mOperation, mAsides);
 }
 
 }  // namespace Quorvel

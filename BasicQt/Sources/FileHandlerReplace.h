@@ -24,7 +24,8 @@ public:
     // `operation` names the handler's operation in log lines.
     FileHandlerReplace(FileHandler& handler, const char* operation);
     // A replace that ends without Finish has failed: what is still aside goes
-    // back.
+    // back. The caller has taken away the entry it made at the target by
+    // then; a companion there is this replace's own and goes.
     ~FileHandlerReplace();
     FileHandlerReplace(const FileHandlerReplace&) = delete;
     FileHandlerReplace& operator=(const FileHandlerReplace&) = delete;
@@ -41,9 +42,6 @@ public:
     // folder never takes its companion), which goes back. Inside a move
     // between volumes of `source` the move's scope takes it over instead.
     void Finish();
-    // Puts back what was set aside. The caller has taken away the entry it
-    // made at the target; a companion there is this replace's own and goes.
-    void PutBack();
 
     class MoveScope;
 
@@ -74,15 +72,14 @@ private:
 class FileHandlerReplace::MoveScope {
 public:
     MoveScope(FileHandler& handler, const char* operation, const QString& source);
-    // Puts back what it still holds unless Finish ran.
+    // Puts back what it still holds unless Finish ran: the copy is taken
+    // away by then.
     ~MoveScope();
     MoveScope(const MoveScope&) = delete;
     MoveScope& operator=(const MoveScope&) = delete;
 
     // The source is gone: removes what the copy set aside.
     void Finish();
-    // The copy is taken away: puts back what it set aside.
-    void PutBack();
 
 private:
     friend class FileHandlerReplace;
