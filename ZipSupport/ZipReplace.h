@@ -62,6 +62,11 @@ public:
     static QString NameBeside(const QString& targetPath, const QString& suffix);
 
 private:
+    // Calls `make` with names beside the target (NameBeside with `suffix`)
+    // until it makes one; only a name found taken tries another. The name,
+    // or empty with the last error set.
+    template <class Make>
+    QString AtNewName(const QString& suffix, const Make& make) const;
     bool MayWriteTarget() const;
     bool MakeEmpty();
     bool MakeCopy();

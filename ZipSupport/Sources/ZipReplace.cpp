@@ -90,6 +90,19 @@ ZipReplace::~ZipReplace()
     Cancel();
 }
 
+template <class Make>
+QString ZipReplace::AtNewName(const QString& suffix, const Make& make) const
+{
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const QString name = NameBeside(mTargetPath, suffix);
+        if (make(name))
+            return name;
+        if (!NameTaken(GetLastError()))
+            break;
+    }
+    return QString();
+}
+
 bool ZipReplace::Begin(Start start)
 {
     Cancel();
@@ -144,15 +157,11 @@ bool ZipReplace::Commit(bool keepOld)
             SetLastError(ERROR_ACCESS_DENIED);
             return false;
         }
-        QString aside;
-        bool moved = false;
-        for (int attempt = 0; attempt < kNameAttempts && !moved; ++attempt) {
-            aside = NameBeside(mTargetPath, QStringLiteral(".old"));
-            moved = MoveFileExW(Wide(target), Wide(ZipNativePath::Long(aside)), 0) != FALSE;
-            error = GetLastError();
-            if (!moved && !NameTaken(error))
-                break;
-        }
+        const QString aside = AtNewName(QStringLiteral(".old"), [&](const QString& name) {
+            return MoveFileExW(Wide(target), Wide(ZipNativePath::Long(name)), 0) != FALSE;
+        });
+        const bool moved = !aside.isEmpty();
+        error = GetLastError();
         if (moved && MoveFileExW(Wide(made), Wide(target), 0)) {
             mNewPath.clear();
             mAsidePath = aside;
@@ -181,24 +190,19 @@ bool ZipReplace::Commit(bool keepOld)
 // none of the Win32 layer's lookups, which an extraction would pay per entry.
 bool ZipReplace::MakeEmpty()
 {
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const QString name = NameBeside(mTargetPath, QStringLiteral(".part"));
+    mNewPath = AtNewName(QStringLiteral(".part"), [](const QString& name) {
         QFile made(name);
         errno = 0;
-        if (made.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            mNewPath = name;
+        if (made.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return true;
-        }
         const int error = errno;
-        if (!QFileInfo::exists(name)) {
-            SetLastError(error == ENOENT    ? ERROR_PATH_NOT_FOUND
-                         : error == ENAMETOOLONG ? ERROR_FILENAME_EXCED_RANGE
-                                                 : ERROR_ACCESS_DENIED);
-            return false;
-        }
-    }
-    SetLastError(ERROR_FILE_EXISTS);
-    return false;
+        SetLastError(QFileInfo::exists(name)    ? ERROR_FILE_EXISTS
+                     : error == ENOENT          ? ERROR_PATH_NOT_FOUND
+                     : error == ENAMETOOLONG    ? ERROR_FILENAME_EXCED_RANGE
+                                                : ERROR_ACCESS_DENIED);
+        return false;
+    });
+    return !mNewPath.isEmpty();
 }
 
 // The target opens shared with no one, as minizip opens an archive it adds
@@ -210,16 +214,12 @@ bool ZipReplace::MakeCopy()
     if (!old.Valid())
         return false;
     Handle made;
-    for (int attempt = 0; attempt < kNameAttempts && !made.Valid(); ++attempt) {
-        const QString name = NameBeside(mTargetPath, QStringLiteral(".part"));
+    mNewPath = AtNewName(QStringLiteral(".part"), [&](const QString& name) {
         made.Reset(CreateFileW(Wide(ZipNativePath::Long(name)), GENERIC_WRITE, 0, nullptr,
                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (made.Valid())
-            mNewPath = name;
-        else if (!NameTaken(GetLastError()))
-            return false;
-    }
-    if (!made.Valid())
+        return made.Valid();
+    });
+    if (mNewPath.isEmpty())
         return false;
     if (!CopyBytes(old.Get(), made.Get())) {
         const DWORD error = GetLastError();
