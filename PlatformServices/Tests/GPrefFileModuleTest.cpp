@@ -91,29 +91,21 @@ TEST_F(PrefFileModule, AwkwardValuesComeBackIdenticalThroughTheFile)
 
 TEST_F(PrefFileModule, EveryEncodingTheReaderDetects)
 {
-    const std::u16string text = u"#BEGINPREFS\r\n\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"\u00E9\u20AC\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n";
-    std::string bigEndian;
-    for (char16_t unit : text)
-        bigEndian += std::string{char(unit >> 8), char(unit & 0xFF)};
-    const std::string utf8 =
-        "#BEGINPREFS\r\n\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"\xC3\xA9\xE2\x82\xAC\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n";
-    const std::string windows1252 =
-        "#BEGINPREFS\r\n\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"\xE9\x80\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n";
     const struct {
         const char* name;
         std::string bytes;
         const GEncoding* encoding;
     } cases[] = {
-        {"UTF-16 little-endian, detected", "\xFF\xFE" + Utf16LE(text), nullptr},
-        {"UTF-16 little-endian, given", "\xFF\xFE" + Utf16LE(text), Unicode()},
-        {"UTF-16 little-endian without a mark, given", Utf16LE(text), Unicode()},
-        {"UTF-16 big-endian, detected", "\xFE\xFF" + bigEndian, nullptr},
-        {"UTF-16 big-endian, given", "\xFE\xFF" + bigEndian, Unicode()},
-        {"UTF-8 with its mark, detected", "\xEF\xBB\xBF" + utf8, nullptr},
-        {"UTF-8 with its mark, given", "\xEF\xBB\xBF" + utf8, Utf8Encoding()},
-        {"UTF-8 without a mark, given", utf8, Utf8Encoding()},
-        {"no mark: the platform encoding", windows1252, nullptr},
-        {"WinAnsi, given", windows1252, GWinAnsiEncoding::GetInstance()},
+        {"UTF-16 little-endian, detected", "\xFF\xFE" + Utf16LE(cEuroPrefs), nullptr},
+        {"UTF-16 little-endian, given", "\xFF\xFE" + Utf16LE(cEuroPrefs), Unicode()},
+        {"UTF-16 little-endian without a mark, given", Utf16LE(cEuroPrefs), Unicode()},
+        {"UTF-16 big-endian, detected", "\xFE\xFF" + Utf16BE(cEuroPrefs), nullptr},
+        {"UTF-16 big-endian, given", "\xFE\xFF" + Utf16BE(cEuroPrefs), Unicode()},
+        {"UTF-8 with its mark, detected", "\xEF\xBB\xBF" + cEuroPrefsUtf8, nullptr},
+        {"UTF-8 with its mark, given", "\xEF\xBB\xBF" + cEuroPrefsUtf8, Utf8Encoding()},
+        {"UTF-8 without a mark, given", cEuroPrefsUtf8, Utf8Encoding()},
+        {"no mark: the platform encoding", cEuroPrefsWindows1252, nullptr},
+        {"WinAnsi, given", cEuroPrefsWindows1252, GWinAnsiEncoding::GetInstance()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -355,23 +347,17 @@ TEST_F(PrefFileModule, ShiftJISValuesComeBackThroughTheFile)
 // the mark's encoding; the module's own encoding is for files without one.
 TEST_F(PrefFileModule, AByteOrderMarkTellsTheEncodingWhateverTheModules)
 {
-    const std::u16string text = u"#BEGINPREFS\r\n\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"\u00E9\u20AC\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n";
-    const std::string utf8 =
-        "#BEGINPREFS\r\n\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"\xC3\xA9\xE2\x82\xAC\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n";
-    std::string bigEndian;
-    for (char16_t unit : text)
-        bigEndian += std::string{char(unit >> 8), char(unit & 0xFF)};
     const GEncoding* windows1252 = GWinAnsiEncoding::GetInstance();
     const struct {
         const char* name;
         std::string bytes;
         const GEncoding* encoding;
     } cases[] = {
-        {"UTF-16 little-endian, UTF-8 module", "\xFF\xFE" + Utf16LE(text), Utf8Encoding()},
-        {"UTF-16 big-endian, UTF-8 module", "\xFE\xFF" + bigEndian, Utf8Encoding()},
-        {"UTF-16, Windows-1252 module", "\xFF\xFE" + Utf16LE(text), windows1252},
-        {"UTF-8 with its mark, UTF-16 module", "\xEF\xBB\xBF" + utf8, Unicode()},
-        {"UTF-8 with its mark, Windows-1252 module", "\xEF\xBB\xBF" + utf8, windows1252},
+        {"UTF-16 little-endian, UTF-8 module", "\xFF\xFE" + Utf16LE(cEuroPrefs), Utf8Encoding()},
+        {"UTF-16 big-endian, UTF-8 module", "\xFE\xFF" + Utf16BE(cEuroPrefs), Utf8Encoding()},
+        {"UTF-16, Windows-1252 module", "\xFF\xFE" + Utf16LE(cEuroPrefs), windows1252},
+        {"UTF-8 with its mark, UTF-16 module", "\xEF\xBB\xBF" + cEuroPrefsUtf8, Unicode()},
+        {"UTF-8 with its mark, Windows-1252 module", "\xEF\xBB\xBF" + cEuroPrefsUtf8, windows1252},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

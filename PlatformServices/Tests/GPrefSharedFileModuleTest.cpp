@@ -370,11 +370,6 @@ TEST_F(PrefSharedFileTest, AValueWrittenInTheModulesEncodingIsReadBackUnchanged)
 // platform's code page or (by a module in UTF-8) in UTF-8.
 TEST_F(PrefSharedFileTest, FilesWrittenBeforeAreReadInTheirEncoding)
 {
-    const std::u16string text = u"#BEGINPREFS\r\n\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"\u00E9\u20AC\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n";
-    const std::string utf8 =
-        "#BEGINPREFS\r\n\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"\xC3\xA9\xE2\x82\xAC\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n";
-    const std::string windows1252 =
-        "#BEGINPREFS\r\n\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"\xE9\x80\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n";
     const GEncoding* utf8Module = GUTF8Encoding::GetInstance();
     const GEncoding* windowsModule = GWinAnsiEncoding::GetInstance();
     const struct {
@@ -382,14 +377,14 @@ TEST_F(PrefSharedFileTest, FilesWrittenBeforeAreReadInTheirEncoding)
         std::string bytes;
         const GEncoding* encoding;
     } cases[] = {
-        {"UTF-16 with its mark, UTF-8 module", "\xFF\xFE" + Utf16LE(text), utf8Module},
-        {"UTF-16 with its mark, Windows-1252 module", "\xFF\xFE" + Utf16LE(text), windowsModule},
-        {"UTF-8 with its mark, UTF-16 module", "\xEF\xBB\xBF" + utf8, Unicode()},
-        {"UTF-8 with its mark, Windows-1252 module", "\xEF\xBB\xBF" + utf8, windowsModule},
-        {"UTF-8 without a mark, UTF-8 module", utf8, utf8Module},
-        {"Windows-1252, UTF-8 module", windows1252, utf8Module},
-        {"Windows-1252, UTF-16 module", windows1252, Unicode()},
-        {"Windows-1252, Windows-1252 module", windows1252, windowsModule},
+        {"UTF-16 with its mark, UTF-8 module", "\xFF\xFE" + Utf16LE(cEuroPrefs), utf8Module},
+        {"UTF-16 with its mark, Windows-1252 module", "\xFF\xFE" + Utf16LE(cEuroPrefs), windowsModule},
+        {"UTF-8 with its mark, UTF-16 module", "\xEF\xBB\xBF" + cEuroPrefsUtf8, Unicode()},
+        {"UTF-8 with its mark, Windows-1252 module", "\xEF\xBB\xBF" + cEuroPrefsUtf8, windowsModule},
+        {"UTF-8 without a mark, UTF-8 module", cEuroPrefsUtf8, utf8Module},
+        {"Windows-1252, UTF-8 module", cEuroPrefsWindows1252, utf8Module},
+        {"Windows-1252, UTF-16 module", cEuroPrefsWindows1252, Unicode()},
+        {"Windows-1252, Windows-1252 module", cEuroPrefsWindows1252, windowsModule},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

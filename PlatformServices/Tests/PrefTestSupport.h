@@ -51,6 +51,24 @@ inline std::string Utf16LE(const std::u16string& text)
     return bytes;
 }
 
+// UTF-16 text as big-endian bytes.
+inline std::string Utf16BE(const std::u16string& text)
+{
+    std::string bytes;
+    for (char16_t unit : text)
+        bytes += std::string{char(unit >> 8), char(unit & 0xFF)};
+    return bytes;
+}
+
+// A file of one group "G" whose key "k" holds U+00E9 U+20AC, as UTF-16 units
+// and as the bytes of UTF-8 and of Windows-1252.
+inline const std::u16string cEuroPrefs =
+    u"#BEGINPREFS\r\n\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"\u00E9\u20AC\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n";
+inline const std::string cEuroPrefsUtf8 =
+    "#BEGINPREFS\r\n\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"\xC3\xA9\xE2\x82\xAC\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n";
+inline const std::string cEuroPrefsWindows1252 =
+    "#BEGINPREFS\r\n\r\n\"G\"\r\n#BEGINDICT\r\n\"k\" \"\xE9\x80\"\r\n#ENDDICT\r\n\r\n#ENDPREFS\r\n";
+
 // Values that the text form has to escape or carry unchanged.
 inline const PrefContents cAwkwardPrefs = {
     {"Escapes",
