@@ -176,6 +176,9 @@ private:
     // beside it would not meet: the file itself (32), a hidden or system file
     // that the copy would not keep so (5).
     static void RefuseCopyOver(const GPathName& from, const GPathName& to);
+    // The hidden and system attributes of the file at path, which a file
+    // written over it must name again; 0 for a folder or where there is none.
+    static DWORD HiddenOrSystem(const GPathName& path);
     // Whether the two paths name one file or folder as they stand, without
     // following shortcuts: equal paths, or the same file of the same volume.
     static bool IsSameEntry(const GPathName& a, const GPathName& b);

@@ -135,10 +135,7 @@ void PWin32FileSystemImp::CreateAlias(GPathName& alias, const GPathName& target,
     objects.link->SetDescription(descriptionText.c_str());
     ThrowIfFailed(objects.QueryFile());
     // Saving over a hidden or system file keeps it so, as a save in place does.
-    const DWORD present = GetFileAttributesW(ApiPath(alias).c_str());
-    const DWORD kept = present == INVALID_FILE_ATTRIBUTES || (present & FILE_ATTRIBUTE_DIRECTORY)
-                           ? 0
-                           : present & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    const DWORD kept = HiddenOrSystem(alias);
     try {
         PWin32Replacement::ReplaceFile(alias, [&](const GPathName& beside) {
             SaveLink(*objects.file, beside);

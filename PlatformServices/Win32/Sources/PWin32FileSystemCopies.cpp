@@ -58,12 +58,18 @@ void PWin32FileSystemImp::RefuseCopyOver(const GPathName& from, const GPathName&
         throw PWin32SystemException(ERROR_SHARING_VIOLATION);
     // As CopyFileW refuses to overwrite a hidden or system file with a copy
     // that would not be so: the copy written beside it never meets that.
-    const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-    const DWORD present = GetFileAttributesW(ApiPath(to).c_str());
+    const DWORD kept = HiddenOrSystem(to);
     const DWORD source = GetFileAttributesW(ApiPath(from).c_str());
-    if (present != INVALID_FILE_ATTRIBUTES && source != INVALID_FILE_ATTRIBUTES &&
-        !(present & FILE_ATTRIBUTE_DIRECTORY) && (present & kept & ~source))
+    if (source != INVALID_FILE_ATTRIBUTES && (kept & ~source))
         throw PWin32SystemException(ERROR_ACCESS_DENIED);
+}
+
+DWORD PWin32FileSystemImp::HiddenOrSystem(const GPathName& path)
+{
+    const DWORD present = GetFileAttributesW(ApiPath(path).c_str());
+    if (present == INVALID_FILE_ATTRIBUTES || (present & FILE_ATTRIBUTE_DIRECTORY))
+        return 0;
+    return present & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
 }
 
 void PWin32FileSystemImp::CopyFileTo(const GPathName& file, const GPathName& folder,
