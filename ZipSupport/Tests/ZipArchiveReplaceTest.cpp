@@ -96,6 +96,17 @@ std::string ArchiverFailed(const ReplaceScene& scene)
            ReplaceLogLine("Quorvel::ZipArchiver::FinishWriting", "Error in closing file: ", scene.archive);
 }
 
+// The archiver's three calls, appending to the archive or making it anew.
+std::string WriteWithArchiver(const ReplaceScene& scene, bool append)
+{
+    RecordingLogger log;
+    Quorvel::ZipArchiver archiver(scene.archive);
+    std::string text = archiver.StartWriting(append, QString(), 6) ? "true" : "false";
+    text += archiver.AddFile(scene.big, "big.bin") ? " true" : " false";
+    text += archiver.FinishWriting() ? " true" : " false";
+    return text + ReplaceLoggedLines(log);
+}
+
 const ReplaceWay kReplaceWays[] = {
     {"addFilesToZip",
      [](const ReplaceScene& scene) {
@@ -111,25 +122,9 @@ const ReplaceWay kReplaceWays[] = {
                                scene.big) +
                 ReplaceLogLine("ZipHelper::addFilesToZip", "Error in closing file: ", scene.archive);
      }},
-    {"ZipArchiver appending",
-     [](const ReplaceScene& scene) {
-         RecordingLogger log;
-         Quorvel::ZipArchiver archiver(scene.archive);
-         std::string text = archiver.StartWriting(true, QString(), 6) ? "true" : "false";
-         text += archiver.AddFile(scene.big, "big.bin") ? " true" : " false";
-         text += archiver.FinishWriting() ? " true" : " false";
-         return text + ReplaceLoggedLines(log);
-     },
+    {"ZipArchiver appending", [](const ReplaceScene& scene) { return WriteWithArchiver(scene, true); },
      "one.txt\ntwo.txt\nthree.txt\nbig.bin", ArchiverFailed},
-    {"ZipArchiver making anew",
-     [](const ReplaceScene& scene) {
-         RecordingLogger log;
-         Quorvel::ZipArchiver archiver(scene.archive);
-         std::string text = archiver.StartWriting(false, QString(), 6) ? "true" : "false";
-         text += archiver.AddFile(scene.big, "big.bin") ? " true" : " false";
-         text += archiver.FinishWriting() ? " true" : " false";
-         return text + ReplaceLoggedLines(log);
-     },
+    {"ZipArchiver making anew", [](const ReplaceScene& scene) { return WriteWithArchiver(scene, false); },
      "big.bin", ArchiverFailed},
 };
 
