@@ -1,12 +1,10 @@
 // Copies and moves whose AppleDouble companion cannot be copied: the copy
 // fails as a whole and leaves nothing of itself, so a move between drives
 // keeps its source with the companion.
-#include <signal.h>
-#include <sys/resource.h>
-
 #include "FileHandlerTestSupport.h"
 #include "FrameworkTestSupport.h"
 #include "TestChild.h"
+#include "TestLimits.h"
 
 using namespace FileHandlerTests;
 
@@ -65,10 +63,7 @@ TEST_F(CompanionFailure, AMoveAcrossDrivesOverTheFileSizeLimitKeepsItsSource)
     WriteFile(Work("src/._a.txt"), QByteArray(200000, 'f'));
     QDir().mkpath(DriveC() + "/in");
     const std::string moved = RunInChild([&] {
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit = {100 * 1024, 100 * 1024};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            return std::string("no limit");
+        const FileSizeLimit limit(100 * 1024);
         TestHandler mover;
         return std::string(mover.rename(Work("src/a.txt"), DriveC() + "/in/b.txt", true, nullptr)
                                ? "true"

@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <memory>
 #include <string>
 
 #include "GWinAnsiEncoding.h"
 #include "PrefTestSupport.h"
 #include "TestChild.h"
+#include "TestLimits.h"
 
 using namespace std::string_literals;
 
@@ -296,10 +294,7 @@ TEST_F(PrefFileModule, AWriteThatBreaksOffLeavesTheOldFileWhole)
         for (int i = 0; i < 400; ++i)
             module.Set(GBuffer("G"), GBuffer(("key" + std::to_string(i)).c_str()),
                        GString(std::string(60, char('a' + i % 26)).c_str()));
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit = {4096, 4096};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            return std::string("no limit");
+        const FileSizeLimit limit(4096);
         const int32_t error = SystemErrorOf([&] { module.FlushPrefs(); });
         return std::string(error != 0 && module.IsDirty() ? "failed" : "written");
     });

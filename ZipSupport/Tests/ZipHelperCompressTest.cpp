@@ -6,13 +6,12 @@
 #include <windows.h>
 
 #include <dirent.h>
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include "TestChild.h"
+#include "TestLimits.h"
 #include "ZipHelper.h"
 #include "ZipWriterTestSupport.h"
 
@@ -205,20 +204,6 @@ TEST(ZipHelperCompress, FirstFailureEndsTheList)
     EXPECT_EQ(unzip.exitCode, 0) << unzip.output.constData();
 }
 
-// Takes from this process the superuser's rights to read and list past a
-// folder's modes, so that the modes hold for it as for any other user.
-bool DropReadOverride()
-{
-    __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[2] = {};
-    if (syscall(SYS_capget, &header, data) != 0)
-        return false;
-    const uint32_t rights = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
-    data[0].effective &= ~rights;
-    data[0].permitted &= ~rights;
-    return syscall(SYS_capset, &header, data) == 0;
-}
-
 // A folder without read permission (0300: it can be entered, not listed)
 // fails the call as an unreadable file does, before any archive is made or
 // added to.
@@ -235,7 +220,8 @@ TEST(ZipHelperCompress, AFolderThatCannotBeListedFailsTheCallAndMakesNoArchive)
     const QString locked = source + "/locked";
     ASSERT_EQ(chmod(QFile::encodeName(locked).constData(), 0300), 0);
     const std::string outcome = RunInChild([&] {
-        if (!DropReadOverride())
+        const WithoutPermissionOverride modesHold;
+        if (!modesHold.Active())
             return std::string("rights kept");
         if (DIR* listing = opendir(QFile::encodeName(locked).constData())) {
             closedir(listing);
