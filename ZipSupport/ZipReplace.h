@@ -6,7 +6,8 @@ namespace Quorvel {
 // The one way the ZIP layer replaces a stored file (an archive that gains
 // entries or is made anew, an extracted file put in place, a file the
 // background extraction set aside and puts back): the old file stays whole
-// until its replacement is whole.
+// until its replacement is whole. The target is the name given: an archive
+// saved in place names the file its links lead to (StoredFile).
 //
 //   Begin    makes the new file beside the target under a hidden name of its
 //            own (NewPath: "." + the target's name + "." + a unique part +
@@ -51,6 +52,16 @@ public:
     const QString& AsidePath() const { return mAsidePath; }
     // Removes the new file when it was not committed.
     void Cancel();
+
+    // The file that an in-place save at `path` (an archive added to or made
+    // anew) replaces: `path` itself, or the file at the end of the symbolic
+    // links there (GBQCLinkTarget), so that the new file is made, and the
+    // old one set aside, beside that file and a link stays a link. Empty,
+    // with the last error set, when the links cannot be followed:
+    // ERROR_FILE_NOT_FOUND for a link to nothing, ERROR_CANT_RESOLVE_FILENAME
+    // for a loop, as opening through them fails on Windows. An extracted file
+    // is put at its own name instead: a link there is replaced as any file.
+    static QString StoredFile(const QString& path);
 
     // Puts a file that a Commit moved aside back at its target, replacing
     // what stands there.

@@ -45,9 +45,16 @@ bool ZipArchiver::StartWriting(bool append, const QString& password, int level)
     mLevel = level;
     mArchiveFailed = false;
     mReplace.reset();
-    const bool exists = QFileInfo::exists(mArchivePath);
+    // Through a link, the archive it leads to is the one written; the link
+    // stays a link.
+    const QString archive = ZipReplace::StoredFile(mArchivePath);
+    if (archive.isEmpty()) {
+        log_assert(QStringLiteral("Error opening file: ") + mArchivePath, Location("StartWriting"));
+        return false;
+    }
+    const bool exists = QFileInfo::exists(archive);
     if (exists) {
-        mReplace.reset(new ZipReplace(mArchivePath));
+        mReplace.reset(new ZipReplace(archive));
         if (!mReplace->Begin(append ? ZipReplace::cCopyOfTarget : ZipReplace::cEmpty)) {
             mReplace.reset();
             log_assert(QStringLiteral("Error opening file: ") + mArchivePath,
@@ -59,7 +66,7 @@ bool ZipArchiver::StartWriting(bool append, const QString& password, int level)
     zlib_filefunc64_def functions;
     ZipFileFunctions::Fill(&functions);
     const QByteArray path =
-        ZipFileFunctions::WidePath(mReplace ? mReplace->NewPath() : mArchivePath);
+        ZipFileFunctions::WidePath(mReplace ? mReplace->NewPath() : archive);
     mArchive = zipOpen2_64(path.constData(), mode, nullptr, &functions);
     if (!mArchive) {
         mReplace.reset();

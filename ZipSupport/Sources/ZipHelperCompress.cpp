@@ -167,15 +167,18 @@ bool addFilesToZip(const QFileInfoList& files, const QString& zipPath, QDir root
     // An existing archive gains its entries in a copy beside it, which
     // replaces it only once closed whole: minizip would write them over the
     // old directory in place, and a failure there would lose every entry.
-    const bool adding = QFileInfo::exists(path);
-    Quorvel::ZipReplace replace(path);
-    if (adding && !replace.Begin(Quorvel::ZipReplace::cCopyOfTarget)) {
+    // Through a link, the archive it leads to is the one replaced; the link
+    // stays a link.
+    const QString archivePath = Quorvel::ZipReplace::StoredFile(path);
+    const bool adding = !archivePath.isEmpty() && QFileInfo::exists(archivePath);
+    Quorvel::ZipReplace replace(archivePath);
+    if (archivePath.isEmpty() || (adding && !replace.Begin(Quorvel::ZipReplace::cCopyOfTarget))) {
         log_assert(QStringLiteral("Error opening file: ") + path, location);
         return false;
     }
     zlib_filefunc64_def functions;
     Quorvel::ZipFileFunctions::Fill(&functions);
-    const QString written = adding ? replace.NewPath() : path;
+    const QString written = adding ? replace.NewPath() : archivePath;
     zipFile archive =
         zipOpen2_64(Quorvel::ZipFileFunctions::WidePath(written).constData(),
                     adding ? APPEND_STATUS_ADDINZIP : APPEND_STATUS_CREATE, nullptr, &functions);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GBQCFileName.h"
+#include "GBQCLinkTarget.h"
 #include "ZipNativePath.h"
 
 namespace Quorvel {
@@ -23,6 +24,9 @@ const int kNameAttempts = 16;
 // the whole name stays within the 255 bytes of a name.
 const int kLeafBytes = 100;
 const DWORD kCopySize = 1 << 20;
+// Windows' error for a name whose symbolic links do not end
+// (ERROR_CANT_RESOLVE_FILENAME).
+const DWORD kCantResolveFileName = 1921;
 // What a copy keeps of the target's attributes: not read-only, which the
 // opening for writing has already refused.
 const DWORD kCopiedAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
@@ -237,6 +241,15 @@ void ZipReplace::Cancel()
         return;
     Remove(mNewPath);
     mNewPath.clear();
+}
+
+QString ZipReplace::StoredFile(const QString& path)
+{
+    bool loops = false;
+    const QString file = GBQCLinkTarget::finalTarget(path, &loops);
+    if (file.isEmpty())
+        SetLastError(loops ? kCantResolveFileName : ERROR_FILE_NOT_FOUND);
+    return file;
 }
 
 bool ZipReplace::PutBack(const QString& asidePath, const QString& targetPath)

@@ -6,8 +6,11 @@
 
 #include <QRandomGenerator>
 
+#include <csignal>
 #include <functional>
 #include <string>
+
+#include <unistd.h>
 
 #include "TestChild.h"
 #include "TestLimits.h"
@@ -184,6 +187,169 @@ TEST(ZipArchiveReplace, AnUnfinishedWriterLeavesTheOldArchive)
                                                QDir::System | QDir::NoDotAndDotDot),
                   QStringList{"kept.zip"});
         QDir(scene.folder).removeRecursively();
+    }
+}
+
+// Every entry of a folder, hidden ones too, by name.
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                      QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// A link at `at` holding exactly `text` (a relative one is read from its own
+// folder).
+bool Link(const QString& text, const QString& at)
+{
+    return symlink(QFile::encodeName(text).constData(), QFile::encodeName(at).constData()) == 0;
+}
+
+// The scene's archive reached through a link in a folder of its own, or
+// through a chain of two with relative texts; the scene's archive path is
+// then the first link's.
+struct LinkedScene {
+    ReplaceScene scene;
+    QString real;       // the archive the links lead to
+    QString links;      // the links' folder
+    QStringList texts;  // what each link holds, first link first
+};
+
+LinkedScene MakeLinkedScene(bool chain)
+{
+    LinkedScene linked{MakeReplaceScene(), QString(), Folder("links"), {}};
+    linked.real = linked.scene.archive;
+    if (chain) {
+        EXPECT_TRUE(Link("../archives/kept.zip", linked.links + "/second.zip"));
+        EXPECT_TRUE(Link("second.zip", linked.links + "/first.zip"));
+        linked.texts = QStringList{"second.zip", "../archives/kept.zip"};
+    } else {
+        EXPECT_TRUE(Link(linked.real, linked.links + "/first.zip"));
+        linked.texts = QStringList{linked.real};
+    }
+    linked.scene.archive = linked.links + "/first.zip";
+    return linked;
+}
+
+// What a link holds, as it was made.
+QString LinkText(const QString& link)
+{
+    char held[4096] = {};
+    const ssize_t size = readlink(QFile::encodeName(link).constData(), held, sizeof held);
+    return size < 0 ? QStringLiteral("<not a link>") : QFile::decodeName(QByteArray(held, int(size)));
+}
+
+// The links are as they were: links, holding what they held, alone in
+// their folder.
+void ExpectLinksKept(const LinkedScene& linked)
+{
+    QString link = linked.scene.archive;
+    for (const QString& text : linked.texts) {
+        EXPECT_EQ(LinkText(link), text) << link.toStdString();
+        link = text.startsWith(u'/') ? text : QFileInfo(link).path() + "/" + text;
+    }
+    EXPECT_EQ(Entries(linked.links).size(), linked.texts.size()) << Entries(linked.links).join(", ").toStdString();
+}
+
+// An archive added to or made anew through a link, or a chain of links, is
+// replaced where the links end: the links stay links, the archive they lead
+// to holds the new entries, and nothing is left beside either. Without room,
+// that archive stays as it was.
+TEST(ZipArchiveReplace, AnArchiveReachedThroughLinksIsReplacedWhereTheyEnd)
+{
+    for (const ReplaceWay& way : kReplaceWays) {
+        for (const bool chain : {false, true}) {
+            for (const bool room : {true, false}) {
+                SCOPED_TRACE(std::string(way.name) + (chain ? ", a chain of links" : ", one link") +
+                             (room ? "" : ", without room"));
+                const LinkedScene linked = MakeLinkedScene(chain);
+                const std::string outcome = room ? way.run(linked.scene) : RunInChild([&] {
+                    FileSizeLimit limit(kWriteLimit);
+                    return way.run(linked.scene);
+                });
+                if (room) {
+                    EXPECT_EQ(outcome, way.name == std::string("addFilesToZip") ? "true" : "true true true");
+                    EXPECT_EQ(UnzipNames(linked.real), way.namesAfter);
+                } else {
+                    EXPECT_EQ(outcome, way.failed(linked.scene));
+                    EXPECT_EQ(ReadFile(linked.real), linked.scene.archiveBytes);
+                }
+                EXPECT_EQ(UnzipTest(linked.real), 0);
+                ExpectLinksKept(linked);
+                EXPECT_EQ(Entries(linked.scene.folder), QStringList{"kept.zip"});
+                QDir(linked.scene.folder).removeRecursively();
+                QDir(linked.links).removeRecursively();
+            }
+        }
+    }
+}
+
+// A process that dies while it writes through a link leaves the new archive's
+// part beside the archive the link leads to, where the replace makes it, and
+// the old archive whole; the link as it was.
+TEST(ZipArchiveReplace, ACrashThroughALinkLeavesThePartBesideTheArchive)
+{
+    for (const bool append : {true, false}) {
+        SCOPED_TRACE(append);
+        const LinkedScene linked = MakeLinkedScene(true);
+        const std::string outcome = RunInChild([&] {
+            Quorvel::ZipArchiver archiver(linked.scene.archive);
+            if (archiver.StartWriting(append, QString(), 6))
+                archiver.AddFile(linked.scene.big, "big.bin");
+            raise(SIGKILL);
+            return std::string("not killed");
+        });
+        EXPECT_EQ(outcome.rfind("child failed", 0), 0u) << outcome;
+        EXPECT_EQ(ReadFile(linked.real), linked.scene.archiveBytes);
+        ExpectLinksKept(linked);
+        const QStringList beside = Entries(linked.scene.folder);
+        ASSERT_EQ(beside.size(), 2) << beside.join(", ").toStdString();
+        EXPECT_TRUE(beside[0].startsWith(".kept.zip.")) << beside[0].toStdString();
+        EXPECT_TRUE(beside[0].endsWith(".part")) << beside[0].toStdString();
+        EXPECT_EQ(beside[1], "kept.zip");
+        QDir(linked.scene.folder).removeRecursively();
+        QDir(linked.links).removeRecursively();
+    }
+}
+
+// A link that cannot be followed (to nothing, to a missing folder, round in
+// a loop) fails the write at its start, as an archive that cannot be opened
+// does: nothing is made at either end, and the link stays.
+TEST(ZipArchiveReplace, ALinkThatLeadsNowhereFailsAndMakesNothing)
+{
+    const struct {
+        const char* shape;
+        QString text;
+    } links[] = {
+        {"to nothing", "../archives/gone.zip"},
+        {"to a missing folder", "../missing/gone.zip"},
+        {"to itself", "first.zip"},
+        {"round a loop", "second.zip"},
+    };
+    for (const ReplaceWay& way : kReplaceWays) {
+        for (const auto& shape : links) {
+            SCOPED_TRACE(std::string(way.name) + ", a link " + shape.shape);
+            const ReplaceScene scene = MakeReplaceScene();
+            const QString folder = Folder("links");
+            ASSERT_TRUE(Link(shape.text, folder + "/first.zip"));
+            ASSERT_TRUE(Link("first.zip", folder + "/second.zip"));
+            ReplaceScene through = scene;
+            through.archive = folder + "/first.zip";
+            const std::string outcome = way.run(through);
+            const std::string opening =
+                ReplaceLogLine(way.name == std::string("addFilesToZip") ? "ZipHelper::addFilesToZip"
+                                                                        : "Quorvel::ZipArchiver::StartWriting",
+                               "Error opening file: ", through.archive);
+            EXPECT_EQ(outcome.rfind("false", 0), 0u) << outcome;
+            EXPECT_NE(outcome.find(opening), std::string::npos) << outcome;
+            EXPECT_EQ(Entries(scene.folder), QStringList{"kept.zip"});
+            EXPECT_EQ(ReadFile(scene.archive), scene.archiveBytes);
+            EXPECT_FALSE(QFileInfo::exists(SandboxPath("missing")));
+            EXPECT_EQ(LinkText(through.archive), shape.text);
+            EXPECT_EQ(Entries(folder), QStringList({"first.zip", "second.zip"}));
+            QDir(scene.folder).removeRecursively();
+            QDir(folder).removeRecursively();
+        }
     }
 }
 

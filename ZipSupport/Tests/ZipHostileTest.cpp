@@ -5,7 +5,11 @@
 // destination, and a failed entry leaves nothing half-written.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "ZipArchive.h"
+#include "ZipArchiver.h"
+#include "ZipHelper.h"
 #include "ZipLimits.h"
 #include "ZipTestSupport.h"
 
@@ -83,6 +87,51 @@ TEST_F(ZipHostileTest, LinksInTheDestinationDoNotLeadOut)
     ASSERT_TRUE(QFile::link(outside + "/new.txt", mDestination + "/link"));
     EXPECT_FALSE(archive.ExtractCurrent(mDestination, QString()));
     EXPECT_EQ(Listing(outside), outsideBefore);
+}
+
+// An entry extracted onto a name that is a link to a file inside the
+// destination replaces the link, as any entry replaces what is at its name:
+// the name becomes a plain file with the entry's data and the file the link
+// led to stays as it was (kept aside, it is the link that is kept).
+TEST_F(ZipHostileTest, ALinkInsideTheDestinationIsReplacedNotWrittenThrough)
+{
+    const QString source = SandboxPath("source/link.txt");
+    ASSERT_TRUE(WriteFile(source, "from the archive"));
+    const QString made = SandboxPath("made.zip");
+    Quorvel::ZipArchiver archiver(made);
+    ASSERT_TRUE(archiver.StartWriting(false, QString(), 6));
+    ASSERT_TRUE(archiver.AddFile(source, "link.txt"));
+    ASSERT_TRUE(archiver.FinishWriting());
+    const QString link = mDestination + "/link.txt";
+    const QString real = mDestination + "/real.txt";
+    for (const char* way : {"ExtractCurrent", "kept aside", "extractFiles"}) {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(WriteFile(real, "the user's file"));
+        QFile::remove(link);
+        ASSERT_EQ(symlink("real.txt", QFile::encodeName(link).constData()), 0);
+        QString aside;
+        if (way == std::string("extractFiles")) {
+            ASSERT_TRUE(ZipHelper::extractFiles(made, mDestination, false, QString(), false));
+        } else {
+            ZipArchive archive(made);
+            archive.KeepReplacedFiles(way == std::string("kept aside"));
+            ASSERT_EQ(archive.StartIterate(), 1);
+            ASSERT_TRUE(archive.ExtractCurrent(mDestination, QString()));
+            aside = archive.ReplacedAside();
+        }
+        EXPECT_FALSE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(ReadFile(link), QByteArray("from the archive"));
+        EXPECT_EQ(ReadFile(real), QByteArray("the user's file"));
+        if (!aside.isEmpty()) {
+            EXPECT_EQ(QFileInfo(aside).path(), mDestination);
+            EXPECT_EQ(QFileInfo(aside).symLinkTarget(), real);
+            ASSERT_TRUE(QFile::remove(aside));
+        }
+        EXPECT_EQ(aside.isEmpty(), way != std::string("kept aside"));
+        EXPECT_EQ(QDir(mDestination).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                               QDir::Name),
+                  QStringList({"link.txt", "real.txt"}));
+    }
 }
 
 TEST_F(ZipHostileTest, StatedSizesAboveTheLimitsFailFirst)

@@ -9,6 +9,7 @@
 #include <csignal>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "GBQCNativePath.h"
 #include "TestChild.h"
@@ -278,6 +279,50 @@ TEST_F(ZipReplaceTest, ACrashLeavesTheOldFileWhereAPersonFindsIt)
         EXPECT_EQ(ReadFile(mFolder + "/" + beside[0]), c.leftBeside);
         ASSERT_TRUE(QFile::remove(mFolder + "/" + beside[0]));
     }
+}
+
+// What an in-place save at a path replaces: the file itself, or the one at
+// the end of the links there; a link that cannot be followed fails with the
+// error Windows gives for it, and its name is never replaced.
+TEST_F(ZipReplaceTest, AStoreSavedThroughLinksIsTheFileAtTheirEnd)
+{
+    const DWORD kCantResolveFileName = 1921;  // Windows' error for a loop of links
+    const QString links = Folder("links");
+    const QString real = QFileInfo(mTarget).canonicalFilePath();
+    ASSERT_EQ(symlink(QFile::encodeName(mTarget).constData(),
+                      QFile::encodeName(links + "/second.txt").constData()), 0);
+    ASSERT_EQ(symlink("second.txt", QFile::encodeName(links + "/first.txt").constData()), 0);
+    ASSERT_EQ(symlink("../nowhere/x.txt", QFile::encodeName(links + "/dangling.txt").constData()), 0);
+    ASSERT_EQ(symlink("loop.txt", QFile::encodeName(links + "/loop.txt").constData()), 0);
+    const struct {
+        QString path;
+        QString stored;
+        DWORD error;
+    } cases[] = {
+        {mTarget, mTarget, ERROR_SUCCESS},
+        {mFolder + "/new.txt", mFolder + "/new.txt", ERROR_SUCCESS},
+        {links + "/first.txt", real, ERROR_SUCCESS},
+        {links + "/second.txt", real, ERROR_SUCCESS},
+        {links + "/dangling.txt", QString(), ERROR_FILE_NOT_FOUND},
+        {links + "/loop.txt", QString(), kCantResolveFileName},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(ZipReplace::StoredFile(c.path), c.stored);
+        EXPECT_EQ(GetLastError(), c.error);
+    }
+
+    // Kept aside, the old file of a save through the links goes beside it,
+    // where the new one was made: nothing lands beside a link.
+    ZipReplace replace(ZipReplace::StoredFile(links + "/first.txt"));
+    ASSERT_TRUE(replace.Begin(ZipReplace::cCopyOfTarget));
+    EXPECT_EQ(QFileInfo(replace.NewPath()).path(), QFileInfo(real).path());
+    ASSERT_TRUE(replace.Commit(true));
+    EXPECT_EQ(QFileInfo(replace.AsidePath()).path(), QFileInfo(real).path());
+    EXPECT_EQ(ReadFile(replace.AsidePath()), QByteArray("OLD-DATA"));
+    EXPECT_TRUE(QFileInfo(links + "/first.txt").isSymLink());
+    EXPECT_EQ(Names(links), QStringList({"dangling.txt", "first.txt", "loop.txt", "second.txt"}));
 }
 
 }  // namespace
