@@ -26,7 +26,10 @@ class ZipReplace;
 // An existing archive, added to or made anew, is written as a new file
 // beside it (ZipReplace) that takes its place at FinishWriting, only when
 // whole: until then, and after any failure, the old archive is as it was.
-// Unfinished, the new file goes with the writer.
+// Unfinished, the new file goes with the writer. At a symbolic link (or a
+// chain of them), the archive at the links' end is the one created or added
+// to, and the link stays a link; a link to nothing or round a loop fails
+// StartWriting, making nothing.
 //
 // One thread at a time; writers of different archives are independent.
 class ZipArchiver {
@@ -36,7 +39,8 @@ public:
     virtual ~ZipArchiver();
 
     // Creates the archive (replacing any file there), or opens it for adding
-    // when `append` is set and a file exists. An empty password is none;
+    // when `append` is set and a file exists (through links, the one they
+    // lead to). An empty password is none;
     // the level is zlib's (0 stores, 1 to 9, -1 for zlib's default).
     bool StartWriting(bool append, const QString& password, int level);
     // Adds one file or folder as one entry; a folder's name gains a "/".

@@ -22,7 +22,11 @@
 // An archive path without any "." gets ".zip". An existing archive is added
 // to: its entries stay first, and a name already in it is added again. The
 // additions go into a copy beside it that takes its place once closed whole
-// (ZipReplace), so a write that fails leaves the old archive as it was. The
+// (ZipReplace), so a write that fails leaves the old archive as it was. An
+// archive path that is a symbolic link (or a chain of them) writes the
+// archive at the links' end, beside which the copy is made, and the link
+// stays a link; a link to nothing or round a loop fails the call before
+// anything is made, with the line of an archive that cannot be opened. The
 // archive never takes itself in as a source. Nothing throws: failures are a
 // false result and one log line; the first failure ends the list, whose
 // earlier entries stay when only a source failed. A folder of a tree that cannot be listed fails the
