@@ -11,6 +11,7 @@
 
 #include "FileHandler.h"
 #include "GBQCFileName.h"
+#include "GBQCLinkTarget.h"
 
 namespace {
 
@@ -31,18 +32,9 @@ QString LongForm(const QString& path)
     return Quorvel::FileHandler::GetInstance()->longFileName(path);
 }
 
-QString FileQtWrites(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.isSymLink())
-        return path;
-    const QString target = info.canonicalFilePath();
-    return target.isEmpty() ? info.symLinkTarget() : target;
-}
-
 }  // namespace
 
-GQUISettingsFile::GQUISettingsFile(const QString& path) : mFile(FileQtWrites(path)) {}
+GQUISettingsFile::GQUISettingsFile(const QString& path) : mFile(GBQCLinkTarget::finalTarget(path)) {}
 
 GQUISettingsFile::~GQUISettingsFile()
 {
@@ -54,6 +46,9 @@ bool GQUISettingsFile::SetValues(const QString& path, const Values& values)
     if (path.isEmpty())
         return false;
     GQUISettingsFile file(path);
+    // A link to nothing or round a loop: nothing is written at either end.
+    if (file.mFile.isEmpty())
+        return false;
     return file.MakeCopy() && file.WriteCopy(values) && file.ReadsBackAsWritten() && file.InstallCopy();
 }
 

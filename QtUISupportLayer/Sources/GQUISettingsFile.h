@@ -15,8 +15,18 @@
 // its own and read back there by a QSettings that never saw it (QSettings
 // caches what it wrote by name), and only a copy that reads back as what was
 // written replaces the file, by one MoveFileExW. A failure at any step removes
-// only the copy this call made; the file stays as it was. A crash leaves the
-// file whole under its own name and at most a hidden copy beside it.
+// only the copy this call made; the file stays as it was.
+//
+// Through a symbolic link, or a chain of them, the file at their end is the
+// one copied and replaced (GBQCLinkTarget), so the link stays a link; a link
+// to nothing or round a loop fails the save and nothing is written.
+//
+// A crash leaves the file whole under its own name and beside it at most
+// three hidden files: the copy (".<name>.<random>.tmp", or ".new" once it is
+// read back) and, killed inside QSettings' own write of the copy, QSettings'
+// lock file (the copy's name + ".lock") and its temporary (the copy's name +
+// "." + six random letters and digits; on Linux it has no name until just
+// before QSettings renames it over the copy).
 class GQUISettingsFile {
 public:
     using Values = QList<QPair<QString, QVariant>>;
@@ -39,8 +49,8 @@ private:
     // Removes the copy under whichever of its names it has now.
     void RemoveCopy();
 
-    // The file QSettings would write: the one at the path, or the one a
-    // link there leads to.
+    // The file replaced: the one at the path, or the one at the end of the
+    // links there; empty when they lead nowhere.
     QString mFile;
     // The copy's names: where it is written, and where it is read back.
     QString mWritten;
