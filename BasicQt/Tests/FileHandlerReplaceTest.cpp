@@ -152,6 +152,55 @@ TEST_F(ReplaceKeepsTheOld, AMoveAcrossDrivesWhoseSourceCannotBeRemovedKeepsTheOl
     EXPECT_EQ(Tree(DriveCFolder("in")), destination);
 }
 
+// The source itself may not go (it is immutable, its folder is not): on one
+// drive the move is refused, between drives its copy is taken back. Either
+// way the source keeps its companion, the destination is as it was, with or
+// without an old entry and companion there, and no companion of the source
+// is left beside the old entry.
+TEST_F(ReplaceKeepsTheOld, AMoveWhoseSourceStaysKeepsTheSourcesCompanion)
+{
+    const struct {
+        const char* what;
+        bool folder;
+        QString destinationFolder;
+        bool oldPair;
+    } cases[] = {
+        {"file across drives onto a file with a companion", false, DriveCFolder("in"), true},
+        {"file across drives onto nothing", false, DriveCFolder("in"), false},
+        {"folder across drives onto a folder with a companion", true, DriveCFolder("in"), true},
+        {"folder across drives onto nothing", true, DriveCFolder("in"), false},
+        {"file on one drive onto a file with a companion", false, Work("dst"), true},
+        {"file on one drive onto nothing", false, Work("dst"), false},
+        {"folder on one drive onto a folder with a companion", true, Work("dst"), true},
+        {"folder on one drive onto nothing", true, Work("dst"), false},
+    };
+    FaultyPrimitives counting;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = c.folder ? "d" : "x.txt";
+        const QString source = Work("src/") + name;
+        const QString target = c.destinationFolder + "/" + name;
+        QDir(Work("src")).removeRecursively();
+        QDir(c.destinationFolder).removeRecursively();
+        QDir().mkpath(c.destinationFolder);
+        WriteFile(c.folder ? source + "/inner.txt" : source, kNew);
+        WriteFile(Work("src/._") + name, kNewFork);
+        if (c.oldPair) {
+            WriteFile(c.folder ? target + "/old.txt" : target, kOld);
+            WriteFile(c.destinationFolder + "/._" + name, kOldFork);
+        }
+        const QStringList sourceBefore = Tree(Work("src"));
+        const QStringList destinationBefore = Tree(c.destinationFolder);
+        {
+            const ImmutableEntry locked(QFile::encodeName(source).constData());
+            ASSERT_TRUE(locked.Active());
+            EXPECT_FALSE(handler.rename(source, target, true, nullptr));
+        }
+        EXPECT_EQ(Tree(Work("src")), sourceBefore);
+        EXPECT_EQ(Tree(c.destinationFolder), destinationBefore);
+    }
+}
+
 // Long-path form at any length: a file or folder copied or moved onto an
 // existing one at 259, 260 and 300 units of its Win32 path replaces it alike.
 TEST_F(ReplaceKeepsTheOld, ACopyOrMoveOntoAnExistingEntryWorksAtAnyPathLength)
