@@ -427,7 +427,9 @@ QStringList EntriesHolding(const QString& folder, const QStringList& tree,
 // (with its companion) is whole under its own name or under a name of its
 // own next to it, unless the replacement is already whole in its place; the
 // source is never lost. The same call made again completes and leaves every
-// entry set aside by the crashed one alone.
+// entry set aside by the crashed one alone. A new file is never found beside
+// the old companion, whether the crashed call or the one made again put it
+// there: a file without a companion replaces one with a companion too.
 TEST_F(ReplaceKeepsTheOld, ACrashAtAnyStepLeavesTheOldDestinationNextToIt)
 {
     const struct {
@@ -435,13 +437,18 @@ TEST_F(ReplaceKeepsTheOld, ACrashAtAnyStepLeavesTheOldDestinationNextToIt)
         bool move;
         bool folder;
         QString destinationFolder;
+        bool sourceCompanion;
     } cases[] = {
-        {"copy of a file", false, false, Work("dst")},
-        {"copy of a folder", false, true, Work("dst")},
-        {"move of a file", true, false, Work("dst")},
-        {"move of a folder", true, true, Work("dst")},
-        {"move of a file across drives", true, false, DriveCFolder("in")},
-        {"move of a folder across drives", true, true, DriveCFolder("in")},
+        {"copy of a file", false, false, Work("dst"), true},
+        {"copy of a folder", false, true, Work("dst"), true},
+        {"move of a file", true, false, Work("dst"), true},
+        {"move of a folder", true, true, Work("dst"), true},
+        {"move of a file across drives", true, false, DriveCFolder("in"), true},
+        {"move of a folder across drives", true, true, DriveCFolder("in"), true},
+        {"copy of a file without a companion", false, false, Work("dst"), false},
+        {"move of a file without a companion", true, false, Work("dst"), false},
+        {"move of a file without a companion across drives", true, false, DriveCFolder("in"),
+         false},
     };
     const QStringList oldTree = {"old.txt=OLD-DATA"};
     const QStringList newTree = {"inner.txt=NEW-DATA"};
@@ -449,13 +456,15 @@ TEST_F(ReplaceKeepsTheOld, ACrashAtAnyStepLeavesTheOldDestinationNextToIt)
         const QString name = c.folder ? "d" : "x.txt";
         const QString source = Work("src/") + name;
         const QString target = c.destinationFolder + "/" + name;
+        const QString targetCompanion = c.destinationFolder + "/._" + name;
         const auto remake = [&] {
             QDir(Work("src")).removeRecursively();
             QDir(c.destinationFolder).removeRecursively();
             WriteFile(c.folder ? source + "/inner.txt" : source, kNew);
-            WriteFile(Work("src/._") + name, kNewFork);
+            if (c.sourceCompanion)
+                WriteFile(Work("src/._") + name, kNewFork);
             WriteFile(c.folder ? target + "/old.txt" : target, kOld);
-            WriteFile(c.destinationFolder + "/._" + name, kOldFork);
+            WriteFile(targetCompanion, kOldFork);
         };
         const auto oldHolders = [&] {
             return c.folder ? EntriesHolding(c.destinationFolder, oldTree, QByteArray())
@@ -466,6 +475,11 @@ TEST_F(ReplaceKeepsTheOld, ACrashAtAnyStepLeavesTheOldDestinationNextToIt)
         };
         const auto sourceWhole = [&] {
             return c.folder ? Tree(source) == newTree : ReadFile(source) == kNew;
+        };
+        // A folder's old companion stays with a new folder that brings none,
+        // as removing the old folder would have left it.
+        const auto newFileBesideOldCompanion = [&] {
+            return !c.folder && newInPlace() && ReadFile(targetCompanion) == kOldFork;
         };
         bool completed = false;
         for (int step = 0; step < 200 && !completed; ++step) {
@@ -489,6 +503,7 @@ TEST_F(ReplaceKeepsTheOld, ACrashAtAnyStepLeavesTheOldDestinationNextToIt)
                 EXPECT_FALSE(EntriesHolding(c.destinationFolder, QStringList(), kOldFork).isEmpty())
                     << names;
             }
+            EXPECT_FALSE(newFileBesideOldCompanion());
             EXPECT_TRUE(replaced || sourceWhole());
             if (!c.move) {
                 EXPECT_TRUE(sourceWhole());
@@ -501,6 +516,8 @@ TEST_F(ReplaceKeepsTheOld, ACrashAtAnyStepLeavesTheOldDestinationNextToIt)
             EXPECT_TRUE(c.move ? handler.rename(source, target, true, nullptr)
                                : handler.copy(source, target, nullptr));
             EXPECT_TRUE(newInPlace());
+            EXPECT_FALSE(newFileBesideOldCompanion())
+                << Names(c.destinationFolder).join(' ').toStdString();
             for (const QString& left : aside)
                 EXPECT_TRUE(oldHolders().contains(left)) << left.toStdString();
         }
