@@ -145,6 +145,13 @@ private:
     bool moveAcrossVolumes(const QString& source, const QString& destination,
                            QString& resultPath, const QString& hint, void* context,
                            bool folder);
+    // `remove` with or without the companion of a file (a folder's removal
+    // never takes it): without, for a move's source whose companion goes
+    // only once the source has, and for a copy taken back beside a
+    // companion that is not its own.
+    bool removeEntry(const QString& path, bool withCompanion);
+    // The retried removal of one file, its companion left alone.
+    bool removeFileAttempts(const QString& path);
     // Copies the AppleDouble companion of `source`, when it has one, beside
     // the copy at `resultPath`. A copy is never left without it: when the
     // companion cannot be copied, the copy is removed again (the caller puts

@@ -85,6 +85,11 @@ bool FileHandler::rename(const QString& source, const QString& destination, QStr
 
 bool FileHandler::remove(const QString& path, bool)
 {
+    return removeEntry(path, true);
+}
+
+bool FileHandler::removeEntry(const QString& path, bool withCompanion)
+{
     const QFileInfo info(path);
     if (!ExistsOrIsLink(info)) {
         LogDebug(QStringLiteral("File does not exists: ") + path, Location("remove"));
@@ -95,10 +100,21 @@ bool FileHandler::remove(const QString& path, bool)
         LogAssert(QStringLiteral("Failed to set permissions for the file: ") + path +
                       QStringLiteral(". ") + error,
                   Location("remove"));
-    return IsFolder(info) ? removeFolder(path) : removeFile(path);
+    if (IsFolder(info))
+        return removeFolder(path);
+    return withCompanion ? removeFile(path) : removeFileAttempts(path);
 }
 
+// The caller asked for both to go: the companion goes even when the file
+// stays.
 bool FileHandler::removeFile(const QString& path)
+{
+    const bool removed = removeFileAttempts(path);
+    removeDotUnderscore(path);
+    return removed;
+}
+
+bool FileHandler::removeFileAttempts(const QString& path)
 {
     FileHandlerPrimitives& primitives = FileHandlerPrimitives::Current();
     bool removed = false;
@@ -116,18 +132,12 @@ bool FileHandler::removeFile(const QString& path)
     }
     if (!removed)
         LogAssert(QStringLiteral("Failed to remove file: ") + path, Location("removeFile"));
-    const QFileInfo companion = CompanionOf(path);
-    if (!IsCompanionName(QFileInfo(path).fileName()) && companion.exists())
-        remove(companion.absoluteFilePath(), true);
     return removed;
 }
 
 bool FileHandler::removeDotUnderscore(const QString& path)
 {
-    const QFileInfo companion = CompanionOf(path);
-    if (!IsCompanionName(QFileInfo(path).fileName()) && companion.exists())
-        return remove(companion.absoluteFilePath(), true);
-    return false;
+    return HasCompanion(path) && remove(CompanionOf(path).absoluteFilePath(), true);
 }
 
 bool FileHandler::copyFile(const QString& source, const QString& destination, QString& resultPath,
@@ -196,17 +206,18 @@ bool FileHandler::copyFile(const QString& source, const QString& destination, QS
     return true;
 }
 
+// The copy goes alone: its companion was not copied, and what stands at the
+// companion's name is not this copy's.
 bool FileHandler::copyCompanion(const QString& source, const QString& resultPath,
                                 const QString& hint, void* context)
 {
-    const QFileInfo companion = CompanionOf(source);
-    if (IsCompanionName(QFileInfo(source).fileName()) || !companion.exists())
+    if (!HasCompanion(source))
         return true;
     QString companionResult;
-    if (copy(companion.absoluteFilePath(), CompanionPathFor(resultPath), companionResult, hint,
-             context))
+    if (copy(CompanionOf(source).absoluteFilePath(), CompanionPathFor(resultPath),
+             companionResult, hint, context))
         return true;
-    remove(resultPath, true);
+    removeEntry(resultPath, false);
     return false;
 }
 
@@ -249,9 +260,9 @@ bool FileHandler::renameFile(const QString& source, const QString& destination,
         LogAssert(QStringLiteral("Can't create destination file: ") + name, Location("renameFile"));
         return false;
     }
-    const QFileInfo companion = CompanionOf(source);
-    if (!IsCompanionName(sourceInfo.fileName()) && companion.exists())
-        rename(companion.absoluteFilePath(), CompanionPathFor(resultPath), true, context);
+    if (HasCompanion(source))
+        rename(CompanionOf(source).absoluteFilePath(), CompanionPathFor(resultPath), true,
+               context);
     replace.Finish();
     return true;
 }
@@ -271,15 +282,30 @@ bool FileHandler::moveAcrossVolumes(const QString& source, const QString& destin
         return false;
     }
     // The source under another drive's spelling is already in place.
-    if (SameEntry(source, resultPath) || remove(source, true)) {
+    if (SameEntry(source, resultPath)) {
+        scope.Finish();
+        return true;
+    }
+    // A file's companion goes once the file has: a source that stays keeps
+    // it, so the copy taken back below is never its only copy. A folder's
+    // stays where it is, as removing a folder leaves it.
+    const bool sourceCompanion = HasCompanion(source);
+    if (removeEntry(source, false)) {
+        if (!folder)
+            removeDotUnderscore(source);
         scope.Finish();
         return true;
     }
     LogAssert(QLatin1String(folder ? "Failed to rename folder: " : "Failed to remove file: ") +
                   source,
               Location(operation));
-    // The copy is gone: the scope puts back what it replaced.
-    remove(resultPath, true);
+    // The copy goes, and with it the copy of the source's companion (the
+    // source keeps its own), which a folder's removal would leave beside
+    // what comes back; a companion the copy did not bring stays. The scope
+    // then puts back what the copy replaced.
+    removeEntry(resultPath, false);
+    if (sourceCompanion)
+        removeDotUnderscore(resultPath);
     return false;
 }
 

@@ -210,9 +210,9 @@ bool FileHandler::renameFolder(const QString& source, const QString& destination
                   Location("renameFolder"));
         return false;
     }
-    const QFileInfo companion = CompanionOf(source);
-    if (!IsCompanionName(QFileInfo(source).fileName()) && companion.exists())
-        rename(companion.absoluteFilePath(), CompanionPathFor(resultPath), true, context);
+    if (HasCompanion(source))
+        rename(CompanionOf(source).absoluteFilePath(), CompanionPathFor(resultPath), true,
+               context);
     replace.Finish();
     return true;
 }

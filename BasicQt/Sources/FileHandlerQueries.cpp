@@ -171,10 +171,7 @@ qint64 FileHandler::getByteCount(const QString& path, bool withCompanion)
 
 qint64 FileHandler::getDotUnderscoreByteCount(const QString& path)
 {
-    const QFileInfo companion = CompanionOf(path);
-    if (IsCompanionName(QFileInfo(path).fileName()) || !companion.exists())
-        return 0;
-    return companion.size();
+    return HasCompanion(path) ? CompanionOf(path).size() : 0;
 }
 
 int FileHandler::countFolderItems(const QString& path)

@@ -53,22 +53,28 @@ FileHandlerReplace::~FileHandlerReplace()
     Restore(mHandler, mOperation, mAsides);
 }
 
-// The existence test is the one an existing destination always cost: a
-// replace onto a free name (every file of a new tree) makes no other call.
+// The existence tests of the target and its companion are all that a replace
+// onto a free name (every file of a new tree) costs.
+//
+// A companion is set aside even when its entry is missing: a call cut short
+// after it set the entry aside leaves the companion at its name, and a new
+// entry put beside it would pair with it. Its kind is then the new entry's,
+// which it is treated as having belonged to.
 bool FileHandlerReplace::MoveAside(const QString& target, const QString& source)
 {
     mSource = source;
     const QFileInfo info(target);
-    if (!ExistsOrIsLink(info))
+    const bool exists = ExistsOrIsLink(info);
+    const QFileInfo companion = CompanionOf(target);
+    const bool hasCompanion = !IsCompanionName(info.fileName()) && ExistsOrIsLink(companion) &&
+                              !SameEntry(companion.absoluteFilePath(), source);
+    if (!exists && !hasCompanion)
         return true;
     SeedThreadRandom(AsideSeed());
-    const bool folder = IsFolder(info);
-    if (!SetAside(info.absoluteFilePath(), folder, false, false))
+    const bool folder = IsFolder(exists ? info : QFileInfo(source));
+    if (exists && !SetAside(info.absoluteFilePath(), folder, false, false))
         return false;
-    if (IsCompanionName(info.fileName()))
-        return true;
-    const QFileInfo companion = CompanionOf(target);
-    if (ExistsOrIsLink(companion) && !SameEntry(companion.absoluteFilePath(), source))
+    if (hasCompanion)
         SetAside(companion.absoluteFilePath(), false, true, folder);
     return true;
 }

@@ -35,7 +35,9 @@ public:
     // `source`, the entry copied or moved onto `target`, is never set aside.
     // True when nothing stands there or it is aside; false leaves it in place.
     // A companion that cannot be set aside stays where it is, as its removal
-    // would have left it.
+    // would have left it. A companion at the target's companion name goes
+    // aside even when nothing stands at `target`, so that the new entry
+    // never pairs with it; it counts as a companion of the new entry's kind.
     bool MoveAside(const QString& target, const QString& source);
     // The new entry is whole in its place: removes what was set aside, except
     // the companion of a folder when the new folder brought none (removing a

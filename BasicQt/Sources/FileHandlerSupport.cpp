@@ -59,6 +59,11 @@ QFileInfo CompanionOf(const QString& path)
     return QFileInfo(info.absoluteDir(), kCompanionPrefix + info.fileName());
 }
 
+bool HasCompanion(const QString& path)
+{
+    return !IsCompanionName(QFileInfo(path).fileName()) && CompanionOf(path).exists();
+}
+
 QString CompanionPathFor(const QString& destination)
 {
     const QFileInfo info(destination);

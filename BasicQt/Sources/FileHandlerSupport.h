@@ -34,6 +34,9 @@ QString Location(const char* operation);
 bool IsCompanionName(const QString& fileName);
 // The companion of a path: "._" + its file name in its own absolute folder.
 QFileInfo CompanionOf(const QString& path);
+// Whether `path` has a companion: its name is not a companion's and its
+// companion exists.
+bool HasCompanion(const QString& path);
 // The companion's path for a destination: "._" + the destination's file name
 // in the destination's folder.
 QString CompanionPathFor(const QString& destination);

@@ -152,6 +152,55 @@ TEST_F(ReplaceKeepsTheOld, AMoveAcrossDrivesWhoseSourceCannotBeRemovedKeepsTheOl
     EXPECT_EQ(Tree(DriveCFolder("in")), destination);
 }
 
+// The source itself may not go (it is immutable, its folder is not): on one
+// drive the move is refused, between drives its copy is taken back. Either
+// way the source keeps its companion, the destination is as it was, with or
+// without an old entry and companion there, and no companion of the source
+// is left beside the old entry.
+TEST_F(ReplaceKeepsTheOld, AMoveWhoseSourceStaysKeepsTheSourcesCompanion)
+{
+    const struct {
+        const char* what;
+        bool folder;
+        QString destinationFolder;
+        bool oldPair;
+    } cases[] = {
+        {"file across drives onto a file with a companion", false, DriveCFolder("in"), true},
+        {"file across drives onto nothing", false, DriveCFolder("in"), false},
+        {"folder across drives onto a folder with a companion", true, DriveCFolder("in"), true},
+        {"folder across drives onto nothing", true, DriveCFolder("in"), false},
+        {"file on one drive onto a file with a companion", false, Work("dst"), true},
+        {"file on one drive onto nothing", false, Work("dst"), false},
+        {"folder on one drive onto a folder with a companion", true, Work("dst"), true},
+        {"folder on one drive onto nothing", true, Work("dst"), false},
+    };
+    FaultyPrimitives counting;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = c.folder ? "d" : "x.txt";
+        const QString source = Work("src/") + name;
+        const QString target = c.destinationFolder + "/" + name;
+        QDir(Work("src")).removeRecursively();
+        QDir(c.destinationFolder).removeRecursively();
+        QDir().mkpath(c.destinationFolder);
+        WriteFile(c.folder ? source + "/inner.txt" : source, kNew);
+        WriteFile(Work("src/._") + name, kNewFork);
+        if (c.oldPair) {
+            WriteFile(c.folder ? target + "/old.txt" : target, kOld);
+            WriteFile(c.destinationFolder + "/._" + name, kOldFork);
+        }
+        const QStringList sourceBefore = Tree(Work("src"));
+        const QStringList destinationBefore = Tree(c.destinationFolder);
+        {
+            const ImmutableEntry locked(QFile::encodeName(source).constData());
+            ASSERT_TRUE(locked.Active());
+            EXPECT_FALSE(handler.rename(source, target, true, nullptr));
+        }
+        EXPECT_EQ(Tree(Work("src")), sourceBefore);
+        EXPECT_EQ(Tree(c.destinationFolder), destinationBefore);
+    }
+}
+
 // Long-path form at any length: a file or folder copied or moved onto an
 // existing one at 259, 260 and 300 units of its Win32 path replaces it alike.
 TEST_F(ReplaceKeepsTheOld, ACopyOrMoveOntoAnExistingEntryWorksAtAnyPathLength)
@@ -378,7 +427,9 @@ QStringList EntriesHolding(const QString& folder, const QStringList& tree,
 // (with its companion) is whole under its own name or under a name of its
 // own next to it, unless the replacement is already whole in its place; the
 // source is never lost. The same call made again completes and leaves every
-// entry set aside by the crashed one alone.
+// entry set aside by the crashed one alone. A new file is never found beside
+// the old companion, whether the crashed call or the one made again put it
+// there: a file without a companion replaces one with a companion too.
 TEST_F(ReplaceKeepsTheOld, ACrashAtAnyStepLeavesTheOldDestinationNextToIt)
 {
     const struct {
@@ -386,13 +437,18 @@ TEST_F(ReplaceKeepsTheOld, ACrashAtAnyStepLeavesTheOldDestinationNextToIt)
         bool move;
         bool folder;
         QString destinationFolder;
+        bool sourceCompanion;
     } cases[] = {
-        {"copy of a file", false, false, Work("dst")},
-        {"copy of a folder", false, true, Work("dst")},
-        {"move of a file", true, false, Work("dst")},
-        {"move of a folder", true, true, Work("dst")},
-        {"move of a file across drives", true, false, DriveCFolder("in")},
-        {"move of a folder across drives", true, true, DriveCFolder("in")},
+        {"copy of a file", false, false, Work("dst"), true},
+        {"copy of a folder", false, true, Work("dst"), true},
+        {"move of a file", true, false, Work("dst"), true},
+        {"move of a folder", true, true, Work("dst"), true},
+        {"move of a file across drives", true, false, DriveCFolder("in"), true},
+        {"move of a folder across drives", true, true, DriveCFolder("in"), true},
+        {"copy of a file without a companion", false, false, Work("dst"), false},
+        {"move of a file without a companion", true, false, Work("dst"), false},
+        {"move of a file without a companion across drives", true, false, DriveCFolder("in"),
+         false},
     };
     const QStringList oldTree = {"old.txt=OLD-DATA"};
     const QStringList newTree = {"inner.txt=NEW-DATA"};
@@ -400,13 +456,15 @@ TEST_F(ReplaceKeepsTheOld, ACrashAtAnyStepLeavesTheOldDestinationNextToIt)
         const QString name = c.folder ? "d" : "x.txt";
         const QString source = Work("src/") + name;
         const QString target = c.destinationFolder + "/" + name;
+        const QString targetCompanion = c.destinationFolder + "/._" + name;
         const auto remake = [&] {
             QDir(Work("src")).removeRecursively();
             QDir(c.destinationFolder).removeRecursively();
             WriteFile(c.folder ? source + "/inner.txt" : source, kNew);
-            WriteFile(Work("src/._") + name, kNewFork);
+            if (c.sourceCompanion)
+                WriteFile(Work("src/._") + name, kNewFork);
             WriteFile(c.folder ? target + "/old.txt" : target, kOld);
-            WriteFile(c.destinationFolder + "/._" + name, kOldFork);
+            WriteFile(targetCompanion, kOldFork);
         };
         const auto oldHolders = [&] {
             return c.folder ? EntriesHolding(c.destinationFolder, oldTree, QByteArray())
@@ -417,6 +475,11 @@ TEST_F(ReplaceKeepsTheOld, ACrashAtAnyStepLeavesTheOldDestinationNextToIt)
         };
         const auto sourceWhole = [&] {
             return c.folder ? Tree(source) == newTree : ReadFile(source) == kNew;
+        };
+        // A folder's old companion stays with a new folder that brings none,
+        // as removing the old folder would have left it.
+        const auto newFileBesideOldCompanion = [&] {
+            return !c.folder && newInPlace() && ReadFile(targetCompanion) == kOldFork;
         };
         bool completed = false;
         for (int step = 0; step < 200 && !completed; ++step) {
@@ -440,6 +503,7 @@ TEST_F(ReplaceKeepsTheOld, ACrashAtAnyStepLeavesTheOldDestinationNextToIt)
                 EXPECT_FALSE(EntriesHolding(c.destinationFolder, QStringList(), kOldFork).isEmpty())
                     << names;
             }
+            EXPECT_FALSE(newFileBesideOldCompanion());
             EXPECT_TRUE(replaced || sourceWhole());
             if (!c.move) {
                 EXPECT_TRUE(sourceWhole());
@@ -452,6 +516,8 @@ TEST_F(ReplaceKeepsTheOld, ACrashAtAnyStepLeavesTheOldDestinationNextToIt)
             EXPECT_TRUE(c.move ? handler.rename(source, target, true, nullptr)
                                : handler.copy(source, target, nullptr));
             EXPECT_TRUE(newInPlace());
+            EXPECT_FALSE(newFileBesideOldCompanion())
+                << Names(c.destinationFolder).join(' ').toStdString();
             for (const QString& left : aside)
                 EXPECT_TRUE(oldHolders().contains(left)) << left.toStdString();
         }

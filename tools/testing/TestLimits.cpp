@@ -1,7 +1,10 @@
 #include "TestLimits.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <linux/capability.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -62,4 +65,30 @@ WithoutPermissionOverride::~WithoutPermissionOverride()
 {
     if (changed_)
         SetEffective(saved_);
+}
+
+ImmutableEntry::ImmutableEntry(const char* path) : path_(path)
+{
+    active_ = SetFlag(true);
+}
+
+ImmutableEntry::~ImmutableEntry()
+{
+    if (active_)
+        SetFlag(false);
+}
+
+bool ImmutableEntry::SetFlag(bool on)
+{
+    const int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool set = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (set) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        set = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    close(fd);
+    return set;
 }
