@@ -14,6 +14,7 @@
 #include "FileHandlerSupport.h"
 #include "GBQCNativePath.h"
 #include "ILogInterface.h"
+#include "PWin32LongPath.h"
 
 namespace Quorvel {
 
@@ -157,9 +158,11 @@ bool FileHandler::isUncPath(const QString& path)
 // \\?\Z:\x\y here.
 QString FileHandler::longFileName(const QString& path)
 {
-    const QString native = GBQCNativePath::toWin32(path);
-    if (native.startsWith(QLatin1String("\\\\.\\")) || !IsWin32Absolute(native))
-        return native;
+    const QString given = GBQCNativePath::toWin32(path);
+    if (given.startsWith(QLatin1String("\\\\.\\")) || !IsWin32Absolute(given))
+        return given;
+    // Windows takes "." and ".." off a plain path, never off the long form.
+    const QString native = QString::fromStdU16String(PWin32LongPath::Cleaned(given.toStdU16String()));
     if (isUncPath(native))
         return QStringLiteral("\\\\?\\UNC\\") + native.mid(2);
     return QStringLiteral("\\\\?\\") + native;

@@ -101,6 +101,12 @@ TEST(FileHandlerPaths, LongFileName)
         {driveC + "/a/b", "\\\\?\\C:\\a\\b"},
         // Callers pass plain paths: a long form counts as a network path.
         {"\\\\?\\C:\\a", "\\\\?\\UNC\\?\\C:\\a"},
+        // Windows passes the long form on as it stands, so it is written as
+        // Windows would clean the plain form.
+        {"C:/dir/../x/./f", "\\\\?\\C:\\x\\f"},
+        {"C:/../x//f. ", "\\\\?\\C:\\x\\f"},
+        {"//host/share/a/../f", "\\\\?\\UNC\\host\\share\\f"},
+        {"/x/../y", "\\\\?\\Z:\\y"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(handler.longFileName(c.path), c.expected) << c.path.toStdString();

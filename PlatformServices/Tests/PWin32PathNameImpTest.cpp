@@ -109,6 +109,30 @@ TEST_F(Win32PathTest, LongPathPrefixFromTheBoundary)
     EXPECT_EQ(Wide(GPathName().GetWin32APIPathString()), u".");
 }
 
+// The long form is passed on as it stands, so what Windows takes off a plain
+// path is taken off before the prefix: the ".." a path keeps above its root,
+// runs of separators, trailing dots and blanks of names. A path short enough
+// for the plain form keeps its text.
+TEST_F(Win32PathTest, TheLongFormIsWrittenAsWindowsCleansThePlainForm)
+{
+    const std::u16string name(240, u'n');
+    const std::u16string server(239, u's');
+    const struct {
+        std::u16string portable;
+        std::u16string api;
+    } cases[] = {
+        {u"C:/../x", u"C:\\..\\x"},
+        {u"C:/" + name + u"/abcd", u"\\\\?\\C:\\" + name + u"\\abcd"},
+        {u"C:/../" + name + u"/abcd", u"\\\\?\\C:\\" + name + u"\\abcd"},
+        {u"C:/../../" + name + u"/abcd", u"\\\\?\\C:\\" + name + u"\\abcd"},
+        {u"C:/a//" + name + u"/abcd", u"\\\\?\\C:\\a\\" + name + u"\\abcd"},
+        {u"C:/" + name + u"/x. . /abcd. ", u"\\\\?\\C:\\" + name + u"\\x\\abcd"},
+        {u"//" + server + u"/sh//abc", u"\\\\?\\UNC\\" + server + u"\\sh\\abc"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Wide(Path(c.portable).GetWin32APIPathString()), c.api) << c.portable.size();
+}
+
 // Folders made one by one through their API paths, down to a file whose path
 // is longer than MAX_PATH: the prefixed form opens it, the plain form fails.
 GPathName MakeDeepFile(const GPathName& top, const std::string& text)

@@ -45,8 +45,10 @@ struct VolumeRoot {
 };
 
 // Splits an absolute Windows path (separators '\' or '/', "\\?\" and
-// "\\?\UNC\" prefixes accepted) into its volume and the rest after the root.
-// Returns 0, or the Windows error for an unknown drive (3) or share (53).
+// "\\?\UNC\" prefixes accepted; after a prefix only '\' separates, and a
+// '/' fails as an invalid name) into its volume and the rest after the root.
+// Returns 0, or the Windows error for an unknown drive (3), share (53) or a
+// '/' in a long-form path (123).
 DWORD SplitVolumeRoot(const std::u16string& windowsPath, VolumeRoot& root, std::u16string& rest);
 
 // Windows paths <-> POSIX paths. C: is <root>/drive_c, Z: is /, network drives

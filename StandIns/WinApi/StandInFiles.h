@@ -40,8 +40,14 @@ struct ResolvedPath {
 };
 
 // Resolves `path`; false with the Windows last error set (3 unknown drive or
-// too long, 53 unknown share, 123 bad characters).
+// too long, 53 unknown share, 123 bad characters, or a "." or ".." name, an
+// empty name or a '/' in a "\\?\" path, which Windows passes on as it stands).
+// A "\\.\" path is normalised as a plain one but has no MAX_PATH limit.
 bool ResolvePath(const WCHAR* path, ResolvedPath& resolved, PathUse use = PathUse::kFile);
+
+// Whether the path begins with the long-path prefix "\\?\" (which the shell's
+// calls do not take).
+bool HasLongPathPrefix(const WCHAR* path);
 
 // The process's current folder in Windows form, e.g. "C:\Users", at any
 // depth; false (3) when it has no Windows name (removed while current, or

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "GBQCNativePath.h"
+#include "PWin32LongPath.h"
 
 namespace Quorvel {
 
@@ -25,11 +26,13 @@ bool HasDrive(const QString& win32)
            win32[1] == u':' && win32[2] == u'\\';
 }
 
-// The long form of an absolute Win32 path; empty for a relative one.
-QString Prefixed(const QString& win32)
+// The long form of an absolute Win32 path; empty for a relative one. Windows
+// takes "." and ".." off a plain path, never off the long form, so they go first.
+QString Prefixed(const QString& given)
 {
-    if (IsPrefixed(win32))
-        return win32;
+    if (IsPrefixed(given))
+        return given;
+    const QString win32 = QString::fromStdU16String(PWin32LongPath::Cleaned(given.toStdU16String()));
     if (IsUnc(win32))
         return QStringLiteral("\\\\?\\UNC\\") + win32.mid(2);
     if (HasDrive(win32))

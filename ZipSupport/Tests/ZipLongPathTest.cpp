@@ -9,6 +9,7 @@
 #include "GBQCNativePath.h"
 #include "ZipArchiver.h"
 #include "ZipHelper.h"
+#include "ZipNativePath.h"
 #include "ZipWriterTestSupport.h"
 
 using Quorvel::ZipArchive;
@@ -78,6 +79,25 @@ protected:
 // Packed at 280 units into an archive at 265: the same entries (names,
 // dates, attributes) as from a short path, which unzip opens with the
 // password (the checksum pass read the source).
+// Windows passes the long form on as it stands, so "." and ".." and runs of
+// separators go before the prefix, network paths and minizip's Win32 paths
+// included; a prefixed path is taken as it is.
+TEST(ZipNativePathForms, TheLongFormIsWrittenAsWindowsCleansThePlainForm)
+{
+    const struct {
+        QString win32;
+        QString longForm;
+    } cases[] = {
+        {"C:\\a\\..\\b\\.\\f.zip", "\\\\?\\C:\\b\\f.zip"},
+        {"C:/a//b/f.zip", "\\\\?\\C:\\a\\b\\f.zip"},
+        {"\\\\srv\\sh\\a\\..\\f.zip", "\\\\?\\UNC\\srv\\sh\\f.zip"},
+        {"\\\\?\\C:\\a\\..\\f.zip", "\\\\?\\C:\\a\\..\\f.zip"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Quorvel::ZipNativePath::LongForm(c.win32), c.longForm) << c.win32.toStdString();
+    EXPECT_EQ(Quorvel::ZipNativePath::Long("//srv/sh/a/../f.zip"), "\\\\?\\UNC\\srv\\sh\\f.zip");
+}
+
 TEST_F(ZipLongPathTest, PackingWorksAtAnyLength)
 {
     const QString archive = mArchives + "/packed.zip";

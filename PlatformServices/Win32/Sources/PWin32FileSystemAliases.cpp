@@ -63,14 +63,28 @@ bool HasLinkExtension(const GPathName& path)
     return path.GetExtension() == GString("lnk");
 }
 
+// The shell's answer for a path too long for it, found through the file
+// system: the shell marks a file as a link by its type, which the ".lnk"
+// extension gives, and never a folder. A path that names nothing fails as the
+// shell's call would.
+bool IsLinkFile(const GPathName& path)
+{
+    const DWORD attributes = GetFileAttributesW(ApiPath(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        throw GSimpleException(40072);
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 }  // namespace
 
 bool PWin32FileSystemImp::IsAliasWithAttributes(const GPathName& path, int32_t attributes)
 {
     if (attributes == cDirectoryAttribute || !HasLinkExtension(path))
         return false;
+    const std::u16string text = ShellPath(path);
+    if (!ShellTakes(text))
+        return IsLinkFile(path);
     SHFILEINFOW info{};
-    const std::u16string text = ApiPath(path);
     if (!SHGetFileInfoW(text.c_str(), 0, &info, sizeof info, SHGFI_ATTRIBUTES))
         throw GSimpleException(40072);
     return (info.dwAttributes & SFGAO_LINK) != 0;

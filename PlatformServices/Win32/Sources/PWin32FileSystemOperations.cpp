@@ -387,7 +387,9 @@ void PWin32FileSystemImp::MoveFolderToTrash(const GPathName& path)
 void PWin32FileSystemImp::MoveToTrash(const GPathName& path)
 {
     GExceptionLocation location(path);
-    std::u16string names = ApiPath(path);
+    // The shell takes the plain form only; one too long for it fails here
+    // with the shell's error, and nothing moves.
+    std::u16string names = ShellPath(path);
     names.push_back(u'\0');  // the list ends in a second zero unit
     SHFILEOPSTRUCTW operation{};
     operation.wFunc = FO_DELETE;

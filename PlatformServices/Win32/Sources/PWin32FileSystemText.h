@@ -30,6 +30,21 @@ inline std::u16string ApiPath(const GPathName& path)
     return Wide(path.GetWin32APIPathString());
 }
 
+// The text the shell's calls (SHFileOperationW, SHGetFileInfoW, the launch
+// calls) take for a path: the plain native form at any length, since they do
+// not take the long form. A path too long for them fails with their error.
+inline std::u16string ShellPath(const GPathName& path)
+{
+    return Wide(path.GetNativePathString());
+}
+
+// Whether the shell's calls take a path of this plain form: up to MAX_PATH
+// units with the terminator.
+inline bool ShellTakes(const std::u16string& shellPath)
+{
+    return shellPath.size() < MAX_PATH;
+}
+
 inline GString FromWide(const WCHAR* units, int32_t count)
 {
     return GString(reinterpret_cast<const unsigned char*>(units), 2 * count,

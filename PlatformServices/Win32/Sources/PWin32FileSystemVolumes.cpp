@@ -46,13 +46,18 @@ PWin32FileSystemImp::VolumeType FromDriveType(UINT type)
     }
 }
 
+// The volume path of a path, in its plain form: Windows answers the long
+// form (\\?\C:\) for a path asked in it, so the paths of one volume compare
+// equal only once both are in one form.
 std::u16string VolumePathOf(const GPathName& path)
 {
     const std::u16string text = ApiPath(path);
     std::u16string volume(cPathBufferLength, u'\0');
     if (!GetVolumePathNameW(text.c_str(), volume.data(), cPathBufferLength))
         ThrowLastError();
-    return std::u16string(volume.c_str());
+    GPathName root;
+    root.SetNativePathString(FromWide(volume.c_str()));
+    return Wide(root.GetNativePathString());
 }
 
 }  // namespace

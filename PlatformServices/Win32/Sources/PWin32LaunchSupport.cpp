@@ -13,6 +13,7 @@
 #include "PWinExternalProcessImp.h"
 
 using PWin32FileSystemText::FromWide;
+using PWin32FileSystemText::ShellPath;
 using PWin32FileSystemText::Wide;
 
 namespace {
@@ -61,7 +62,7 @@ void PWin32LaunchSupport::CheckShellAnswer(HINSTANCE answer)
 
 GString PWin32LaunchSupport::QuotedNativePath(const GPathName& path)
 {
-    return FromWide(PWinExternalProcessImp::QuoteArgument(Wide(path.GetNativePathString())).c_str());
+    return FromWide(PWinExternalProcessImp::QuoteArgument(ShellPath(path)).c_str());
 }
 
 bool PWin32LaunchSupport::IsWebAddress(const std::u16string& url)
@@ -80,7 +81,7 @@ bool PWin32LaunchSupport::IsWebAddress(const std::u16string& url)
 
 GString PWin32LaunchSupport::GetDisplayName(const GPathName& path)
 {
-    const std::u16string native = Wide(ResolveAlias(path).GetNativePathString());
+    const std::u16string native = ShellPath(ResolveAlias(path));
     SHFILEINFOW info = {};
     if (!SHGetFileInfoW(native.c_str(), 0, &info, sizeof info, SHGFI_DISPLAYNAME))
         return GString();
@@ -90,7 +91,7 @@ GString PWin32LaunchSupport::GetDisplayName(const GPathName& path)
 void PWin32LaunchSupport::GetDefaultApplicationFor(const GPathName& document, GPathName& application)
 {
     GExceptionLocation location(document);
-    const std::u16string native = Wide(ResolveAlias(document).GetNativePathString());
+    const std::u16string native = ShellPath(ResolveAlias(document));
     WCHAR program[MAX_PATH] = {};
     CheckShellAnswer(FindExecutableW(native.c_str(), nullptr, program));
     application.SetNativePathString(FromWide(program));
@@ -99,7 +100,7 @@ void PWin32LaunchSupport::GetDefaultApplicationFor(const GPathName& document, GP
 void PWin32LaunchSupport::OpenInDefaultApplication(const GPathName& document)
 {
     GExceptionLocation location(document);
-    const std::u16string native = Wide(ResolveAlias(document).GetNativePathString());
+    const std::u16string native = ShellPath(ResolveAlias(document));
     CheckShellAnswer(ShellExecuteW(GetDesktopWindow(), u"open", native.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
 }
 

@@ -5,6 +5,8 @@
 #include "GString.h"
 #include "GStringSupport.h"
 #include "GUnicodeEncoding.h"
+#include "PWin32FileSystemText.h"
+#include "PWin32LongPath.h"
 
 namespace {
 
@@ -56,6 +58,12 @@ GString PWin32PathNameImp::GetWin32APIPathString() const
     ConvertPortableToWin32(GetPortablePath(), native);
     if (native.GetLength() < cLongPathLength)
         return native;
+    // Windows passes the long form on as it stands, so it must name what the
+    // plain form would: a ".." the path kept (C:/../x), a run of separators
+    // and a name's trailing dots and blanks go first, as Windows takes them
+    // off a plain path.
+    const std::u16string cleaned = PWin32LongPath::Cleaned(PWin32FileSystemText::Wide(native));
+    native = PWin32FileSystemText::FromWide(cleaned.c_str(), int32_t(cleaned.size()));
     if (native[0] == u'\\' && native[1] == u'\\') {
         native.Remove(0, 1);
         native.Insert(0, LongUNCPathPrefix());

@@ -263,13 +263,20 @@ std::u16string ComputerName()
 DWORD SplitVolumeRoot(const std::u16string& windowsPath, VolumeRoot& root, std::u16string& rest)
 {
     std::u16string path = windowsPath;
-    for (char16_t& c : path)
-        if (c == u'/')
-            c = u'\\';
+    bool literal = true;
     if (path.compare(0, 8, u"\\\\?\\UNC\\") == 0)
         path.replace(0, 8, u"\\\\");
     else if (path.compare(0, 4, u"\\\\?\\") == 0)
         path.erase(0, 4);
+    else
+        literal = false;
+    // The long form is passed on as it stands: '/' is no separator there but
+    // a character no name may hold.
+    if (literal && path.find(u'/') != std::u16string::npos)
+        return ERROR_INVALID_NAME;
+    for (char16_t& c : path)
+        if (c == u'/')
+            c = u'\\';
     if (path.size() >= 2 && path[0] == u'\\' && path[1] == u'\\')
         return SplitUncRoot(path, root, rest);
     if (path.size() < 2 || path[1] != u':')

@@ -1,6 +1,6 @@
 // Windows path rules over POSIX: absolute paths from relative ones, "." and
-// ".." removed, the MAX_PATH limit of unprefixed paths, invalid characters,
-// and names that ignore case.
+// ".." removed, the MAX_PATH limit of unprefixed paths, the long form taken
+// as it stands, invalid characters, and names that ignore case.
 #include <windows.h>
 
 #include <dirent.h>
@@ -86,36 +86,60 @@ bool MakeAbsolute(const std::u16string& path, std::u16string& absolute)
     return true;
 }
 
-// Splits the part after the root into names, applying the Windows
-// normalisation unless the path came with "\\?\".
-std::vector<std::u16string> SplitNames(const std::u16string& rest, bool literal)
+// How Windows reads a path by its prefix: a plain path is made absolute,
+// normalised and limited to MAX_PATH; "\\.\" is normalised but neither made
+// absolute nor limited; "\\?\" (and "\\?\UNC\") is passed on as it stands.
+enum class PathForm { kPlain, kDevice, kLiteral };
+
+// A name the long form cannot pass on ('/' in it is refused before, see
+// ResolvePath: the file system meets names as they stand, so '/' is a
+// character of the name, which NTFS refuses with ERROR_INVALID_NAME).
+// "." and ".." are not taken off either: they reach
+// the file system as names, and NTFS keeps both for itself (no entry may be
+// called so), so they fail as the same invalid name rather than as a missing
+// entry, which would tell the caller a wrong story. An empty name (two
+// separators in a row) is no name either.
+bool IsBadLiteralName(const std::u16string& name)
 {
-    std::vector<std::u16string> names;
+    return name.empty() || name == u"." || name == u"..";
+}
+
+// Splits the part after the root into names, applying the Windows
+// normalisation unless the path came in the long form; false (123) when a
+// name of the long form is one Windows refuses.
+bool SplitNames(const std::u16string& rest, PathForm form, std::vector<std::u16string>& names)
+{
+    const bool literal = form == PathForm::kLiteral;
     size_t start = 0;
     while (start <= rest.size()) {
         size_t end = start;
         while (end < rest.size() && !IsSeparator(rest[end]))
             ++end;
         std::u16string name = rest.substr(start, end - start);
+        const bool last = end >= rest.size();
         start = end + 1;
-        if (name.empty())
+        if (literal) {
+            // The root's own separator and one closing a folder's path are no names.
+            if (name.empty() && (end == 0 || last))
+                continue;
+            if (IsBadLiteralName(name))
+                return Fail(ERROR_INVALID_NAME), false;
+            names.push_back(name);
             continue;
-        if (!literal) {
-            if (name == u".")
-                continue;
-            if (name == u"..") {
-                if (!names.empty())
-                    names.pop_back();
-                continue;
-            }
-            while (!name.empty() && (name.back() == u'.' || name.back() == u' '))
-                name.pop_back();
-            if (name.empty())
-                continue;
         }
-        names.push_back(name);
+        if (name.empty() || name == u".")
+            continue;
+        if (name == u"..") {
+            if (!names.empty())
+                names.pop_back();
+            continue;
+        }
+        while (!name.empty() && (name.back() == u'.' || name.back() == u' '))
+            name.pop_back();
+        if (!name.empty())
+            names.push_back(name);
     }
-    return names;
+    return true;
 }
 
 // The entry of `folder` whose name equals `name` ignoring case; the first in
@@ -202,24 +226,34 @@ bool CurrentFolder(std::u16string& folder)
     return true;
 }
 
+bool HasLongPathPrefix(const WCHAR* path)
+{
+    return path && path[0] == u'\\' && path[1] == u'\\' && path[2] == u'?' && path[3] == u'\\';
+}
+
 bool ResolvePath(const WCHAR* path, ResolvedPath& resolved, PathUse use)
 {
     resolved = ResolvedPath();
     if (!path || !*path)
         return Fail(ERROR_PATH_NOT_FOUND), false;
     std::u16string text(path);
-    bool literal = false;
+    PathForm form = PathForm::kPlain;
     if (StartsWith(text, u"\\\\?\\UNC\\")) {
         text = u"\\\\" + text.substr(8);
-        literal = true;
-    } else if (StartsWith(text, u"\\\\?\\") || StartsWith(text, u"\\\\.\\")) {
+        form = PathForm::kLiteral;
+    } else if (StartsWith(text, u"\\\\?\\")) {
         text.erase(0, 4);
-        literal = true;
+        form = PathForm::kLiteral;
+    } else if (StartsWith(text, u"\\\\.\\")) {
+        text.erase(0, 4);
+        form = PathForm::kDevice;
     }
+    if (form == PathForm::kLiteral && text.find(u'/') != std::u16string::npos)
+        return Fail(ERROR_INVALID_NAME), false;
     for (char16_t& c : text)
         if (c == u'/')
             c = u'\\';
-    if (!literal) {
+    if (form == PathForm::kPlain) {
         std::u16string absolute;
         if (!MakeAbsolute(text, absolute))
             return false;
@@ -230,7 +264,9 @@ bool ResolvePath(const WCHAR* path, ResolvedPath& resolved, PathUse use)
     std::u16string rest;
     if (const DWORD error = SplitVolumeRoot(text, resolved.volume, rest))
         return Fail(error), false;
-    const std::vector<std::u16string> names = SplitNames(rest, literal);
+    std::vector<std::u16string> names;
+    if (!SplitNames(rest, form, names))
+        return false;
     for (size_t i = 0; i < names.size(); ++i) {
         const bool wildcards = use == PathUse::kPattern && i + 1 == names.size();
         for (char16_t c : names[i])
@@ -243,7 +279,7 @@ bool ResolvePath(const WCHAR* path, ResolvedPath& resolved, PathUse use)
         resolved.windows += u"\\" + name;
     if (names.empty())
         resolved.windows += u"\\";
-    if (!literal) {
+    if (form == PathForm::kPlain) {
         const size_t limit = use == PathUse::kFolderToMake ? kFolderPathLimit : MAX_PATH;
         if (resolved.windows.size() >= limit)
             return Fail(use == PathUse::kFolderToMake ? ERROR_FILENAME_EXCED_RANGE

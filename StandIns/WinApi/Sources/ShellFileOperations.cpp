@@ -24,6 +24,9 @@
 
 namespace {
 
+// DE_INVALIDFILES: the shell's answer for a source path it cannot read.
+constexpr int kInvalidFiles = 0x7C;
+
 std::string RecycleBinFolder()
 {
     return StandIn::Root() + "/recycle_bin";
@@ -232,6 +235,9 @@ int SHFileOperationW(LPSHFILEOPSTRUCTW operation)
     // Every item is checked before anything is deleted.
     std::vector<StandIn::ResolvedPath> items;
     for (LPCWSTR name = operation->pFrom; *name; name += StandIn::Length(name) + 1) {
+        // The shell takes plain paths only, up to MAX_PATH.
+        if (StandIn::HasLongPathPrefix(name))
+            return kInvalidFiles;
         StandIn::ResolvedPath item;
         if (!StandIn::ResolvePath(name, item))
             return int(GetLastError());
@@ -272,6 +278,9 @@ DWORD_PTR SHGetFileInfoW(LPCWSTR path, DWORD, SHFILEINFOW* info, UINT, UINT flag
         return StandIn::Fail(ERROR_CALL_NOT_IMPLEMENTED), 0;
     if (!info)
         return StandIn::Fail(ERROR_INVALID_PARAMETER), 0;
+    // The shell takes plain paths only, up to MAX_PATH.
+    if (StandIn::HasLongPathPrefix(path))
+        return StandIn::Fail(ERROR_INVALID_NAME), 0;
     StandIn::ResolvedPath resolved;
     if (!StandIn::ResolvePath(path, resolved))
         return 0;

@@ -110,7 +110,12 @@ BOOL GetVolumePathNameW(LPCWSTR fileName, LPWSTR volumePathName, DWORD bufferLen
     StandIn::ResolvedPath path;
     if (!StandIn::ResolvePath(fileName, path))
         return FALSE;
-    const std::u16string root = path.volume.windowsRoot + u"\\";
+    // The answer keeps the form of the question: the long form gives the
+    // long form of the root (\\?\C:\, \\?\UNC\server\share\), as Windows does.
+    std::u16string root = path.volume.windowsRoot + u"\\";
+    if (StandIn::HasLongPathPrefix(fileName))
+        root = root.compare(0, 2, u"\\\\") == 0 ? u"\\\\?\\UNC\\" + root.substr(2)
+                                               : u"\\\\?\\" + root;
     if (!volumePathName || bufferLength < root.size() + 1)
         return Fail(ERROR_FILENAME_EXCED_RANGE), FALSE;
     std::memcpy(volumePathName, root.c_str(), (root.size() + 1) * sizeof(WCHAR));

@@ -488,7 +488,7 @@ TEST_F(FileSystem, DriveTypesOfLocalRoots)
     EXPECT_EQ(GetDriveTypeW(nullptr), UINT(DRIVE_FIXED));
 }
 
-TEST_F(FileSystem, VolumePathIsTheDriveRoot)
+TEST_F(FileSystem, VolumePathIsTheDriveRootInTheFormOfThePath)
 {
     WCHAR volume[MAX_PATH];
     const struct {
@@ -498,7 +498,10 @@ TEST_F(FileSystem, VolumePathIsTheDriveRoot)
         {u"C:\\fs\\missing\\file.txt", u"C:\\"},
         {u"c:\\fs", u"C:\\"},
         {u"Z:\\usr\\lib", u"Z:\\"},
-        {u"\\\\?\\C:\\fs", u"C:\\"},
+        // The long form keeps its form in the answer, as on Windows.
+        {u"\\\\?\\C:\\fs", u"\\\\?\\C:\\"},
+        {u"\\\\?\\c:\\fs\\missing", u"\\\\?\\C:\\"},
+        {u"\\\\?\\Z:\\usr", u"\\\\?\\Z:\\"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(GetVolumePathNameW(c.path, volume, MAX_PATH)) << StandIn::ToUtf8(c.path);

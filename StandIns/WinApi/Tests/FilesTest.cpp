@@ -853,4 +853,49 @@ TEST_F(Files, WindowsNormalisesDotsSlashesAndRelativePaths)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_NAME));
 }
 
+TEST_F(Files, TheLongFormIsPassedOnAsItStands)
+{
+    std::filesystem::create_directories(CPosix("work/sub"));
+    WriteText(CPosix("work/sub/n.txt"), "n");
+    WriteText(CPosix("work/sub/dot."), "d");
+    const std::u16string sub = u"\\\\?\\" + CPath("work/sub");
+    // '/' is no separator there, and "." and ".." are names no file system
+    // entry has: each fails as an invalid name, never as a missing entry or
+    // somewhere else.
+    const struct {
+        std::u16string path;
+        DWORD error;  // 0: the file is found
+    } cases[] = {
+        {sub + u"\\n.txt", 0},
+        {sub + u"\\dot.", 0},
+        {u"\\\\?\\" + CPath("work") + u"/sub\\n.txt", ERROR_INVALID_NAME},
+        {sub + u"/n.txt", ERROR_INVALID_NAME},
+        {u"\\\\?\\C:/work\\sub\\n.txt", ERROR_INVALID_NAME},
+        {sub + u"\\.\\n.txt", ERROR_INVALID_NAME},
+        {sub + u"\\..\\sub\\n.txt", ERROR_INVALID_NAME},
+        {sub + u"\\n.txt\\..", ERROR_INVALID_NAME},
+        {sub + u"\\.", ERROR_INVALID_NAME},
+        {sub + u"\\\\n.txt", ERROR_INVALID_NAME},
+        {sub + u"\\n.txt. ", ERROR_FILE_NOT_FOUND},
+        {sub + u"\\dot", ERROR_FILE_NOT_FOUND},
+        {u"\\\\?\\UNC\\" + StandIn::ComputerName() + u"\\C$\\work\\sub\\..\\sub\\n.txt", ERROR_INVALID_NAME},
+    };
+    for (const auto& c : cases) {
+        const DWORD attributes = GetFileAttributesW(c.path.c_str());
+        if (c.error == 0) {
+            EXPECT_EQ(attributes, DWORD(FILE_ATTRIBUTE_ARCHIVE)) << StandIn::ToUtf8(c.path);
+            continue;
+        }
+        EXPECT_EQ(attributes, INVALID_FILE_ATTRIBUTES) << StandIn::ToUtf8(c.path);
+        EXPECT_EQ(GetLastError(), c.error) << StandIn::ToUtf8(c.path);
+    }
+    // A device path is normalised as a plain one.
+    EXPECT_EQ(GetFileAttributesW((u"\\\\.\\" + CPath("work") + u"/x/../sub\\.\\n.txt").c_str()),
+              DWORD(FILE_ATTRIBUTE_ARCHIVE));
+    // Nothing of a refused path is made.
+    EXPECT_FALSE(CreateDirectoryW((sub + u"\\..\\made").c_str(), nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_NAME));
+    EXPECT_FALSE(PosixExists(CPosix("work/made")));
+}
+
 }  // namespace

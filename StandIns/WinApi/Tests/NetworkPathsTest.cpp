@@ -135,7 +135,7 @@ TEST_F(NetworkPaths, DriveTypesAndVolumePaths)
     } volumes[] = {
         {u"N:\\docs\\plan.txt", u"N:\\"},
         {u"\\\\fileserver\\projects\\docs", u"\\\\fileserver\\projects\\"},
-        {u"\\\\?\\UNC\\archive\\old\\deep\\x", u"\\\\archive\\old\\"},
+        {u"\\\\?\\UNC\\archive\\old\\deep\\x", u"\\\\?\\UNC\\archive\\old\\"},
     };
     WCHAR volume[MAX_PATH];
     for (const auto& v : volumes) {

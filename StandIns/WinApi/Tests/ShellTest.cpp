@@ -394,6 +394,33 @@ TEST_F(Shell, NothingIsDeletedWhenAnItemIsMissingOrInUse)
     EXPECT_EQ(SHFileOperationW(&copy), ERROR_CALL_NOT_IMPLEMENTED);
 }
 
+// The shell's calls take plain paths only: the long form fails, whatever the
+// length, and leaves the item where it is.
+TEST_F(Shell, TheShellRefusesTheLongForm)
+{
+    WriteText(CPosix("shell/a.lnk"), "x");
+    const struct {
+        std::u16string path;
+    } cases[] = {
+        {u"\\\\?\\" + CPath("shell/a.lnk")},
+        {u"\\\\?\\UNC\\" + StandIn::ComputerName() + u"\\C$\\shell\\a.lnk"},
+    };
+    for (const auto& c : cases) {
+        SHFILEINFOW info = {};
+        EXPECT_EQ(SHGetFileInfoW(c.path.c_str(), 0, &info, sizeof info, SHGFI_ATTRIBUTES), 0u)
+            << StandIn::ToUtf8(c.path);
+        EXPECT_EQ(Delete(c.path, 0x65C), 0x7C) << StandIn::ToUtf8(c.path);  // DE_INVALIDFILES
+        EXPECT_TRUE(PosixExists(CPosix("shell/a.lnk")));
+        EXPECT_TRUE(BinEntries().empty());
+    }
+    // The plain form of the same file works.
+    SHFILEINFOW info = {};
+    ASSERT_NE(SHGetFileInfoW(CPath("shell/a.lnk").c_str(), 0, &info, sizeof info, SHGFI_ATTRIBUTES), 0u);
+    EXPECT_NE(info.dwAttributes & SFGAO_LINK, 0u);
+    EXPECT_EQ(Delete(CPath("shell/a.lnk"), 0x65C), 0);
+    EXPECT_FALSE(PosixExists(CPosix("shell/a.lnk")));
+}
+
 TEST_F(Shell, NetworkVolumesHaveNoRecycleBin)
 {
     const std::string share = StandIn::Root() + "/servers/share";
