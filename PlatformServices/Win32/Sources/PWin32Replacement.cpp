@@ -239,26 +239,32 @@ void PWin32Replacement::ReplaceStore(const GPathName& path, const Writer& write)
 
 PWin32Replacement::StoreTarget PWin32Replacement::FindStoreTarget(const GPathName& path)
 {
-    // No access asked: the open meets no share mode and reaches folders too,
-    // whose replacement then fails as it would have.
-    const HANDLE file = CreateFileW(ApiPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        const DWORD code = GetLastError();
-        if (code != ERROR_FILE_NOT_FOUND)
+    for (int attempt = 1;; ++attempt) {
+        // No access asked: the open meets no share mode and reaches folders
+        // too, whose replacement then fails as it would have.
+        const HANDLE file = CreateFileW(ApiPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            const DWORD code = GetLastError();
+            if (code != ERROR_FILE_NOT_FOUND)
+                ThrowFailure(code);
+            return StoreTarget{path, false};
+        }
+        std::u16string buffer(cPathBufferLength, u'\0');
+        const DWORD length = GetFinalPathNameByHandleW(file, buffer.data(), cPathBufferLength,
+                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        const DWORD code = length == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE;
+        CloseHandle(file);
+        if (length > 0 && length < cPathBufferLength) {
+            GPathName target;
+            target.SetNativePathString(FromWide(buffer.c_str(), int32_t(length)));
+            return StoreTarget{target, true};
+        }
+        // The file opened has no name any more: another writer replaced it
+        // since. The one at the path now is looked at again.
+        if (code != ERROR_FILE_NOT_FOUND || attempt == cNameAttempts)
             ThrowFailure(code);
-        return StoreTarget{path, false};
     }
-    std::u16string buffer(cPathBufferLength, u'\0');
-    const DWORD length = GetFinalPathNameByHandleW(file, buffer.data(), cPathBufferLength,
-                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    const DWORD code = length == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE;
-    CloseHandle(file);
-    if (length == 0 || length >= cPathBufferLength)
-        ThrowFailure(code);
-    GPathName target;
-    target.SetNativePathString(FromWide(buffer.c_str(), int32_t(length)));
-    return StoreTarget{target, true};
 }
 
 void PWin32Replacement::PutStoreInPlace(const GPathName& made, const StoreTarget& target)

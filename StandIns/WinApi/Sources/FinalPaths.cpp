@@ -15,14 +15,10 @@ constexpr DWORD kVolumeNameKinds = VOLUME_NAME_GUID | VOLUME_NAME_NT | VOLUME_NA
 
 // The POSIX path the descriptor's file has now; false with errno. A file
 // whose last name went has no path any more (2, as Windows answers once the
-// file is deleted).
+// file is deleted): its link names the old path with " (deleted)" after it,
+// so the name read is trusted only when the file still has a name after it.
 bool PathOfDescriptor(int fd, std::string& posix)
 {
-    StandIn::FileStatus status;
-    if (!StandIn::StatDescriptor(fd, status))
-        return false;
-    if (status.links == 0 && !status.IsDirectory())
-        return errno = ENOENT, false;
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     std::string text(4096, '\0');
     for (;;) {
@@ -35,7 +31,10 @@ bool PathOfDescriptor(int fd, std::string& posix)
         }
         text.resize(2 * text.size());
     }
-    if (text.empty() || text[0] != '/')
+    StandIn::FileStatus status;
+    if (!StandIn::StatDescriptor(fd, status))
+        return false;
+    if ((status.links == 0 && !status.IsDirectory()) || text.empty() || text[0] != '/')
         return errno = ENOENT, false;
     posix = text;
     return true;
