@@ -28,7 +28,14 @@ public:
     // Appends the bytes to the file.
     void Write(const GBuffer& bytes);
     // Renames the file over the target in one step; the file is gone then.
-    void RenameOverTarget();
+    // The target is the store's own file, its links followed already
+    // (PWin32Replacement::FindStoreTarget), that existed then or not: where
+    // it did not, nothing standing at its name by now is replaced but a file
+    // that an open reaches (a link that leads nowhere fails with 2).
+    void RenameOverTarget(bool targetExists);
+    // Renames the file to name only where nothing stands there (then the file
+    // is gone); false, the file kept, where something does.
+    bool RenameToFreeName(const GPathName& name);
 
     // Removes the temporaries that dead writers of the target left: names of
     // the form above, not written for the stale age, that nobody holds open

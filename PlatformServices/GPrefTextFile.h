@@ -8,10 +8,12 @@ class GPathName;
 // and replaced whole. A new text is written beside the file under a name of
 // its own and renamed over it (GPrefTemporaryFile), so that the file always
 // holds one writer's whole text, however many write it at once, and a write
-// that breaks off leaves the old file whole. A file that was read only in
-// part is first kept whole as "<name>.damaged" beside it (made the same way,
-// replacing an older copy): the save writes what could be read, and would
-// otherwise lose the rest.
+// that breaks off leaves the old file whole. Saved through symbolic links,
+// the file they lead to is replaced and the links stay links. A file that was
+// read only in part is first kept whole beside it as "<name>.damaged", or
+// "<name>.damaged.<n>" (2, 3, ...) where that is taken: the save writes what
+// could be read, and would otherwise lose the rest. A kept copy is never
+// replaced, since it may hold what no other file does.
 //
 // A byte-order mark at the start of a file tells its encoding, whatever the
 // module's; what a file without one is in depends on who writes the file.
@@ -43,6 +45,6 @@ public:
     // first. Any failure leaves the file as it was. pause may be null.
     static void Replace(const GPathName& path, const GPrefModule& module, const GEncoding* encoding,
                         Writers writers, bool keepDamaged, WritePause pause);
-    // "<name>.damaged" beside the file.
+    // "<name>.damaged" beside the file: the first name a kept copy takes.
     static GPathName GetDamagedPathName(const GPathName& path);
 };

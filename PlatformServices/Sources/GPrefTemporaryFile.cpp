@@ -8,6 +8,7 @@
 #include "GBuffer.h"
 #include "GString.h"
 #include "../Win32/Sources/PWin32FileSystemText.h"
+#include "PWin32Replacement.h"
 #include "PWin32SystemException.h"
 
 namespace {
@@ -127,11 +128,18 @@ void GPrefTemporaryFile::Write(const GBuffer& bytes)
     }
 }
 
-void GPrefTemporaryFile::RenameOverTarget()
+void GPrefTemporaryFile::RenameOverTarget(bool targetExists)
 {
-    if (!MoveFileExW(ApiPath(mPath).c_str(), ApiPath(mTarget).c_str(), MOVEFILE_REPLACE_EXISTING))
-        throw PWin32SystemException(int32_t(GetLastError()));
+    PWin32Replacement::PutStoreInPlace(mPath, PWin32Replacement::StoreTarget{mTarget, targetExists});
     mPath.Clear();
+}
+
+bool GPrefTemporaryFile::RenameToFreeName(const GPathName& name)
+{
+    if (!PWin32Replacement::RenameToFreeName(mPath, name))
+        return false;
+    mPath.Clear();
+    return true;
 }
 
 void GPrefTemporaryFile::RemoveStale(const GPathName& target)

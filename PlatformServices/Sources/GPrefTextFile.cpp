@@ -1,5 +1,7 @@
 #include "GPrefTextFile.h"
 
+#include <string>
+
 #include "GDictListReader.h"
 #include "GFileInStream.h"
 #include "GFileSystemBase.h"
@@ -11,6 +13,7 @@
 #include "GUTF8Encoding.h"
 #include "GUnicodeEncoding.h"
 #include "PWin32FileSystemImp.h"
+#include "PWin32Replacement.h"
 
 namespace {
 
@@ -84,20 +87,19 @@ const GEncoding* ReadingEncoding(const GBuffer& bytes, const GEncoding* encoding
     return encoding;
 }
 
-// Writes `target` anew: the bytes go into a temporary of this call's own,
-// which is then renamed over it. A failure removes that temporary alone and
-// leaves `target` as it was.
-void WriteAside(const GPathName& target, const GBuffer& bytes, GPrefTextFile::WritePause pause)
+typedef PWin32Replacement::StoreTarget StoreTarget;
+
+// Writes the store's file anew: the bytes go into a temporary of this call's
+// own beside it, which is then renamed over it. A failure removes that
+// temporary alone and leaves the file as it was.
+void WriteAside(const StoreTarget& store, const GBuffer& bytes, GPrefTextFile::WritePause pause)
 {
-    const GPathName folder = target.GetBranch();
-    if (!FileSystem::FolderExists(folder))
-        FileSystem::CreateFolder(folder);
-    GPrefTemporaryFile::RemoveStale(target);
-    GPrefTemporaryFile temporary(target);
+    GPrefTemporaryFile::RemoveStale(store.path);
+    GPrefTemporaryFile temporary(store.path);
     temporary.Write(bytes);
     if (pause)
         pause();
-    temporary.RenameOverTarget();
+    temporary.RenameOverTarget(store.exists);
 }
 
 GBuffer ContentOf(const GPathName& path)
@@ -108,12 +110,31 @@ GBuffer ContentOf(const GPathName& path)
     return bytes;
 }
 
-// The file's bytes are read whole before anything is written, and the copy
-// replaces only what stands at its own name (an older copy, or a link, which
-// is not followed), so the file itself is never written.
-void KeepDamaged(const GPathName& path)
+// "<name>.damaged", then "<name>.damaged.2", "<name>.damaged.3", ...
+GPathName DamagedCopyName(const GPathName& file, uint32_t number)
 {
-    WriteAside(GPrefTextFile::GetDamagedPathName(path), ContentOf(path), nullptr);
+    GPathName name = GPrefTextFile::GetDamagedPathName(file);
+    if (number > 1)
+        name.ReplaceLeaf(name.GetLeaf() + GString(".") + GString(std::to_string(number).c_str()));
+    return name;
+}
+
+// The file's bytes are read whole before anything is written, and kept under
+// the first free name of DamagedCopyName: an earlier copy (or whatever else
+// stands at a name, a link too) is never replaced, since it may hold what
+// this one lacks. The file itself is never written.
+void KeepDamaged(const GPathName& file)
+{
+    const GBuffer bytes = ContentOf(file);
+    const GPathName first = DamagedCopyName(file, 1);
+    GPrefTemporaryFile::RemoveStale(first);
+    GPrefTemporaryFile temporary(first);
+    temporary.Write(bytes);
+    // Each name tried is another entry of the folder, so the names run out
+    // only with the folder's entries.
+    for (uint32_t number = 1;; ++number)
+        if (temporary.RenameToFreeName(DamagedCopyName(file, number)))
+            return;
 }
 
 }  // namespace
@@ -142,9 +163,15 @@ void GPrefTextFile::Replace(const GPathName& path, const GPrefModule& module, co
             out.Write(GBuffer(cUtf8Mark, 3));
         module.GetPrefsDataToStream(out, encoding);
     }
-    if (keepDamaged && FileSystem::FileExists(path))
-        KeepDamaged(path);
-    WriteAside(path, text, pause);
+    const GPathName folder = path.GetBranch();
+    if (!FileSystem::FolderExists(folder))
+        FileSystem::CreateFolder(folder);
+    // Saved through a symbolic link, the file it leads to is replaced and the
+    // link stays; the copy and the temporaries lie beside that file.
+    const StoreTarget store = PWin32Replacement::FindStoreTarget(path);
+    if (keepDamaged && FileSystem::FileExists(store.path))
+        KeepDamaged(store.path);
+    WriteAside(store, text, pause);
 }
 
 GPathName GPrefTextFile::GetDamagedPathName(const GPathName& path)

@@ -385,3 +385,63 @@ TEST_F(Replacing, ARefusedReplaceLeavesTheOldOneAndNothingElse)
 }
 
 }  // namespace
+
+// A shortcut made at a path that is a symbolic link (or a chain of them) is
+// saved as the file at the end, and the links stay; a link that leads nowhere
+// or back to itself fails with the open's code and writes nothing. A copy
+// onto a link still replaces the link itself.
+TEST_F(Replacing, AShortcutWrittenThroughALinkReplacesWhatItLeadsTo)
+{
+    Write("C:/t/a.txt", "a");
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // in C:/t/l: name, leads to
+        uint32_t code;
+    } cases[] = {
+        {"a link", {{"x.lnk", "real.lnk"}}, 0},
+        {"a chain into another folder", {{"x.lnk", "middle.lnk"}, {"middle.lnk", "../m/real.lnk"}}, 0},
+        {"a link to a missing file", {{"x.lnk", "missing.lnk"}}, 0x80070002u},
+        {"a link to itself", {{"x.lnk", "x.lnk"}}, 0x80070781u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(Posix("C:/t/l"));
+        std::filesystem::remove_all(Posix("C:/t/m"));
+        std::filesystem::create_directories(Posix("C:/t/l"));
+        std::filesystem::create_directories(Posix("C:/t/m"));
+        Write("C:/t/l/real.lnk", "OLD-DATA");
+        Write("C:/t/m/real.lnk", "OLD-DATA");
+        for (const auto& link : c.links)
+            std::filesystem::create_symlink(link.second, Posix("C:/t/l/" + link.first));
+        const std::string real = Posix(c.links.size() > 1 ? "C:/t/m/real.lnk" : "C:/t/l/real.lnk");
+
+        const auto thrown =
+            Thrown([&] { GFileSystem::CreateAlias(GPathName("C:/t/l/x.lnk"), GPathName("C:/t/a.txt"), GString("")); });
+        EXPECT_EQ(uint32_t(thrown.first), c.code) << thrown.second;
+        for (const auto& link : c.links) {
+            EXPECT_TRUE(std::filesystem::is_symlink(Posix("C:/t/l/" + link.first))) << link.first;
+            EXPECT_EQ(std::filesystem::read_symlink(Posix("C:/t/l/" + link.first)).string(), link.second);
+        }
+        EXPECT_EQ(Content(real) != "OLD-DATA", c.code == 0);
+        if (c.code == 0) {
+            EXPECT_TRUE(GFileSystem::GetAliasTarget(GPathName("C:/t/l/x.lnk")) == GPathName("C:/t/a.txt"));
+        }
+        EXPECT_FALSE(Exists("C:/t/l/missing.lnk"));
+        // Nothing of the save stays beside the link or the file.
+        for (const char* folder : {"C:/t/l", "C:/t/m"})
+            for (const auto& entry : std::filesystem::directory_iterator(Posix(folder))) {
+                const std::string name = entry.path().filename().string();
+                EXPECT_EQ(name.find(".~"), std::string::npos) << folder << "/" << name;
+            }
+    }
+
+    // A copy onto a link replaces the link.
+    std::filesystem::remove_all(Posix("C:/t/l"));
+    std::filesystem::create_directories(Posix("C:/t/l"));
+    Write("C:/t/l/real.lnk", "OLD-DATA");
+    GFileSystem::CreateAlias(GPathName("C:/t/new.lnk"), GPathName("C:/t/a.txt"), GString(""));
+    std::filesystem::create_symlink("real.lnk", Posix("C:/t/l/x.lnk"));
+    GFileSystem::CopyAndRenameFile(GPathName("C:/t/new.lnk"), GPathName("C:/t/l/x.lnk"), true, false);
+    EXPECT_EQ(Content(Posix("C:/t/l/real.lnk")), "OLD-DATA");
+    EXPECT_FALSE(std::filesystem::is_symlink(Posix("C:/t/l/x.lnk")));
+}

@@ -151,6 +151,20 @@ BOOL SetFileTime(HANDLE file, const FILETIME* creationTime, const FILETIME* last
                  const FILETIME* lastWriteTime);
 BOOL GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information);
 
+// Flags of GetFinalPathNameByHandleW.
+#define FILE_NAME_NORMALIZED 0x0
+#define FILE_NAME_OPENED 0x8
+#define VOLUME_NAME_DOS 0x0
+#define VOLUME_NAME_GUID 0x1
+#define VOLUME_NAME_NT 0x2
+#define VOLUME_NAME_NONE 0x4
+// The path of the file a handle is open on, every link on the way followed,
+// in the "\\?\C:\..." form ("\\?\UNC\server\share\..." for a share):
+// the length without the terminator, or the size needed with it when the
+// buffer is too small; 0 on failure. Only VOLUME_NAME_DOS is offered (120
+// for the others); both name forms give the one name the file has.
+DWORD GetFinalPathNameByHandleW(HANDLE file, LPWSTR filePath, DWORD filePathLength, DWORD flags);
+
 // A file time in local time. As on Windows, the time zone's current bias
 // applies (daylight saving time as it is now, whatever the date converted).
 BOOL FileTimeToLocalFileTime(const FILETIME* fileTime, LPFILETIME localFileTime);

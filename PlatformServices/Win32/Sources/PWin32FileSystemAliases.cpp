@@ -148,10 +148,11 @@ void PWin32FileSystemImp::CreateAlias(GPathName& alias, const GPathName& target,
     objects.link->SetPath(targetText.c_str());
     objects.link->SetDescription(descriptionText.c_str());
     ThrowIfFailed(objects.QueryFile());
-    // Saving over a hidden or system file keeps it so, as a save in place does.
+    // Saving over a hidden or system file keeps it so, as a save in place
+    // does; through a symbolic link, the file it leads to is saved.
     const DWORD kept = HiddenOrSystem(alias);
     try {
-        PWin32Replacement::ReplaceFile(alias, [&](const GPathName& beside) {
+        PWin32Replacement::ReplaceStore(alias, [&](const GPathName& beside) {
             SaveLink(*objects.file, beside);
             if (kept)
                 SetFileAttribute(beside, int32_t(kept), true, false);

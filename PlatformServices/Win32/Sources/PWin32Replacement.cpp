@@ -204,23 +204,96 @@ bool Rename(const GPathName& from, const GPathName& to, bool replace, DWORD& cod
     return false;
 }
 
-}  // namespace
-
-void PWin32Replacement::ReplaceFile(const GPathName& target, const Writer& write)
+// Writes the new file beside target (after the checks of an overwrite in
+// place) and has put rename it over; a failure of either removes it.
+template <typename Put>
+void WriteBesideAndPut(const GPathName& target, const PWin32Replacement::Writer& write, const Put& put)
 {
     RefuseLikeAnOverwrite(target);
     const GPathName beside = MakeBeside(target, u"new", false);
     try {
         write(beside);
+        put(beside);
     } catch (...) {
         RemoveMadeFile(beside);
         throw;
     }
-    DWORD code = 0;
-    if (!Rename(beside, target, true, code)) {
-        RemoveMadeFile(beside);
-        ThrowFailure(code);
+}
+
+}  // namespace
+
+void PWin32Replacement::ReplaceFile(const GPathName& target, const Writer& write)
+{
+    WriteBesideAndPut(target, write, [&](const GPathName& beside) {
+        DWORD code = 0;
+        if (!Rename(beside, target, true, code))
+            ThrowFailure(code);
+    });
+}
+
+void PWin32Replacement::ReplaceStore(const GPathName& path, const Writer& write)
+{
+    const StoreTarget store = FindStoreTarget(path);
+    WriteBesideAndPut(store.path, write, [&](const GPathName& beside) { PutStoreInPlace(beside, store); });
+}
+
+PWin32Replacement::StoreTarget PWin32Replacement::FindStoreTarget(const GPathName& path)
+{
+    for (int attempt = 1;; ++attempt) {
+        // No access asked: the open meets no share mode and reaches folders
+        // too, whose replacement then fails as it would have.
+        const HANDLE file = CreateFileW(ApiPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            const DWORD code = GetLastError();
+            if (code != ERROR_FILE_NOT_FOUND)
+                ThrowFailure(code);
+            return StoreTarget{path, false};
+        }
+        std::u16string buffer(cPathBufferLength, u'\0');
+        const DWORD length = GetFinalPathNameByHandleW(file, buffer.data(), cPathBufferLength,
+                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        const DWORD code = length == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE;
+        CloseHandle(file);
+        if (length > 0 && length < cPathBufferLength) {
+            GPathName target;
+            target.SetNativePathString(FromWide(buffer.c_str(), int32_t(length)));
+            return StoreTarget{target, true};
+        }
+        // The file opened has no name any more: another writer replaced it
+        // since. The one at the path now is looked at again.
+        if (code != ERROR_FILE_NOT_FOUND || attempt == cNameAttempts)
+            ThrowFailure(code);
     }
+}
+
+void PWin32Replacement::PutStoreInPlace(const GPathName& made, const StoreTarget& target)
+{
+    DWORD code = 0;
+    if (!target.exists) {
+        if (RenameToFreeName(made, target.path))
+            return;
+        // Taken, though the open found nothing: by a link that leads nowhere,
+        // or by a file another writer made since.
+        const StoreTarget now = FindStoreTarget(target.path);
+        if (!now.exists)
+            ThrowFailure(ERROR_FILE_NOT_FOUND);
+        // Only a file at the very name may be replaced from beside it.
+        if (!(now.path == target.path))
+            ThrowFailure(ERROR_ALREADY_EXISTS);
+    }
+    if (!Rename(made, target.path, true, code))
+        ThrowFailure(code);
+}
+
+bool PWin32Replacement::RenameToFreeName(const GPathName& from, const GPathName& to)
+{
+    DWORD code = 0;
+    if (Rename(from, to, false, code))
+        return true;
+    if (!IsTaken(code))
+        ThrowFailure(code);
+    return false;
 }
 
 void PWin32Replacement::ReplaceFolder(const GPathName& target, const Placer& place)

@@ -236,6 +236,8 @@ DWORD ErrorFromErrno(int error, const std::string& path)
         return ERROR_INVALID_PARAMETER;
     case ENAMETOOLONG:
         return ERROR_FILENAME_EXCED_RANGE;
+    case ELOOP:  // symbolic links that lead back to themselves
+        return ERROR_CANT_RESOLVE_FILENAME;
     case ENOSPC:
     case EDQUOT:  // the user's share of the disk is used up
     case EFBIG:   // the file may not grow further

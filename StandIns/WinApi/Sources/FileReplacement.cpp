@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 
 namespace StandIn {
 
@@ -24,18 +25,6 @@ bool KeptEntryGoesWith(const std::string& target, FileStatus& replaced)
 {
     return StatAt(AT_FDCWD, target, false, replaced) && !S_ISLNK(replaced.mode) &&
            replaced.links <= 1;
-}
-
-// Renames `from` onto `to`; without `replace` only where nothing is, with a
-// link and an unlink where the file system has no such rename.
-bool PutInPlace(const std::string& from, const std::string& to, bool replace)
-{
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), replace ? 0 : RENAME_NOREPLACE) == 0)
-        return true;
-    if (replace || errno != EINVAL || link(from.c_str(), to.c_str()) != 0)
-        return false;
-    unlink(from.c_str());
-    return true;
 }
 
 }  // namespace
@@ -127,7 +116,7 @@ bool FileReplacement::Commit(bool replace)
     }
     FileStatus replaced;
     const bool forget = replace && KeptEntryGoesWith(target_, replaced);
-    if (!PutInPlace(new_, target_, replace)) {
+    if (!Rename(new_, target_, replace)) {
         const int error = errno;
         Discard();
         return errno = error, false;
@@ -154,8 +143,36 @@ void FileReplacement::Discard()
     errno = error;
 }
 
-bool FileReplacement::WriteWhole(const std::string& target, const void* bytes, size_t size, mode_t mode)
+bool FileReplacement::Rename(const std::string& from, const std::string& to, bool replace)
 {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), replace ? 0 : RENAME_NOREPLACE) == 0)
+        return true;
+    if (replace || errno != EINVAL || link(from.c_str(), to.c_str()) != 0)
+        return false;
+    unlink(from.c_str());
+    return true;
+}
+
+bool FileReplacement::FinalTarget(const std::string& path, std::string& target)
+{
+    struct stat entry;
+    if (lstat(path.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) {
+        target = path;
+        return true;
+    }
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return false;
+    target = resolved;
+    std::free(resolved);
+    return true;
+}
+
+bool FileReplacement::WriteWhole(const std::string& store, const void* bytes, size_t size, mode_t mode)
+{
+    std::string target;
+    if (!FinalTarget(store, target))
+        return false;
     FileReplacement replacement(target);
     return replacement.Begin(mode) && replacement.Write(bytes, size) && replacement.Commit();
 }

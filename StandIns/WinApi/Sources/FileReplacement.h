@@ -44,7 +44,22 @@ public:
     // is forgotten. False with errno, the new file removed.
     bool Commit(bool replace = true);
 
-    // Replaces the target by `size` bytes (mode as for Begin).
+    // Renames `from` onto `to` in one step: over whatever stands there with
+    // `replace` (a link there is replaced itself), else only where nothing
+    // does (EEXIST otherwise, even for a name made just before), with a link
+    // and an unlink where the file system has no such rename. False with
+    // errno.
+    static bool Rename(const std::string& from, const std::string& to, bool replace);
+
+    // The file that saving a store at `path` replaces, so that a symbolic link
+    // there stays a link: where the chain of links from it ends (every link
+    // on the way followed, as an open follows them), or `path` itself where
+    // no link stands. False with errno where a link leads nowhere (ENOENT)
+    // or back to itself (ELOOP): nothing may be written then.
+    static bool FinalTarget(const std::string& path, std::string& target);
+
+    // Replaces the store at `target` (its final target, see FinalTarget) by
+    // `size` bytes (mode as for Begin).
     static bool WriteWhole(const std::string& target, const void* bytes, size_t size, mode_t mode);
 
     // A name in the folder of `path`, ".standin-<kind>-<random>", for

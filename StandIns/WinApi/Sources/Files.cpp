@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FileReplacement.h"
 #include "StandInFiles.h"
 
 namespace {
@@ -296,15 +297,12 @@ HANDLE OpenOrCreate(const OpenRequest& request)
 }
 
 // What a replacing write replaces: the file a link at the path leads to, as
-// an open would write through the link.
+// an open would write through the link; a link that leads nowhere is
+// replaced itself.
 std::string ReplacedPath(const std::string& posix)
 {
-    if (!StandIn::IsSymbolicLink(posix))
-        return posix;
-    char* resolved = realpath(posix.c_str(), nullptr);
-    const std::string target = resolved ? resolved : posix;
-    std::free(resolved);
-    return target;
+    std::string target;
+    return StandIn::FileReplacement::FinalTarget(posix, target) ? target : posix;
 }
 
 bool CurrentPosition(int fd, uint64_t& position)

@@ -290,7 +290,9 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags)
         return Fail(ERROR_SHARING_VIOLATION), FALSE;
 
     if (from.volume.folder == to.volume.folder) {
-        if (rename(from.posix.c_str(), to.posix.c_str()) == 0) {
+        // Where nothing stood at the name, nothing made there meanwhile is
+        // replaced either: the look above and the rename are not one step.
+        if (StandIn::FileReplacement::Rename(from.posix, to.posix, targetExists)) {
             if (forgetReplaced)
                 StandIn::ForgetKeptMetadata(replaced);
             return TRUE;

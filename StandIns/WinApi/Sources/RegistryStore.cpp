@@ -209,10 +209,14 @@ bool KillMidway()
 
 // The new store is written beside the old one and replaces it by a rename
 // (FileReplacement); a writer that dies first leaves the old store untouched.
+// A store that is a symbolic link is saved as the file the link leads to, and
+// the link stays.
 DWORD WriteStore(const std::string& folder, const Store& store)
 {
     const std::vector<uint8_t> bytes = Serialise(store);
-    const std::string path = StorePath(folder);
+    std::string path;
+    if (!FileReplacement::FinalTarget(StorePath(folder), path))
+        return ErrorFromErrno(errno, StorePath(folder));
     FileReplacement replacement(path);
     if (!replacement.Begin(S_IRUSR | S_IWUSR))
         return ErrorFromErrno(errno, path);

@@ -298,13 +298,21 @@ private:
         StandIn::ReplacedFile old;
         if (!StandIn::OpenForReplacing(target.c_str(), CREATE_ALWAYS, attributes, old))
             return LastErrorResult();
+        // A shortcut saved through a symbolic link replaces the file the link
+        // leads to, so that the link stays; a link that leads nowhere is
+        // refused, never replaced.
+        std::string saved;
+        if (!StandIn::FileReplacement::FinalTarget(old.posix, saved)) {
+            StandIn::FailWithErrno(errno, old.posix);
+            return LastErrorResult();
+        }
         const std::string text = Format();
-        StandIn::FileReplacement file(old.posix);
+        StandIn::FileReplacement file(saved);
         // As CreateFileW gives a file it makes.
         const DWORD given = (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) | FILE_ATTRIBUTE_ARCHIVE;
         if (file.Begin(old, given) && file.Write(text.data(), text.size()) && file.Commit())
             return S_OK;
-        StandIn::FailWithErrno(errno, old.posix);
+        StandIn::FailWithErrno(errno, saved);
         return LastErrorResult();
     }
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -416,3 +417,40 @@ TEST(Registry, AWriterKilledMidChangeLeavesTheKeyWhole)
 }
 
 }  // namespace
+
+// A key's store that is a symbolic link is saved as the file the link leads
+// to, and stays a link; a link that leads nowhere or back to itself fails the
+// change with the error an open meets, and nothing is written.
+TEST(Registry, AStoreSavedThroughALinkReplacesWhatItLeadsTo)
+{
+    const HKEY key = HKEY_CURRENT_USER;
+    ASSERT_EQ(SetText(key, u"First", u"one"), ERROR_SUCCESS);
+    const std::string folder = StandIn::Root() + "/registry/HKEY_CURRENT_USER";
+    const std::string store = folder + "/.values";
+    const std::string kept = StandIn::Root() + "/kept-store";
+    ASSERT_TRUE(std::filesystem::is_regular_file(store));
+    std::filesystem::rename(store, kept);
+    std::filesystem::create_symlink(kept, store);
+
+    ASSERT_EQ(SetText(key, u"Second", u"two"), ERROR_SUCCESS);
+    EXPECT_TRUE(std::filesystem::is_symlink(store));
+    EXPECT_EQ(std::filesystem::read_symlink(store).string(), kept);
+    EXPECT_EQ(QueryText(key, u"First"), u"one");
+    EXPECT_EQ(QueryText(key, u"Second"), u"two");
+    std::filesystem::remove(store);
+    std::filesystem::copy_file(kept, store);
+    EXPECT_EQ(QueryText(key, u"Second"), u"two") << "the file the link led to holds the change";
+
+    const struct {
+        const char* leadsTo;
+        LSTATUS error;
+    } broken[] = {{"missing", ERROR_FILE_NOT_FOUND}, {".values", ERROR_CANT_RESOLVE_FILENAME}};
+    for (const auto& c : broken) {
+        std::filesystem::remove(store);
+        std::filesystem::create_symlink(c.leadsTo, store);
+        EXPECT_EQ(SetText(key, u"Third", u"three"), c.error) << c.leadsTo;
+        EXPECT_TRUE(std::filesystem::is_symlink(store)) << c.leadsTo;
+        EXPECT_EQ(std::filesystem::read_symlink(store).string(), c.leadsTo);
+        EXPECT_FALSE(std::filesystem::exists(folder + "/missing"));
+    }
+}

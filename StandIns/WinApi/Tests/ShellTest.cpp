@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "FileTestSupport.h"
 #include "TestLimits.h"
@@ -601,3 +603,46 @@ TEST_F(Shell, ARecycleAcrossFileSystemsLeavesARecordedEntryOfEachItem)
 }
 
 }  // namespace
+
+// A shortcut saved onto a path that is a symbolic link (or a chain of them)
+// replaces the file at the end, and the links stay; one that leads nowhere or
+// back to itself fails the save, which writes nothing.
+TEST_F(ShellLinks, ASaveThroughALinkReplacesWhatItLeadsTo)
+{
+    IShellLinkW* link = NewLink();
+    IPersistFile* file = FileOf(link);
+    ASSERT_EQ(link->SetPath(u"C:\\shell\\New.exe"), S_OK);
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // below shell/: name, leads to
+        HRESULT result;
+    } cases[] = {
+        {"a link", {{"Tool.lnk", "real.lnk"}}, S_OK},
+        {"a chain", {{"Tool.lnk", "middle.lnk"}, {"middle.lnk", "real.lnk"}}, S_OK},
+        {"a link to a missing file", {{"Tool.lnk", "missing.lnk"}}, HRESULT(0x80070002)},
+        {"a link to itself", {{"Tool.lnk", "Tool.lnk"}}, HRESULT(0x80070781)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(CPosix("shell"));
+        std::filesystem::create_directories(CPosix("shell"));
+        WriteText(CPosix("shell/real.lnk"), "old");
+        for (const auto& entry : c.links)
+            std::filesystem::create_symlink(entry.second, CPosix("shell/" + entry.first));
+
+        EXPECT_EQ(file->Save(CPath("shell/Tool.lnk").c_str(), FALSE), c.result);
+        for (const auto& entry : c.links) {
+            EXPECT_TRUE(std::filesystem::is_symlink(CPosix("shell/" + entry.first))) << entry.first;
+            EXPECT_EQ(std::filesystem::read_symlink(CPosix("shell/" + entry.first)).string(), entry.second);
+        }
+        const std::string real = ReadText(CPosix("shell/real.lnk"));
+        EXPECT_EQ(real.find("New.exe") != std::string::npos, c.result == S_OK) << real;
+        EXPECT_FALSE(PosixExists(CPosix("shell/missing.lnk")));
+        size_t names = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(CPosix("shell")))
+            names += entry.path().filename().string().rfind(".standin-", 0) == 0;
+        EXPECT_EQ(names, 0u) << "nothing of the save stays beside";
+    }
+    file->Release();
+    link->Release();
+}
