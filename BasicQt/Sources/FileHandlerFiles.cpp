@@ -75,10 +75,12 @@ bool FileHandler::rename(const QString& source, const QString& destination, QStr
                              ? renameFolder(source, destination, resultPath, hint, context)
                              : renameFile(source, destination, resultPath, hint, context);
     // A rename onto the source itself leaves it in place: that is the result.
+    // A source left behind goes without its companion: one still there could
+    // not follow the source, and is the only copy.
     if (renamed && ExistsOrIsLink(QFileInfo(source)) && !SameEntry(source, resultPath)) {
         LogAssert(QStringLiteral("File still exists after successful renaming: ") + source,
                   Location("rename"));
-        return remove(source, true);
+        return removeEntry(source, false);
     }
     return renamed;
 }
@@ -414,7 +416,7 @@ bool FileHandler::renameAddPrefix(const QString& source, const QString& newName,
     if (ExistsOrIsLink(QFileInfo(source)) && !SameEntry(source, renamed)) {
         LogAssert(QStringLiteral("File still exists after successful renaming: ") + source,
                   Location("renameAddPrefix"));
-        remove(source, true);
+        removeEntry(source, false);
     }
     return true;
 }

@@ -529,3 +529,40 @@ TEST_F(ReplaceKeepsTheOld, ACrashAtAnyStepLeavesTheOldDestinationNextToIt)
 }
 
 }  // namespace
+
+// A rename that reports success yet leaves its source (as a copy would),
+// while the companion's own rename is refused: the source's companion is then
+// the only one, and taking away the stray source keeps it.
+class RenameLeavesTheSource : public Quorvel::FileHandlerPrimitives {
+public:
+    RenameLeavesTheSource() : mPrevious(Install(this)) {}
+    ~RenameLeavesTheSource() override { Install(mPrevious); }
+
+    bool renameWin32(const QString& existing, const QString& replacement) override
+    {
+        const QString source = GBQCNativePath::fromWin32(existing);
+        if (QFileInfo(source).fileName().startsWith("._")) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return false;
+        }
+        QString error;
+        return copyFile(source, GBQCNativePath::fromWin32(replacement), error);
+    }
+    void wait(int) override {}
+
+private:
+    FileHandlerPrimitives* mPrevious;
+};
+
+TEST_F(ReplaceKeepsTheOld, ASourceLeftByAMoveKeepsTheCompanionThatCouldNotFollow)
+{
+    WriteFile(Work("src/a.txt"), kNew);
+    WriteFile(Work("src/._a.txt"), kNewFork);
+    ASSERT_TRUE(QDir().mkpath(Work("dst")));
+    {
+        RenameLeavesTheSource leaves;
+        handler.rename(Work("src/a.txt"), Work("dst/a.txt"), true, nullptr);
+    }
+    EXPECT_EQ(Tree(Work("dst")), QStringList({"a.txt=NEW-DATA"}));
+    EXPECT_EQ(Tree(Work("src")), QStringList({"._a.txt=NEW-FORK"}));
+}

@@ -24,9 +24,6 @@ const int kNameAttempts = 16;
 // the whole name stays within the 255 bytes of a name.
 const int kLeafBytes = 100;
 const DWORD kCopySize = 1 << 20;
-// Windows' error for a name whose symbolic links do not end
-// (ERROR_CANT_RESOLVE_FILENAME).
-const DWORD kCantResolveFileName = 1921;
 // What a copy keeps of the target's attributes: not read-only, which the
 // opening for writing has already refused.
 const DWORD kCopiedAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
@@ -248,7 +245,7 @@ QString ZipReplace::StoredFile(const QString& path)
     bool loops = false;
     const QString file = GBQCLinkTarget::finalTarget(path, &loops);
     if (file.isEmpty())
-        SetLastError(loops ? kCantResolveFileName : ERROR_FILE_NOT_FOUND);
+        SetLastError(loops ? ERROR_CANT_RESOLVE_FILENAME : ERROR_FILE_NOT_FOUND);
     return file;
 }
 

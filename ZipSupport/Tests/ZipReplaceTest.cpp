@@ -286,7 +286,6 @@ TEST_F(ZipReplaceTest, ACrashLeavesTheOldFileWhereAPersonFindsIt)
 // error Windows gives for it, and its name is never replaced.
 TEST_F(ZipReplaceTest, AStoreSavedThroughLinksIsTheFileAtTheirEnd)
 {
-    const DWORD kCantResolveFileName = 1921;  // Windows' error for a loop of links
     const QString links = Folder("links");
     const QString real = QFileInfo(mTarget).canonicalFilePath();
     ASSERT_EQ(symlink(QFile::encodeName(mTarget).constData(),
@@ -304,7 +303,7 @@ TEST_F(ZipReplaceTest, AStoreSavedThroughLinksIsTheFileAtTheirEnd)
         {links + "/first.txt", real, ERROR_SUCCESS},
         {links + "/second.txt", real, ERROR_SUCCESS},
         {links + "/dangling.txt", QString(), ERROR_FILE_NOT_FOUND},
-        {links + "/loop.txt", QString(), kCantResolveFileName},
+        {links + "/loop.txt", QString(), DWORD(ERROR_CANT_RESOLVE_FILENAME)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
