@@ -3,7 +3,6 @@
 #include <functional>
 #include <memory>
 
-#include "GPrefFileModule.h"
 #include "PrefSharedFileTestSupport.h"
 #include "TestLimits.h"
 
@@ -35,18 +34,6 @@ const struct {
      {{"G", {{"k", u"w"}}}}},
 };
 
-const struct {
-    const char* name;
-    std::function<std::unique_ptr<GPrefModule>(const GPathName&)> open;
-} cModules[] = {
-    {"file module",
-     [](const GPathName& path) { return std::make_unique<GPrefFileModule>(path, GUTF8Encoding::GetInstance()); }},
-    {"shared file module",
-     [](const GPathName& path) {
-         return std::make_unique<GPrefSharedFileModule>(path, GUnicodeEncoding::GetInstance());
-     }},
-};
-
 // What stood at the copy's name before the save.
 enum class OlderCopy { None, File, LinkToTheFile, Folder };
 
@@ -59,7 +46,7 @@ std::string Damaged(const std::string& suffix = std::string())
 
 TEST_F(PrefFileDamage, ADamagedFileIsKeptWholeBesideTheSavedOne)
 {
-    for (const auto& module : cModules)
+    for (const auto& module : PrefFileModules())
         for (const auto& file : cFiles)
             for (const OlderCopy older :
                  {OlderCopy::None, OlderCopy::File, OlderCopy::LinkToTheFile, OlderCopy::Folder}) {
@@ -126,7 +113,7 @@ TEST_F(PrefFileDamage, AKeptCopyNeverReplacesAnEarlierOne)
                "#ENDPREFS\r\n";
     };
     const char* const values[] = {"FIRST-ONLY-COPY", "SECOND-ONLY-COPY", "THIRD-ONLY-COPY"};
-    for (const auto& module : cModules) {
+    for (const auto& module : PrefFileModules()) {
         SCOPED_TRACE(module.name);
         std::filesystem::remove_all(CPosix("prefs"));
         for (const char* value : values) {
@@ -151,7 +138,7 @@ TEST_F(PrefFileDamage, AKeptCopyNeverReplacesAnEarlierOne)
 TEST_F(PrefFileDamage, ACopyThatCannotBeMadeFailsTheSaveAndLeavesTheFileAsItWas)
 {
     const std::string damaged = std::string(cGroups).replace(10, 1, "X") + std::string(16384, '#');
-    for (const auto& module : cModules)
+    for (const auto& module : PrefFileModules())
         for (const bool earlierCopy : {false, true}) {
             SCOPED_TRACE(std::string(module.name) + (earlierCopy ? ", an earlier copy" : ""));
             std::filesystem::remove_all(CPosix("prefs"));

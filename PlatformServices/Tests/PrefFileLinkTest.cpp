@@ -4,24 +4,11 @@
 #include <functional>
 #include <memory>
 
-#include "GPrefFileModule.h"
 #include "PrefSharedFileTestSupport.h"
 
 namespace {
 
 using PrefFileLink = PrefSharedFileTest;
-
-const struct {
-    const char* name;
-    std::function<std::unique_ptr<GPrefModule>(const GPathName&)> open;
-} cModules[] = {
-    {"file module",
-     [](const GPathName& path) { return std::make_unique<GPrefFileModule>(path, GUTF8Encoding::GetInstance()); }},
-    {"shared file module",
-     [](const GPathName& path) {
-         return std::make_unique<GPrefSharedFileModule>(path, GUnicodeEncoding::GetInstance());
-     }},
-};
 
 const char cWhole[] = "#BEGINPREFS\r\n\"A\"\r\n#BEGINDICT\r\n\"a\" \"old\"\r\n#ENDDICT\r\n#ENDPREFS\r\n";
 // Read only up to the value without its closing quote.
@@ -51,7 +38,7 @@ TEST_F(PrefFileLink, ASaveThroughLinksReplacesTheFileAtTheirEndAndTheLinksStay)
          {{"prefs/user.uprefs", "middle.uprefs"}, {"prefs/middle.uprefs", "../elsewhere/real.uprefs"}},
          "elsewhere/real.uprefs"},
     };
-    for (const auto& module : cModules)
+    for (const auto& module : PrefFileModules())
         for (const auto& c : cases)
             for (const bool damaged : {false, true}) {
                 SCOPED_TRACE(std::string(module.name) + ", " + c.name + (damaged ? ", damaged" : ""));
@@ -111,7 +98,7 @@ TEST_F(PrefFileLink, ALinkThatLeadsNowhereOrBackToItselfFailsTheSave)
          {{"prefs/user.uprefs", "middle.uprefs"}, {"prefs/middle.uprefs", "user.uprefs"}},
          ERROR_CANT_RESOLVE_FILENAME},
     };
-    for (const auto& module : cModules)
+    for (const auto& module : PrefFileModules())
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(module.name) + ", " + c.name);
             std::filesystem::remove_all(CPosix("prefs"));

@@ -1,7 +1,12 @@
 #pragma once
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "GPrefFileModule.h"
 #include "GPrefSharedFileModule.h"
+#include "GUTF8Encoding.h"
 #include "GUnicodeEncoding.h"
 #include "LockFileTestSupport.h"
 #include "PrefTestSupport.h"
@@ -45,4 +50,24 @@ inline void RunAndExit(const std::function<void()>& work)
         _exit(1);
     }
     _exit(0);
+}
+
+// Both file-backed modules, for tests that hold for either: the file module
+// in UTF-8, the shared one in UTF-16.
+struct PrefFileModuleKind {
+    const char* name;
+    std::function<std::unique_ptr<GPrefModule>(const GPathName&)> open;
+};
+
+inline const std::vector<PrefFileModuleKind>& PrefFileModules()
+{
+    static const std::vector<PrefFileModuleKind> kinds = {
+        {"file module",
+         [](const GPathName& path) { return std::make_unique<GPrefFileModule>(path, GUTF8Encoding::GetInstance()); }},
+        {"shared file module",
+         [](const GPathName& path) {
+             return std::make_unique<GPrefSharedFileModule>(path, GUnicodeEncoding::GetInstance());
+         }},
+    };
+    return kinds;
 }
