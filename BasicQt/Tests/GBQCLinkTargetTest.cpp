@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "GBQCLinkTarget.h"
+#include "TestLinks.h"
 #include "TestSandbox.h"
 
 namespace {
@@ -17,12 +18,6 @@ namespace {
 QString Sandbox(const QString& relative)
 {
     return QString::fromStdString(TestSandboxRoot()) + "/" + relative;
-}
-
-// A link at `at` holding exactly `text` (relative texts are kept as they are).
-bool Link(const QString& text, const QString& at)
-{
-    return symlink(QFile::encodeName(text).constData(), QFile::encodeName(at).constData()) == 0;
 }
 
 TEST(GBQCLinkTarget, AChainOfLinksIsFollowedToItsEnd)

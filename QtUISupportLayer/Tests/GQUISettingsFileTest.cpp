@@ -18,6 +18,7 @@
 #include "Sources/GQUISettingsFile.h"
 #include "SettingsSaveTestSupport.h"
 #include "TestChild.h"
+#include "TestLinks.h"
 #include "TestSandbox.h"
 
 namespace {
@@ -27,24 +28,6 @@ const QByteArray kEarlier = "[Geometry]\nOtherWindow=@ByteArray(user-layout)\n";
 QString Sandbox(const QString& relative)
 {
     return QString::fromStdString(TestSandboxRoot()) + "/" + relative;
-}
-
-QStringList Entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
-
-bool Link(const QString& text, const QString& at)
-{
-    return symlink(QFile::encodeName(text).constData(), QFile::encodeName(at).constData()) == 0;
-}
-
-QString LinkText(const QString& link)
-{
-    char held[4096] = {};
-    const ssize_t size = readlink(QFile::encodeName(link).constData(), held, sizeof held);
-    return size < 0 ? QStringLiteral("<not a link>") : QFile::decodeName(QByteArray(held, int(size)));
 }
 
 // The settings file in a folder of its own, and the links to it (or to

@@ -14,6 +14,7 @@
 
 #include "TestChild.h"
 #include "TestLimits.h"
+#include "TestLinks.h"
 #include "ZipArchiver.h"
 #include "ZipHelper.h"
 #include "ZipWriterTestSupport.h"
@@ -190,21 +191,6 @@ TEST(ZipArchiveReplace, AnUnfinishedWriterLeavesTheOldArchive)
     }
 }
 
-// Every entry of a folder, hidden ones too, by name.
-QStringList Entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                      QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
-
-// A link at `at` holding exactly `text` (a relative one is read from its own
-// folder).
-bool Link(const QString& text, const QString& at)
-{
-    return symlink(QFile::encodeName(text).constData(), QFile::encodeName(at).constData()) == 0;
-}
-
 // The scene's archive reached through a link in a folder of its own, or
 // through a chain of two with relative texts; the scene's archive path is
 // then the first link's.
@@ -229,14 +215,6 @@ LinkedScene MakeLinkedScene(bool chain)
     }
     linked.scene.archive = linked.links + "/first.zip";
     return linked;
-}
-
-// What a link holds, as it was made.
-QString LinkText(const QString& link)
-{
-    char held[4096] = {};
-    const ssize_t size = readlink(QFile::encodeName(link).constData(), held, sizeof held);
-    return size < 0 ? QStringLiteral("<not a link>") : QFile::decodeName(QByteArray(held, int(size)));
 }
 
 // The links are as they were: links, holding what they held, alone in
