@@ -10,6 +10,7 @@
 #include "ZipEntryReader.h"
 #include "ZipFileFunctions.h"
 #include "ZipLimits.h"
+#include "ZipMadeFolders.h"
 #include "ZipNameField.h"
 #include "ZipPermissions.h"
 #include "ZipTargetFile.h"
@@ -221,8 +222,10 @@ bool ZipArchive::ExtractFile(const QString& folder, const QString& name,
         return false;
     }
 
+    // Folders made for the entry go again when it fails, after its new file.
     const QString parent = destination.absoluteFilePath(target.path());
-    if (!QFileInfo(parent).isDir() && !QDir().mkpath(parent)) {
+    ZipMadeFolders madeFolders;
+    if (!QFileInfo(parent).isDir() && !madeFolders.Make(parent)) {
         mLastError = tr("Can't create folder %1.").arg(parent);
         return false;
     }
@@ -257,6 +260,7 @@ bool ZipArchive::ExtractFile(const QString& folder, const QString& name,
         mLastError = tr("Can't write to %1.").arg(targetPath);
         return false;
     }
+    madeFolders.Keep();
     mReplacedAside = file.ReplacedAside();
     AddPermissions(targetPath);
     return true;

@@ -15,6 +15,7 @@
 #include "ZipEntryReader.h"
 #include "ZipFileFunctions.h"
 #include "ZipLimits.h"
+#include "ZipMadeFolders.h"
 #include "ZipNameField.h"
 #include "ZipNativePath.h"
 #include "ZipPermissions.h"
@@ -167,10 +168,12 @@ int ExtractFileEntry(unzFile archive, const unz_file_info64& info, const QString
         return UNZ_INTERNALERROR;
     }
     // Written under a temporary name and put in place only after the checks.
+    // Folders made for the entry go again when it fails, after its new file.
+    Quorvel::ZipMadeFolders madeFolders;
     Quorvel::ZipTargetFile file(target);
     bool opened = !QFileInfo(target).isDir() && file.Open();
     if (!opened && withoutPaths == 0 && leaf != name)
-        opened = makeFolders(QFileInfo(target).path()) && file.Open();
+        opened = madeFolders.Make(QFileInfo(target).path()) && file.Open();
     if (!opened) {
         LogEntry(QStringLiteral("Error opening file: ") + target);
         return UNZ_INTERNALERROR;
@@ -187,6 +190,7 @@ int ExtractFileEntry(unzFile archive, const unz_file_info64& info, const QString
     }
     if (status != UNZ_OK)
         return status;
+    madeFolders.Keep();
     AddPermissions(target, uint32_t(info.external_fa));
     setFileDosDate(target, uint32_t(info.dosDate));
     ++shared.extractedCount;
@@ -357,21 +361,10 @@ int doExtractCurrentFile(unzFile archive, const int* withoutPaths, const char* p
 
 bool makeFolders(const QString& path)
 {
-    QString current = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    QStringList missing;
-    while (!QFileInfo(current).isDir()) {
-        const QString parent = QFileInfo(current).path();
-        if (parent == current)
-            return false;
-        missing.prepend(QFileInfo(current).fileName());
-        current = parent;
-    }
-    QDir level(current);
-    for (const QString& name : missing) {
-        if (!level.mkdir(name) || !level.cd(name))
-            return false;
-    }
-    return true;
+    Quorvel::ZipMadeFolders made;
+    const bool whole = made.Make(path);
+    made.Keep();
+    return whole;
 }
 
 void setFileDosDate(const QString& path, uint32_t dosDate)

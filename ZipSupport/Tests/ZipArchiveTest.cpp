@@ -213,6 +213,37 @@ TEST(ZipArchive, FailuresSetTheLastErrorAndMemoryReadsLog)
     EXPECT_FALSE(archive.ExtractCurrent(destination, QString()));
 }
 
+// An entry that fails once its folders are made (its data does not match its
+// CRC, as a wrong password that passes the cipher's check byte also ends):
+// the folders this extraction made for it go again, those that were there
+// stay.
+TEST(ZipArchive, AnEntryThatFailsTakesAwayTheFoldersItMade)
+{
+    const QString path = MakeZipWithWrongCrc("crc.zip", "a/b/c.txt", "the entry's data");
+    const struct {
+        const char* what;
+        QStringList before;  // folders there before, below the destination
+    } cases[] = {
+        {"nothing there", {}},
+        {"the first folder there", {"a"}},
+        {"every folder there", {"a", "a/b"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString destination = SandboxPath(QString("crc-") + c.what);
+        QDir().mkpath(destination);
+        QStringList listed;
+        for (const QString& folder : c.before) {
+            ASSERT_TRUE(QDir(destination).mkpath(folder));
+            listed << folder + "/";
+        }
+        ZipArchive archive(path);
+        ASSERT_EQ(archive.StartIterate(), 1);
+        EXPECT_FALSE(archive.ExtractCurrent(destination, QString()));
+        EXPECT_EQ(Listing(destination), listed);
+    }
+}
+
 // A translator that answers every text of one context with a marked copy.
 class MarkingTranslator : public QTranslator {
 public:

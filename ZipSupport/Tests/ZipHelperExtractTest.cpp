@@ -335,6 +335,23 @@ TEST_F(ZipHelperExtractTest, ACrcMismatchLeavesNoFileAndEndsTheWalk)
     EXPECT_TRUE(Listing(mDestination).isEmpty());
 }
 
+// The entry fails at its end, once its folders are made: they go again, and
+// folders that were there before stay.
+TEST_F(ZipHelperExtractTest, AnEntryThatFailsTakesAwayTheFoldersItMade)
+{
+    const QString archive = MakeZipWithWrongCrc("crc-in-folders.zip", "a/b/c.txt", "the entry's data");
+    for (const QStringList& before : {QStringList{}, QStringList{"a/"}, QStringList{"a/", "a/b/"}}) {
+        SCOPED_TRACE(before.join(' ').toStdString());
+        QDir(mDestination).removeRecursively();
+        QDir().mkpath(mDestination);
+        for (const QString& folder : before)
+            ASSERT_TRUE(QDir(mDestination).mkpath(folder));
+        RecordingLogger log;
+        EXPECT_FALSE(ZipHelper::extractFiles(archive, mDestination, false, QString(), false));
+        EXPECT_EQ(Listing(mDestination), before);
+    }
+}
+
 TEST_F(ZipHelperExtractTest, AnArchiveThatDoesNotOpen)
 {
     RecordingLogger log;

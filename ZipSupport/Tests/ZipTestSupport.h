@@ -103,6 +103,28 @@ inline QString MakeFixtures(const QString& kind)
     return folder;
 }
 
+// An archive of one stored file (Info-ZIP's zip), whose CRC is then changed
+// in the local header (offset 14) and in the central directory (offset 16 of
+// its record): the entry opens and reads, and fails only at its end, once
+// whatever it needed is made.
+inline QString MakeZipWithWrongCrc(const QString& name, const QString& entry, const QByteArray& data)
+{
+    const QString source = Folder("source-" + name);
+    EXPECT_TRUE(WriteFile(source + "/" + entry, data));
+    const RunResult made = RunProgram("zip", {"-q", "-X", "-0", SandboxPath(name), entry}, source);
+    EXPECT_EQ(made.exitCode, 0) << made.output.constData();
+    QByteArray bytes = ReadFile(SandboxPath(name));
+    const int central = bytes.indexOf(QByteArray("PK\x01\x02", 4));
+    EXPECT_TRUE(bytes.startsWith(QByteArray("PK\x03\x04", 4)));
+    EXPECT_GT(central, 0);
+    if (central > 0) {
+        bytes[14] = char(bytes[14] ^ 0x55);
+        bytes[central + 16] = char(bytes[central + 16] ^ 0x55);
+    }
+    EXPECT_TRUE(WriteFile(SandboxPath(name), bytes));
+    return SandboxPath(name);
+}
+
 // Every file, folder and link below a folder (relative paths, folders with a
 // trailing '/', links with their target, files with a hash of their bytes),
 // sorted: equal listings mean nothing was added, removed or changed.

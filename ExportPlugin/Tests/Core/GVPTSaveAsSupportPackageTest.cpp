@@ -187,7 +187,10 @@ TEST_F(Package, AWrongPasswordOrAMissingPackageWritesOnlyTheEmptyUniqueFolder)
             EXPECT_TRUE(jobOptions.IsEmpty());
             EXPECT_FALSE(GZUSPDFSettings(&settings).GetUserSettings());
             const std::set<std::string> added = Added(before, Listing(TestSandboxRoot()));
-            ASSERT_EQ(added.size(), 1u);
+            std::string names;
+            for (const std::string& name : added)
+                names += name + " ";
+            ASSERT_EQ(added.size(), 1u) << names;
             const std::string made = *added.begin();
             EXPECT_TRUE(IsFiveDigitFolder(made.substr(made.rfind('/', made.size() - 2) + 1))) << made;
         }
