@@ -153,8 +153,13 @@ TEST_F(RegistrationTable, IdsDrawnByProcessesOneAfterAnotherDiffer)
         });
         return child.Receive() == 'r';
     };
+    // The counter starts from this process's processor time, and some starts
+    // make one of the first six ids 19081 or 17033 (from 28594, say): start
+    // it where none of them does.
+    block.SetWord(4, 1000);
     for (int i = 0; i < 6; ++i)
         ASSERT_TRUE(registerInChild());
+    EXPECT_EQ(block.Word(4), 1006);  // each process drew from the shared counter
     // Two processes seeded alike: the second must step past the first's id.
     block.SetWord(4, 41);
     ASSERT_TRUE(registerInChild());
