@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -220,6 +221,15 @@ TEST_F(GQUIFileChooserTest, SeveralFilesAreAppendedInTheDialogsOrder)
         EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
         EXPECT_EQ(dialog->directory().absolutePath(), mHome) << "no start: the home folder";
         dialog->setDirectory(mDocs);
+        // The typed names' order holds until the folder model has listed the
+        // folder; after that the dialog answers with the rows it selected.
+        // Let it list the folder first, so the answer cannot change between
+        // the two, and take the answer the dialog gives on accepting.
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        ASSERT_NE(model, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(model->index(mDocs)) == 3; }, 5000));
+        QObject::connect(dialog, &QFileDialog::filesSelected,
+                         [&offered](const QStringList& files) { offered = files; });
         QLineEdit* edit = NameEdit(dialog);
         ASSERT_NE(edit, nullptr);
         QGuiApplication::clipboard()->setText(QStringLiteral("\"two.pdf\" \"one.txt\""));
@@ -227,7 +237,6 @@ TEST_F(GQUIFileChooserTest, SeveralFilesAreAppendedInTheDialogsOrder)
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         QPushButton* accept = AcceptButton(dialog);
         EXPECT_TRUE(QTest::qWaitFor([accept] { return accept->isEnabled(); }, 5000));
-        offered = dialog->selectedFiles();
         if (QCompleter* completer = edit->completer())
             completer->popup()->hide();
         QTest::keyClick(edit, Qt::Key_Return);
