@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QElapsedTimer>
 
 #include "AppleDouble.h"
 #include "MacTypeTestSupport.h"
@@ -213,10 +212,11 @@ TEST_F(AppleDoubleTest, MergeOfACompanionWithoutItsFolderEndsAtOnce)
     WriteFile(root + "/__MACOSX/._top.pdf", "companion of top");
     WriteFile(root + "/__MACOSX/gone/._lost", "companion of a file in a missing folder");
 
-    QElapsedTimer timer;
-    timer.start();
+    // At once: without a single wait of the handler's retries (counted, not
+    // timed, since a loaded machine may hold the process for any time).
+    FileHandlerTests::FaultyPrimitives counted;  // fails nothing
     AD::mergeMacOSXFolder(root);
-    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_EQ(counted.waits, std::vector<int>());
 
     EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
                                    QDir::Name),

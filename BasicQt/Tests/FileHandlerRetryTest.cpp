@@ -191,8 +191,9 @@ TEST_F(Retries, AFolderIntoItselfIsNeverRetried)
 }
 
 // Failures that waiting cannot mend end at once, with the result and the last
-// line that twenty attempts gave. The waits are real: a retry would take a
-// second.
+// line that twenty attempts gave. The calls are the real ones; the waits
+// are counted, since a bound on the time taken would also count whatever a
+// loaded machine held the process for: at once means without a single wait.
 TEST(RenamesThatCannotPass, FailAtOnceWithTheSameResult)
 {
     struct Case {
@@ -213,16 +214,16 @@ TEST(RenamesThatCannotPass, FailAtOnceWithTheSameResult)
          "Can't create destination file: " + Work("b?.txt"), "FileHandler::renameFile"},
     };
     TestHandler handler;
+    FaultyPrimitives counted;  // fails nothing
     WriteFile(Work("F/sub/x"), "x");
     WriteFile(Work("a.txt"), "alpha");
     const QStringList before = Tree(Work());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LogJournal journal;
-        QElapsedTimer timer;
-        timer.start();
+        counted.waits.clear();
         EXPECT_FALSE(handler.rename(c.source, c.destination, true, nullptr));
-        EXPECT_LT(timer.elapsed(), 2000);
+        EXPECT_EQ(counted.waits, std::vector<int>());
         EXPECT_EQ(journal.lines, std::vector<LogLine>({{kAssert, c.lastLine, c.location}}));
         EXPECT_EQ(Tree(Work()), before);
     }

@@ -1,11 +1,12 @@
 // The file copy without a flush to disk: what it copies itself, and what it
 // leaves, untouched, to QFile::copy.
-#include <QElapsedTimer>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "FileHandlerTestSupport.h"
 #include "Sources/UnflushedFileCopy.h"
+#include "TestChild.h"
 
 using namespace FileHandlerTests;
 
@@ -61,10 +62,14 @@ TEST(UnflushedFileCopy, LeavesEverythingElseToQtsCopy)
     const QStringList before = Names(Work());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QElapsedTimer timer;
-        timer.start();
-        EXPECT_FALSE(CopyFileUnflushed(c.source, c.destination));
-        EXPECT_LT(timer.elapsed(), 2000);
+        // In a child that an alarm ends should the call wait (for the
+        // pipe's writer, say): a watchdog, not a speed goal, which a loaded
+        // machine holding the process could miss.
+        const std::string outcome = RunInChild([&] {
+            alarm(20);
+            return std::string(CopyFileUnflushed(c.source, c.destination) ? "copied" : "left to Qt");
+        });
+        EXPECT_EQ(outcome, "left to Qt");
         EXPECT_EQ(Names(Work()), before);
     }
     EXPECT_EQ(ReadFile(Work("taken.txt")), QByteArray("taken"));

@@ -6,30 +6,45 @@
 
 namespace {
 
-// Sleeping only bounds the elapsed time from below; the upper bounds are
-// generous and only catch intervals counted twice or a clock in wrong units.
+// The performance counter in seconds, read by the test around the timer's
+// own readings. Sleeping bounds an interval from below only; a loaded
+// machine may hold the process for any time between two steps, so the
+// upper bounds are these outer readings, never a fixed allowance.
+double Now()
+{
+    LARGE_INTEGER counter, frequency;
+    QueryPerformanceCounter(&counter);
+    QueryPerformanceFrequency(&frequency);
+    return double(counter.QuadPart) / double(frequency.QuadPart);
+}
+
 TEST(GTimer, AddsUpTheIntervalsBetweenStartAndStop)
 {
     GTimer timer;
     EXPECT_FALSE(timer.IsRunning());
     EXPECT_EQ(timer.GetElapsedSeconds(), 0.0);
+    const double firstBefore = Now();
     timer.Start();
     EXPECT_TRUE(timer.IsRunning());
     Sleep(40);
     timer.Stop();
+    const double firstAfter = Now();
     const double first = timer.GetElapsedSeconds();
     EXPECT_GE(first, 0.040);
+    EXPECT_LE(first, firstAfter - firstBefore);
     Sleep(60);  // stopped: not counted
     EXPECT_EQ(timer.GetElapsedSeconds(), first);
+    const double secondBefore = Now();
     timer.Start();
     Sleep(80);
     timer.Start();  // running: nothing
     timer.Stop();
     timer.Stop();  // stopped: nothing
+    const double secondAfter = Now();
     const double total = timer.GetElapsedSeconds();
     EXPECT_GE(total, first + 0.080);
-    EXPECT_LT(total, first + 0.080 + 5.0);
-    EXPECT_LT(total, 0.120 + 5.0);
+    // Neither interval counted twice, nor the stopped time between them.
+    EXPECT_LE(total, first + (secondAfter - secondBefore));
     timer.Reset();
     EXPECT_FALSE(timer.IsRunning());
     EXPECT_EQ(timer.GetElapsedSeconds(), 0.0);
@@ -53,10 +68,15 @@ TEST(GTimer, RestartDropsTheTotal)
     timer.Start();
     Sleep(300);
     timer.Stop();
+    const double before = Now();
     timer.Restart();
     EXPECT_TRUE(timer.IsRunning());
-    // Just restarted: less than the 300 ms counted before.
-    EXPECT_LT(timer.GetElapsedSeconds(), 0.300);
+    const double elapsed = timer.GetElapsedSeconds();
+    const double after = Now();
+    // Only the time since the restart, however long the machine held the
+    // process: the 300 ms counted before would show on top of it.
+    EXPECT_LE(elapsed, after - before);
+    EXPECT_GE(elapsed, 0.0);
 }
 
 TEST(GTimer, EqualityComparesAllThreeFields)

@@ -141,7 +141,12 @@ TEST_F(TraceTest, RecordsCarryTheLocalTime)
     std::smatch match;
     ASSERT_TRUE(std::regex_match(record, match, std::regex("\n \\*\\*\\* Cat (\\d\\d:\\d\\d:\\d\\d) m")))
         << record;
-    EXPECT_TRUE(match[1] == before || match[1] == after) << match[1] << " " << before << " " << after;
+    // Any second from the reading before to the one after: a loaded machine
+    // may hold the process for seconds between them. "HH:MM:SS" texts order
+    // as the times do, unless midnight passed in between.
+    const std::string stamp = match[1];
+    const bool inTime = before <= after ? before <= stamp && stamp <= after : before <= stamp || stamp <= after;
+    EXPECT_TRUE(inTime) << stamp << " " << before << " " << after;
 }
 
 TEST_F(TraceTest, SettingsInUtf16WithMarkOrInTheSystemCodePage)

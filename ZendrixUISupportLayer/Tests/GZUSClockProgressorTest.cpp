@@ -30,6 +30,18 @@ using Access = GZUSClockProgressorTestAccess;
 
 const double cPi = 3.14159265358979323846;
 
+// After the clock was told to stop turning: the tick still armed comes,
+// whenever a loaded machine lets the event loop run, and then no other for
+// more than three tick times. Waiting a fixed time for that tick would
+// fail whenever the process is held past it.
+void ExpectOneMoreTickThenStill(const GZUSClockProgressor& clock, int atStop)
+{
+    ASSERT_TRUE(WaitUntil([&] { return Access::Angle(clock) != atStop; })) << "no tick after the stop";
+    EXPECT_EQ(Access::Angle(clock), (atStop + 15) % 360) << "one more tick";
+    QTest::qWait(1000);
+    EXPECT_EQ(Access::Angle(clock), (atStop + 15) % 360) << "then still";
+}
+
 // Counts its paintings.
 class CountingClock : public GZUSClockProgressor {
 public:
@@ -166,9 +178,7 @@ TEST_F(Clock, TurnsUntilEndThenOneMoreTick)
     EXPECT_TRUE(Access::Running(*clock));
     ASSERT_TRUE(WaitUntil([&] { return Access::Angle(*clock) >= 30; }));
     clock->End();
-    const int atEnd = Access::Angle(*clock);
-    QTest::qWait(1000);
-    EXPECT_EQ(Access::Angle(*clock), (atEnd + 15) % 360) << "one more tick, then still";
+    ExpectOneMoreTickThenStill(*clock, Access::Angle(*clock));
 }
 
 TEST_F(Clock, TheWholeStopsTheTurningAfterOneMoreTick)
@@ -176,10 +186,8 @@ TEST_F(Clock, TheWholeStopsTheTurningAfterOneMoreTick)
     clock->Start();
     ASSERT_TRUE(WaitUntil([&] { return Access::Angle(*clock) != 0; }));
     clock->SetValue(100);
-    const int atWhole = Access::Angle(*clock);
     EXPECT_FALSE(Access::Running(*clock));
-    QTest::qWait(1000);
-    EXPECT_EQ(Access::Angle(*clock), atWhole + 15);
+    ExpectOneMoreTickThenStill(*clock, Access::Angle(*clock));
 }
 
 TEST_F(Clock, ASecondStartKeepsOneChainOfTicks)
@@ -194,9 +202,7 @@ TEST_F(Clock, ASecondStartKeepsOneChainOfTicks)
         clock->Start();
         ASSERT_TRUE(WaitUntil([&] { return Access::Angle(*clock) != before; }));
         clock->End();
-        const int atEnd = Access::Angle(*clock);
-        QTest::qWait(1000);
-        EXPECT_EQ(Access::Angle(*clock), atEnd + 15);
+        ExpectOneMoreTickThenStill(*clock, Access::Angle(*clock));
     }
 }
 
