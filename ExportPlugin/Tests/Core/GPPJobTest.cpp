@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -222,13 +223,19 @@ TEST_F(Job, AProgramNamedLikeThePrinterProcessorDoesNotSendToItself)
 TEST_F(Job, ASendThatFailsAfterOneThatWorkedStillCountsAsSent)
 {
     const std::string good = JobsFolder("good"), stuck = JobsFolder("stuck");
-    PrinterProcessorTests::PrinterProcessor reading(good);
-    PrinterProcessorTests::PrinterProcessor notReading(stuck, {"--no-read"});
-    ASSERT_NE(reading.ID(), 0);
-    ASSERT_NE(notReading.ID(), 0);
-    // The snapshot lists processes by ascending id: the reading one first.
-    if (reading.ID() > notReading.ID())
-        GTEST_SKIP() << "process ids wrapped between the two starts";
+    // The snapshot lists processes by ascending id, and the reading one must
+    // come first. Process ids wrap (at 32768 here) in a long run: start the
+    // pair again, in that order, until the ids follow the starts.
+    std::optional<PrinterProcessorTests::PrinterProcessor> reading, notReading;
+    for (int start = 0; start < 5 && (!reading || notReading->ID() < reading->ID()); ++start) {
+        notReading.reset();
+        reading.reset();
+        reading.emplace(good);
+        notReading.emplace(stuck, std::vector<std::string>{"--no-read"});
+        ASSERT_NE(reading->ID(), 0);
+        ASSERT_NE(notReading->ID(), 0);
+    }
+    ASSERT_LT(reading->ID(), notReading->ID());
     EXPECT_TRUE(GVPTSaveAsSupport::SendJob(GString("Proof"), GPathName("C:/a.pdf")));
     EXPECT_EQ(WaitForJobs(good, 1).size(), 1u);
     EXPECT_TRUE(PrinterProcessorTests::JobFiles(stuck).empty());
