@@ -49,6 +49,10 @@ bool ResolvePath(const WCHAR* path, ResolvedPath& resolved, PathUse use = PathUs
 // calls do not take).
 bool HasLongPathPrefix(const WCHAR* path);
 
+// The long form of an absolute Windows path: "\\?\C:\..." for a drive,
+// "\\?\UNC\server\share\..." for a share.
+std::u16string LongPathForm(const std::u16string& windowsPath);
+
 // The process's current folder in Windows form, e.g. "C:\Users", at any
 // depth; false (3) when it has no Windows name (removed while current, or
 // longer than the longest Windows path, 32,767 units with the terminator).

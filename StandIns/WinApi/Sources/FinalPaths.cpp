@@ -40,14 +40,6 @@ bool PathOfDescriptor(int fd, std::string& posix)
     return true;
 }
 
-// "\\?\C:\..." for a drive, "\\?\UNC\server\share\..." for a share.
-std::u16string LongForm(const std::u16string& windowsPath)
-{
-    if (windowsPath.size() >= 2 && windowsPath[0] == u'\\' && windowsPath[1] == u'\\')
-        return u"\\\\?\\UNC\\" + windowsPath.substr(2);
-    return u"\\\\?\\" + windowsPath;
-}
-
 }  // namespace
 
 DWORD GetFinalPathNameByHandleW(HANDLE file, LPWSTR filePath, DWORD filePathLength, DWORD flags)
@@ -62,7 +54,7 @@ DWORD GetFinalPathNameByHandleW(HANDLE file, LPWSTR filePath, DWORD filePathLeng
     std::string posix;
     if (!PathOfDescriptor(object->Descriptor(), posix))
         return StandIn::FailWithErrno(errno, object->PosixPath()), 0;
-    const std::u16string path = LongForm(StandIn::ToWindowsPath(posix));
+    const std::u16string path = StandIn::LongPathForm(StandIn::ToWindowsPath(posix));
     if (!filePath || filePathLength <= path.size())
         return DWORD(path.size() + 1);
     path.copy(filePath, path.size());

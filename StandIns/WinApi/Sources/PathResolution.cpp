@@ -231,6 +231,13 @@ bool HasLongPathPrefix(const WCHAR* path)
     return path && path[0] == u'\\' && path[1] == u'\\' && path[2] == u'?' && path[3] == u'\\';
 }
 
+std::u16string LongPathForm(const std::u16string& windowsPath)
+{
+    if (StartsWith(windowsPath, u"\\\\"))
+        return u"\\\\?\\UNC\\" + windowsPath.substr(2);
+    return u"\\\\?\\" + windowsPath;
+}
+
 bool ResolvePath(const WCHAR* path, ResolvedPath& resolved, PathUse use)
 {
     resolved = ResolvedPath();

@@ -114,8 +114,7 @@ BOOL GetVolumePathNameW(LPCWSTR fileName, LPWSTR volumePathName, DWORD bufferLen
     // long form of the root (\\?\C:\, \\?\UNC\server\share\), as Windows does.
     std::u16string root = path.volume.windowsRoot + u"\\";
     if (StandIn::HasLongPathPrefix(fileName))
-        root = root.compare(0, 2, u"\\\\") == 0 ? u"\\\\?\\UNC\\" + root.substr(2)
-                                               : u"\\\\?\\" + root;
+        root = StandIn::LongPathForm(root);
     if (!volumePathName || bufferLength < root.size() + 1)
         return Fail(ERROR_FILENAME_EXCED_RANGE), FALSE;
     std::memcpy(volumePathName, root.c_str(), (root.size() + 1) * sizeof(WCHAR));
